@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+// Everything the program asks of the operating system, behind one interface.
+// One implementation per OS (chosen by CMake) and a recording fake for tests.
+class Platform
+{
+public:
+    virtual ~Platform() = default;
+
+    // Title of the foreground window; empty when there is none.
+    virtual QString foregroundWindowTitle() = 0;
+    // Executable file name (no folder) of the process owning the foreground window; empty when unknown.
+    virtual QString foregroundProcessName() = 0;
+    // Raises the top-level window with exactly this title above all others without moving it.
+    // False when the top-most window already has the title or no window matches.
+    virtual bool raiseWindowByTitle(const QString &title) = 0;
+
+    // Photograph of a screen region, padded where it leaves the screen; null image on failure.
+    // Safe to call from the worker thread.
+    virtual QImage grabScreenRegion(const QRect &region) = 0;
+    // Real pointer: move to a screen point, then press and release the left button.
+    virtual bool movePointer(const QPoint &screenPos) = 0;
+    virtual bool pressLeftButton() = 0;
+    virtual bool releaseLeftButton() = 0;
+
+    // Protects a secret for the current user; nullopt when protection is unavailable.
+    virtual std::optional<QByteArray> protectSecret(const QByteArray &plain) = 0;
+    // Reverses protectSecret; nullopt when the blob is not one this user protected.
+    virtual std::optional<QByteArray> unprotectSecret(const QByteArray &blob) = 0;
+
+    // Makes the program folder writable for the current user only. True when it is writable afterwards.
+    virtual bool openFolderAccess(const QString &folder) = 0;
+    // Opens an address with the desktop's default program.
+    virtual bool openAddress(const QUrl &address) = 0;
+
+    // The implementation of the OS this program was built for.
+    static std::unique_ptr<Platform> createNative();
+};
