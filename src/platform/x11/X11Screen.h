@@ -13,10 +13,13 @@ struct Rgb32Image
     std::vector<std::uint32_t> pixels; // 0xffRRGGBB, row after row
 };
 
-// Photographs a region of the root window; the part outside the screen is padded black.
-// Uses a connection of the calling thread's own, so the worker thread may call it.
+// Photographs a region of the root window; the part outside the screen is padded black, so a region
+// that leaves the screen still comes back at its full size. False (and an empty image) when the display
+// refuses. Uses a connection of the calling thread's own, so the worker thread may call it.
 bool grabRegion(int x, int y, int width, int height, Rgb32Image &out);
 
+// Real pointer through XTest: absolute move on the root window, then left button press and release.
+// False when there is no display or it lacks the XTEST extension.
 bool movePointer(int x, int y);
 bool pressLeftButton();
 bool releaseLeftButton();
