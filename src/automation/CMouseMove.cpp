@@ -1,0 +1,276 @@
+#include "automation/CMouseMove.h"
+
+#include "automation/CScreenCapture.h"
+#include "core/AppGlobals.h"
+#include "core/CConfig.h"
+#include "core/ProgramFolder.h"
+#include "platform/Platform.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDeadlineTimer>
+#include <QDebug>
+#include <QFile>
+#include <QImageWriter>
+#include <QMouseEvent>
+#include <QMutex>
+#include <QPointer>
+#include <QSemaphore>
+#include <QThread>
+#include <QWaitCondition>
+#include <QWidget>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+
+namespace {
+
+// The change detection always looks at this region from the screen's top left corner.
+constexpr int kRegionWidth = 1300;
+constexpr int kRegionHeight = 845;
+// How often a wait looks for an interruption request that did not wake it.
+constexpr int kStopPollMs = 50;
+
+QWidget *findOwnWindow(const QString &title)
+{
+    QWidget *hidden = nullptr;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (!window->isWindow() || window->windowTitle() != title)
+            continue;
+        if (window->isVisible())
+            return window;
+        if (!hidden)
+            hidden = window;
+    }
+    return hidden;
+}
+
+// A left press and release at a point of the window's client area, delivered to the widget under it
+// (for a web view that is the child that renders the page, not the view).
+void sendClick(QWidget *window, const QPoint &pos)
+{
+    if (!window->rect().contains(pos))
+        return;
+    QWidget *child = window->childAt(pos);
+    QPointer<QWidget> target = (child && window->isAncestorOf(child)) ? child : window;
+    const QPointF local = target == window ? QPointF(pos) : QPointF(target->mapFrom(window, pos));
+    const QPointF global = window->mapToGlobal(QPointF(pos));
+
+    QMouseEvent press(QEvent::MouseButtonPress, local, QPointF(pos), global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    if (!target) // the press may close what it hit
+        return;
+    QMouseEvent release(QEvent::MouseButtonRelease, local, QPointF(pos), global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+} // namespace
+
+struct CMouseMove::StopState
+{
+    std::atomic<bool> stopped{false};
+    QMutex mutex;
+    QWaitCondition wake;
+};
+
+CMouseMove::CMouseMove(Platform &platform, QObject *parent)
+    : QObject(parent), m_platform(platform), m_stop(std::make_shared<StopState>())
+{}
+
+CMouseMove::~CMouseMove() = default;
+
+void CMouseMove::stop()
+{
+    {
+        QMutexLocker lock(&m_stop->mutex);
+        m_stop->stopped = true;
+    }
+    m_stop->wake.wakeAll();
+}
+
+bool CMouseMove::isStopped() const
+{
+    return m_stop->stopped;
+}
+
+bool CMouseMove::stopRequested() const
+{
+    return m_stop->stopped || QThread::currentThread()->isInterruptionRequested();
+}
+
+// Sleeps ms milliseconds unless asked to stop; false when stopped.
+bool CMouseMove::pause(int ms)
+{
+    const QDeadlineTimer deadline(std::max(ms, 0), Qt::PreciseTimer);
+    QMutexLocker lock(&m_stop->mutex);
+    while (!stopRequested()) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            return true;
+        m_stop->wake.wait(&m_stop->mutex, QDeadlineTimer(std::min<qint64>(left, kStopPollMs), Qt::PreciseTimer));
+    }
+    return false;
+}
+
+int CMouseMove::captureSize(int x, int y, int width, int height, const QString &name)
+{
+    const QImage image = CScreenCapture(m_platform, x, y, width, height).captureImage();
+    if (image.isNull())
+        return -1;
+
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::ReadWrite);
+    QImageWriter writer(&buffer, "png");
+    writer.setQuality(-1);
+    if (!writer.write(image))
+        return -1;
+
+    if (!name.isEmpty()) {
+        // The same bytes the PNG writer would put into the file; a failed save is of no consequence.
+        QFile file(ProgramFolder::file(QStringLiteral("image/") + name + QStringLiteral(".png")));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(png);
+    }
+    return int(png.size());
+}
+
+bool CMouseMove::programInFront()
+{
+    const QString front = m_platform.foregroundProcessName();
+    return !front.isEmpty() && front.toLower() == G_EXENAME.toLower();
+}
+
+bool CMouseMove::waitForChange(const QString &name, int baseline, int &lastSize)
+{
+    return waitFor(name, baseline, lastSize) == Wait::Changed;
+}
+
+CMouseMove::Wait CMouseMove::waitFor(const QString &name, int baseline, int &lastSize)
+{
+    int tries = 0;
+    do {
+        qDebug().noquote() << QStringLiteral("wait %1").arg(name) << tries;
+        if (!pause(m_secondMs))
+            return Wait::Stopped;
+        ++tries;
+        const int size = captureSize(0, 0, kRegionWidth, kRegionHeight, name);
+        lastSize = size;
+        // A missing photograph on either side is no evidence of a change.
+        const bool measured = size >= 0 && baseline >= 0;
+        if (measured && std::abs(size - baseline) > CConfig::ms_shendiff && programInFront())
+            return Wait::Changed;
+    } while (tries <= CConfig::ms_waitwin);
+    qDebug().noquote() << QStringLiteral("%1 pos is error").arg(name);
+    return Wait::Unchanged;
+}
+
+bool CMouseMove::runApplySequence()
+{
+    return applySequence().value_or(false);
+}
+
+std::optional<bool> CMouseMove::applySequence()
+{
+    do {
+        if (!pause(m_secondMs))
+            return std::nullopt;
+    } while (!programInFront());
+
+    const int before = captureSize(0, 0, kRegionWidth, kRegionHeight, QStringLiteral("mainsize"));
+    clickAt(CConfig::ms_main_x, CConfig::ms_main_y);
+    int formSize = -1;
+    const Wait form = waitFor(QStringLiteral("shenqsize"), before, formSize);
+    if (form == Wait::Stopped)
+        return std::nullopt;
+    if (form == Wait::Unchanged) {
+        qDebug() << "shenqsize pos is error";
+        return false;
+    }
+
+    clickAt(CConfig::ms_tibtn_x, CConfig::ms_tibtn_y);
+    int lastSize = -1;
+    const Wait notice = waitFor(QStringLiteral("sucessSize"), formSize, lastSize);
+    if (notice == Wait::Stopped)
+        return std::nullopt;
+    if (notice == Wait::Unchanged)
+        return false;
+
+    if (!pause(m_secondMs))
+        return std::nullopt;
+    clickAt(CConfig::ms_ticlose_x, CConfig::ms_ticlose_y);
+    return true;
+}
+
+void CMouseMove::clickAt(int x, int y)
+{
+    if (stopRequested())
+        return;
+    switch (CConfig::ms_showcursor) {
+    case 0:
+        clickInOwnWindow(x, y);
+        break;
+    case 1:
+        m_platform.movePointer(QPoint(x, y));
+        m_platform.pressLeftButton();
+        m_platform.releaseLeftButton();
+        break;
+    default:
+        break;
+    }
+}
+
+// Click mode 0: the GUI thread delivers the click while this thread waits for it, like a blocking send.
+// The wait gives up when the worker is stopped, so a GUI thread that is quitting (and waiting for this
+// thread) never deadlocks with it; the posted click then does nothing.
+void CMouseMove::clickInOwnWindow(int x, int y)
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app)
+        return;
+    const QPoint pos(x, y);
+    auto deliver = [pos] {
+        if (QWidget *window = findOwnWindow(CConfig::ms_title))
+            sendClick(window, pos);
+    };
+    if (QThread::currentThread() == app->thread()) {
+        deliver();
+        return;
+    }
+    auto done = std::make_shared<QSemaphore>();
+    std::shared_ptr<StopState> stopState = m_stop;
+    QMetaObject::invokeMethod(
+        app,
+        [deliver, done, stopState] {
+            if (!stopState->stopped)
+                deliver();
+            done->release();
+        },
+        Qt::QueuedConnection);
+    while (!done->tryAcquire(1, kStopPollMs)) {
+        if (stopRequested())
+            return;
+    }
+}
+
+void CMouseMove::slotClickPostion(int x, int y)
+{
+    if (pause(m_secondMs))
+        clickAt(x, y);
+}
+
+void CMouseMove::slotZhiMoveMess()
+{
+    if (const std::optional<bool> ok = applySequence())
+        emit sigZhiShenQFinish(*ok);
+}
+
+void CMouseMove::slotShouMoveMess()
+{
+    if (const std::optional<bool> ok = applySequence())
+        emit sigShouShenQFinish(*ok);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class Platform;
+
+// Mouse-action worker: in its own thread, clicks at the calibrated positions and judges each click by
+// screen photographs; serves one request at a time in arrival order.
+class CMouseMove : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CMouseMove(Platform &platform, QObject *parent = nullptr);
+    ~CMouseMove() override;
+
+    // Safe from any thread. The running wait or sequence ends at once without a result, and every later
+    // request does nothing. Call it before quitting and waiting for the worker's thread.
+    void stop();
+    bool isStopped() const;
+
+    // Length of the whole-second waits in milliseconds; only tests shorten it.
+    void setSecondMs(int ms) { m_secondMs = ms; }
+
+    // PNG size of a photograph of the region; when name is not empty the PNG also goes to image/<name>.png.
+    // -1 when the display gave no photograph.
+    int captureSize(int x, int y, int width, int height, const QString &name);
+    bool programInFront();
+    // Photographs the screen once a second until its PNG size differs from baseline by more than the
+    // threshold while the program is in front; lastSize gets the size of the last photograph.
+    bool waitForChange(const QString &name, int baseline, int &lastSize);
+    bool runApplySequence();
+    void clickAt(int x, int y);
+
+signals:
+    void sigShouShenQFinish(bool ok);
+    void sigZhiShenQFinish(bool ok);
+
+public slots:
+    void slotClickPostion(int x, int y);
+    void slotZhiMoveMess();
+    void slotShouMoveMess();
+
+private:
+    struct StopState;
+    enum class Wait
+    {
+        Changed,
+        Unchanged,
+        Stopped
+    };
+
+    Wait waitFor(const QString &name, int baseline, int &lastSize);
+    // nullopt when stopped part-way: a cancelled sequence has no result.
+    std::optional<bool> applySequence();
+    bool pause(int ms);
+    bool stopRequested() const;
+    void clickInOwnWindow(int x, int y);
+
+    Platform &m_platform;
+    std::shared_ptr<StopState> m_stop;
+    int m_secondMs = 1000;
+};
