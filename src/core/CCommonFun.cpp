@@ -1,0 +1,95 @@
+#include "core/CCommonFun.h"
+
+#include "core/CConfig.h"
+#include "core/ProgramFolder.h"
+#include "persistence/CResultDatabase.h"
+#include "platform/Platform.h"
+
+#include <QDebug>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+CCommonFun *G_COMMONFUN = nullptr;
+
+CCommonFun::CCommonFun(Platform &platform, QObject *parent) : QObject(parent), m_platform(platform)
+{
+    G_COMMONFUN = this;
+}
+
+int CCommonFun::messageBox(const QString &title, const QString &richText, QWidget *parent)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(title);
+    box.setStyleSheet(QStringLiteral("background-color:white"));
+    box.setTextFormat(Qt::RichText);
+    box.setText(richText);
+    box.addButton(QStringLiteral("确定"), QMessageBox::ActionRole);
+    return box.exec();
+}
+
+void CCommonFun::setBackgroundColor(QWidget *widget, int red, int green, int blue)
+{
+    QPalette palette = widget->palette();
+    palette.setBrush(QPalette::All, QPalette::Window, QBrush(QColor(red, green, blue)));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+bool CCommonFun::openFolderAccess()
+{
+    return m_platform.openFolderAccess(ProgramFolder::path());
+}
+
+bool CCommonFun::raiseWindowByTitle(const QString &title)
+{
+    return m_platform.raiseWindowByTitle(title);
+}
+
+QString CCommonFun::foregroundWindowTitle()
+{
+    return m_platform.foregroundWindowTitle();
+}
+
+QString CCommonFun::foregroundProcessName()
+{
+    return m_platform.foregroundProcessName();
+}
+
+bool CCommonFun::openAddress(const QUrl &address)
+{
+    return m_platform.openAddress(address);
+}
+
+bool CCommonFun::createConfig()
+{
+    auto *config = new CConfig(ProgramFolder::path(), m_platform, this);
+    if (!config->fileExists()) {
+        qDebug() << "配置文件不存在";
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"),
+                        QStringLiteral("<font color=red size=5>程序文件缺少,请重新安装程序</font>"));
+        box.setTextFormat(Qt::RichText);
+        box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+        box.exec();
+        return false;
+    }
+    config->readAll();
+    return true;
+}
+
+bool CCommonFun::openDatabase()
+{
+    if (CResultDatabase::openDatabase(CResultDatabase::defaultAppDataFolder(), ProgramFolder::path()))
+        return true;
+    qDebug() << "数据文件缺少";
+    messageBox(QStringLiteral("提示"),
+               QStringLiteral("<font color=red size=4><b>程序因计算机权限无法安装，请联系</BR>客服QQ:%1解决</b></font>")
+                   .arg(CConfig::kServiceContact),
+               nullptr);
+    return false;
+}
+
+void CCommonFun::purgeOldRecords()
+{
+    CResultDatabase::purgeOldRecords();
+}

@@ -1,0 +1,357 @@
+#include "core/CConfig.h"
+
+#include "core/LocalWait.h"
+#include "core/PageDecoder.h"
+#include "modes/CategoryParser.h"
+#include "platform/Platform.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QScreen>
+#include <QSettings>
+#include <QUrl>
+
+#include <array>
+
+CConfig *G_CONFIG = nullptr;
+
+const QString CConfig::kServiceContact = QStringLiteral("800088888");
+
+int CConfig::ms_showzhi = 0;
+int CConfig::ms_showdaili = 0;
+QString CConfig::ms_qq;
+QString CConfig::ms_url;
+QString CConfig::ms_title;
+int CConfig::ms_waitwin = 6;
+int CConfig::ms_showcursor = 0;
+int CConfig::ms_shendiff = 1000;
+int CConfig::ms_autologin = 0;
+QString CConfig::ms_lguser;
+QString CConfig::ms_lgpasswd;
+QString CConfig::ms_shouurl;
+QString CConfig::ms_lurl;
+QString CConfig::ms_mourl;
+int CConfig::ms_renew = 0;
+QString CConfig::ms_tmallPrefix;
+QString CConfig::ms_taobaoPrefix;
+int CConfig::ms_timeLimit = 30;
+QString CConfig::ms_mailAddress;
+QString CConfig::ms_mailPasswd;
+int CConfig::ms_mailSave = 1;
+int CConfig::ms_mailClickNum = 0;
+QDate CConfig::ms_mailClickDate;
+QString CConfig::ms_mailDomain163;
+QString CConfig::ms_mailDomainQq;
+QString CConfig::ms_mailDomain126;
+QString CConfig::ms_mailSmtp163;
+QString CConfig::ms_mailSmtpQq;
+QString CConfig::ms_mailSmtp126;
+QString CConfig::ms_mailCollect;
+QString CConfig::ms_mailHelpUrl;
+QString CConfig::ms_mailHomeUrl;
+int CConfig::ms_deskWidth = 0;
+int CConfig::ms_deskHeight = 0;
+int CConfig::ms_mainDefault_x = 815;
+int CConfig::ms_mainDefault_y = 585;
+int CConfig::ms_tibtnDefault_x = 632;
+int CConfig::ms_tibtnDefault_y = 576;
+int CConfig::ms_main_x = 0;
+int CConfig::ms_main_y = 0;
+int CConfig::ms_tibtn_x = 0;
+int CConfig::ms_tibtn_y = 0;
+int CConfig::ms_ticlose_x = 0;
+int CConfig::ms_ticlose_y = 0;
+int CConfig::ms_zhi_x = 0;
+int CConfig::ms_zhi_y = 0;
+int CConfig::ms_zhi_w = 0;
+int CConfig::ms_zhi_h = 0;
+int CConfig::ms_zhiScrollY = 0;
+QStringList CConfig::ms_speciesList;
+QStringList CConfig::ms_deidList;
+
+namespace {
+
+enum class Kind
+{
+    Int,
+    Text,
+    Base64Text,
+    ProtectedText,
+    Date
+};
+
+struct Key
+{
+    const char *key;
+    Kind kind;
+    QVariant defaultValue;
+    void *field;
+};
+
+// Every plain key in the order readAll reads it. show/title is read apart (once per run) and the
+// positions per desktop size.
+const std::vector<Key> &keyTable()
+{
+    static const std::vector<Key> table = {
+        {"show/showzhi", Kind::Int, 0, &CConfig::ms_showzhi},
+        {"show/qq", Kind::Base64Text, CConfig::kServiceContact.toUtf8().toBase64(), &CConfig::ms_qq},
+        {"show/url", Kind::Text, QStringLiteral("https://www.quillfinch.com"), &CConfig::ms_url},
+        {"show/showdaili", Kind::Int, 0, &CConfig::ms_showdaili},
+        {"main/waitwin", Kind::Int, 6, &CConfig::ms_waitwin},
+        {"main/showcursor", Kind::Int, 0, &CConfig::ms_showcursor},
+        // positions come here in readAll
+        {"mail/address", Kind::Base64Text, QString(), &CConfig::ms_mailAddress},
+        {"mail/passwd", Kind::ProtectedText, QString(), &CConfig::ms_mailPasswd},
+        {"mail/save", Kind::Int, 1, &CConfig::ms_mailSave},
+        {"mail/clicknum", Kind::Int, 0, &CConfig::ms_mailClickNum},
+        {"mail/clickdate", Kind::Date, QDate(), &CConfig::ms_mailClickDate},
+        {"mail/domain163", Kind::Text, QStringLiteral("163.com"), &CConfig::ms_mailDomain163},
+        {"mail/domainqq", Kind::Text, QStringLiteral("qq.com"), &CConfig::ms_mailDomainQq},
+        {"mail/domain126", Kind::Text, QStringLiteral("126.com"), &CConfig::ms_mailDomain126},
+        {"mail/smtp163", Kind::Text, QStringLiteral("smtp.163.com:465"), &CConfig::ms_mailSmtp163},
+        {"mail/smtpqq", Kind::Text, QStringLiteral("smtp.exmail.qq.com:465"), &CConfig::ms_mailSmtpQq},
+        {"mail/smtp126", Kind::Text, QStringLiteral("smtp.126.com:465"), &CConfig::ms_mailSmtp126},
+        {"mail/collect", Kind::Text, QStringLiteral("<quillfinch@163.com>"), &CConfig::ms_mailCollect},
+        {"mail/helpurl", Kind::Text, QStringLiteral("https://www.quillfinch.com/help/mail.html"),
+         &CConfig::ms_mailHelpUrl},
+        {"mail/homeurl", Kind::Text, QStringLiteral("https://www.quillfinch.com"), &CConfig::ms_mailHomeUrl},
+        {"main/shendiff", Kind::Int, 1000, &CConfig::ms_shendiff},
+        {"main/autologin", Kind::Int, 0, &CConfig::ms_autologin},
+        {"main/lguser", Kind::Base64Text, QString(), &CConfig::ms_lguser},
+        {"main/lgpasswd", Kind::ProtectedText, QString(), &CConfig::ms_lgpasswd},
+        {"main/shouurl", Kind::Text, QStringLiteral("https://try.taobao.com/list.htm?#!/search/?tab=2&page=1"),
+         &CConfig::ms_shouurl},
+        {"main/lurl", Kind::Text, QStringLiteral("https://login.taobao.com/member/login.jhtml"), &CConfig::ms_lurl},
+        {"main/mourl", Kind::Text,
+         QStringLiteral("https://try.taobao.com/list.htm?spm=a1z0i.1000799.0.0.B5l0GI&catid=100"
+                        "#!/search/?o_cat_id=%speid%&page=%pageid%&tab=0&anchor=true"),
+         &CConfig::ms_mourl},
+        {"main/renew", Kind::Int, 0, &CConfig::ms_renew},
+        {"main/tmallprefix", Kind::Text, QStringLiteral("http://detail.tmall.com/item.htm"), &CConfig::ms_tmallPrefix},
+        {"main/taobaoprefix", Kind::Text, QStringLiteral("http://item.taobao.com/item.htm"), &CConfig::ms_taobaoPrefix},
+        {"main/timelimit", Kind::Int, 30, &CConfig::ms_timeLimit},
+    };
+    return table;
+}
+
+// Built-in apply, submit and close positions for the common desktop sizes.
+struct PositionRow
+{
+    int width, height, main_x, main_y, tibtn_x, tibtn_y, ticlose_x, ticlose_y;
+};
+constexpr std::array<PositionRow, 4> kPositionRows = {{
+    {1280, 800, 815, 572, 632, 576, 885, 308},
+    {1440, 900, 897, 605, 710, 634, 966, 353},
+    {1600, 900, 974, 554, 795, 622, 966, 353},
+    {1024, 768, 684, 580, 507, 554, 757, 283},
+}};
+
+std::unique_ptr<QSettings> openSettings(const QString &path)
+{
+    // Qt 6 reads and writes INI files as UTF-8.
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+
+QString fromBase64Text(const QString &text)
+{
+    return QString::fromUtf8(QByteArray::fromBase64(text.toLatin1()));
+}
+
+} // namespace
+
+CConfig::CConfig(const QString &programFolder, Platform &platform, QObject *parent)
+    : QObject(parent), m_path(programFolder + QLatin1Char('/') + QLatin1String(kFileName)), m_platform(platform)
+{
+    G_CONFIG = this;
+}
+
+bool CConfig::fileExists() const
+{
+    return QFile::exists(m_path);
+}
+
+QString CConfig::readBase64Text(const QString &key, const QString &defaultText)
+{
+    auto settings = openSettings(m_path);
+    return fromBase64Text(settings->value(key, defaultText).toString());
+}
+
+QString CConfig::readProtectedText(const QString &key)
+{
+    auto settings = openSettings(m_path);
+    const QByteArray stored = QByteArray::fromBase64(settings->value(key).toString().toLatin1());
+    if (stored.isEmpty())
+        return {};
+    if (const auto plain = m_platform.unprotectSecret(stored))
+        return QString::fromUtf8(*plain);
+    // Older files keep the password as plain Base64.
+    return QString::fromUtf8(stored);
+}
+
+void CConfig::readAll()
+{
+    auto settings = openSettings(m_path);
+    if (ms_title.isEmpty())
+        ms_title = settings->value(QStringLiteral("show/title"), QStringLiteral("QuillfinchV5.4.2")).toString();
+
+    for (const Key &k : keyTable()) {
+        const QString key = QLatin1String(k.key);
+        switch (k.kind) {
+        case Kind::Int:
+            *static_cast<int *>(k.field) = settings->value(key, k.defaultValue).toInt();
+            break;
+        case Kind::Text:
+            *static_cast<QString *>(k.field) = settings->value(key, k.defaultValue).toString();
+            break;
+        case Kind::Base64Text:
+            *static_cast<QString *>(k.field) = fromBase64Text(settings->value(key, k.defaultValue).toString());
+            break;
+        case Kind::ProtectedText:
+            *static_cast<QString *>(k.field) = readProtectedText(key);
+            break;
+        case Kind::Date:
+            *static_cast<QDate *>(k.field) = settings->value(key, k.defaultValue).toDate();
+            break;
+        }
+        if (k.field == &ms_showcursor)
+            readPositions();
+    }
+    settings.reset();
+
+    if (ms_renew == 1) {
+        qDebug() << "重新更新配置 获取新的类别写入配置中";
+        CategoryParser::parseCategories(fetchPage(catalogueAddress()), *this);
+    }
+
+    readIndexedList(ms_speciesList, QStringLiteral("species/typename"));
+    readIndexedList(ms_deidList, QStringLiteral("deid/id"));
+}
+
+QSize CConfig::measureDesktop() const
+{
+    if (m_fixedDesktop.isValid())
+        return m_fixedDesktop;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        return screen->virtualGeometry().size();
+    return {};
+}
+
+void CConfig::readPositions()
+{
+    const QSize desk = measureDesktop();
+    ms_deskWidth = desk.width();
+    ms_deskHeight = desk.height();
+
+    int closeX = 884;
+    int closeY = 306;
+    for (const PositionRow &row : kPositionRows) {
+        if (row.width == ms_deskWidth && row.height == ms_deskHeight) {
+            ms_mainDefault_x = row.main_x;
+            ms_mainDefault_y = row.main_y;
+            ms_tibtnDefault_x = row.tibtn_x;
+            ms_tibtnDefault_y = row.tibtn_y;
+            closeX = row.ticlose_x;
+            closeY = row.ticlose_y;
+        }
+    }
+
+    auto settings = openSettings(m_path);
+    settings->beginGroup(QStringLiteral("postion%1%2").arg(ms_deskWidth).arg(ms_deskHeight));
+    const auto read = [&](const char *key, int fallback) {
+        return settings->value(QLatin1String(key), fallback).toInt();
+    };
+    ms_main_x = read("main_x", ms_mainDefault_x);
+    ms_main_y = read("main_y", ms_mainDefault_y);
+    ms_tibtn_x = read("tibtn_x", ms_tibtnDefault_x);
+    ms_tibtn_y = read("tibtn_y", ms_tibtnDefault_y);
+    ms_ticlose_x = read("ticlose_x", closeX);
+    ms_ticlose_y = read("ticlose_y", closeY);
+    ms_zhi_x = read("zhi_x", 430);
+    ms_zhi_y = read("zhi_y", 279);
+    ms_zhi_w = read("zhi_w", 400);
+    ms_zhi_h = read("zhi_h", 165);
+    ms_zhiScrollY = read("zhi_scrolly", 467);
+    settings->endGroup();
+    qDebug() << "ms_zhiScrollY:" << ms_zhiScrollY;
+}
+
+void CConfig::writeValue(const QString &key, const QString &text)
+{
+    openSettings(m_path)->setValue(key, text);
+}
+
+void CConfig::writeBase64Value(const QString &key, const QString &text)
+{
+    writeValue(key, QString::fromLatin1(text.toUtf8().toBase64()));
+}
+
+bool CConfig::writeProtectedValue(const QString &key, const QString &plainText)
+{
+    if (plainText.isEmpty()) {
+        writeValue(key, QString());
+        return true;
+    }
+    const auto blob = m_platform.protectSecret(plainText.toUtf8());
+    if (!blob) {
+        qWarning() << "password not saved: protection unavailable for" << key;
+        return false;
+    }
+    writeValue(key, QString::fromLatin1(blob->toBase64()));
+    return true;
+}
+
+void CConfig::removeGroup(const QString &group)
+{
+    openSettings(m_path)->remove(group);
+}
+
+void CConfig::readIndexedList(QStringList &list, const QString &prefix)
+{
+    list.clear();
+    auto settings = openSettings(m_path);
+    for (int i = 0;; ++i) {
+        const QStringList values = settings->value(QStringLiteral("%1%2").arg(prefix).arg(i)).toStringList();
+        if (values.isEmpty() || values.first().isEmpty())
+            break;
+        for (const QString &value : values) {
+            if (!value.isEmpty())
+                list.append(value);
+        }
+    }
+}
+
+QString CConfig::catalogueAddress()
+{
+    QUrl url(ms_shouurl);
+    url.setPath(QStringLiteral("/list.htm"));
+    url.setQuery(QStringLiteral("spm=a1z0i.1000799.0.0.B5l0GI&catid=100"));
+    url.setFragment(QStringLiteral("!/search/?o_cat_id=100&page=1&tab=0&anchor=true"));
+    return url.toString();
+}
+
+QString CConfig::fetchPage(const QString &address, int limitMs)
+{
+    const QUrl url(address);
+    if (!url.isValid() || url.isRelative())
+        return {};
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = manager.get(request);
+    const int limit = limitMs > 0 ? limitMs : ms_timeLimit * 1000;
+    if (LocalWait::forSignal(reply, &QNetworkReply::finished, limit > 0 ? limit : LocalWait::kDefaultLimitMs) !=
+        LocalWait::Result::Signalled) {
+        qDebug() << "fetchPage time limit reached" << url.host();
+        reply->abort();
+        reply->deleteLater();
+        return {};
+    }
+    const QByteArray body = reply->readAll();
+    const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    reply->deleteLater();
+    return PageDecoder::decode(body, contentType);
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class Platform;
+
+// Owns the settings file "cxauto.xdv": reads every key into the process-wide ms_ fields and writes the few
+// values other parts change. Also offers the synchronous page fetch of the category refresh and answer lookup.
+class CConfig : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char *kFileName = "cxauto.xdv";
+
+    CConfig(const QString &programFolder, Platform &platform, QObject *parent = nullptr);
+
+    QString filePath() const { return m_path; }
+    bool fileExists() const;
+
+    // Fixes the desktop size used for the position group instead of measuring the screens.
+    void setDesktopSize(const QSize &size) { m_fixedDesktop = size; }
+
+    void readAll();
+    void readPositions();
+    void writeValue(const QString &key, const QString &text);
+    // Stores Base64 of the UTF-8 text (account names, mail addresses).
+    void writeBase64Value(const QString &key, const QString &text);
+    // Stores the password protected for the current user; false (and nothing stored) when it cannot be protected.
+    bool writeProtectedValue(const QString &key, const QString &plainText);
+    void removeGroup(const QString &group);
+    void readIndexedList(QStringList &list, const QString &prefix);
+
+    // Plain GET with a time limit; the body decoded by its declared charset, GB18030 when none.
+    // Empty text on failure.
+    static QString fetchPage(const QString &address, int limitMs = -1);
+
+    QString readBase64Text(const QString &key, const QString &defaultText = {});
+    QString readProtectedText(const QString &key);
+
+    // The address of the first catalogue page, on the scheme, host and port of ms_shouurl.
+    static QString catalogueAddress();
+
+    // --- settings fields (written whole on the GUI thread, read from any thread) ---
+    static int ms_showzhi;
+    static int ms_showdaili;
+    static QString ms_qq;
+    static QString ms_url;
+    static QString ms_title;
+    static int ms_waitwin;
+    static int ms_showcursor;
+    static int ms_shendiff;
+    static int ms_autologin;
+    static QString ms_lguser;
+    static QString ms_lgpasswd;
+    static QString ms_shouurl;
+    static QString ms_lurl;
+    static QString ms_mourl;
+    static int ms_renew;
+    static QString ms_tmallPrefix;
+    static QString ms_taobaoPrefix;
+    static int ms_timeLimit; // seconds any network or web-engine wait may take
+
+    static QString ms_mailAddress;
+    static QString ms_mailPasswd;
+    static int ms_mailSave;
+    static int ms_mailClickNum;
+    static QDate ms_mailClickDate;
+    static QString ms_mailDomain163;
+    static QString ms_mailDomainQq;
+    static QString ms_mailDomain126;
+    static QString ms_mailSmtp163;
+    static QString ms_mailSmtpQq;
+    static QString ms_mailSmtp126;
+    static QString ms_mailCollect;
+    static QString ms_mailHelpUrl;
+    static QString ms_mailHomeUrl;
+
+    static int ms_deskWidth;
+    static int ms_deskHeight;
+    static int ms_mainDefault_x;
+    static int ms_mainDefault_y;
+    static int ms_tibtnDefault_x;
+    static int ms_tibtnDefault_y;
+    static int ms_main_x;
+    static int ms_main_y;
+    static int ms_tibtn_x;
+    static int ms_tibtn_y;
+    static int ms_ticlose_x;
+    static int ms_ticlose_y;
+    static int ms_zhi_x;
+    static int ms_zhi_y;
+    static int ms_zhi_w;
+    static int ms_zhi_h;
+    static int ms_zhiScrollY;
+
+    static QStringList ms_speciesList;
+    static QStringList ms_deidList;
+
+    // The customer-service contact shown in messages and stored Base64 under show/qq by default.
+    static const QString kServiceContact;
+
+private:
+    QSize measureDesktop() const;
+
+    QString m_path;
+    Platform &m_platform;
+    QSize m_fixedDesktop;
+};
+
+extern CConfig *G_CONFIG;

@@ -1,0 +1,110 @@
+#include "core/Startup.h"
+
+#include "core/AppGlobals.h"
+#include "core/CCommonFun.h"
+#include "core/DiagnosticLog.h"
+#include "core/ProgramFolder.h"
+#include "core/SingleInstance.h"
+#include "platform/Platform.h"
+#include "ui/CShowWebMw.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QScreen>
+
+#include <cstdio>
+
+namespace {
+
+// --home, --help and --version; false when the program should end (exit code in *exitCode).
+bool parseCommandLine(const QApplication &app, int *exitCode)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Quillfinch: a desktop assistant for the free-trial centre."));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Shows this help and ends."));
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Shows the version and ends."));
+    const QCommandLineOption home(QStringLiteral("home"),
+                                  QStringLiteral("Uses DIR as the program folder (settings, logs, captures)."),
+                                  QStringLiteral("DIR"));
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addOption(home);
+    if (!parser.parse(app.arguments())) {
+        std::fprintf(stderr, "%s\n%s", qPrintable(parser.errorText()), qPrintable(parser.helpText()));
+        *exitCode = 2;
+        return false;
+    }
+    if (parser.isSet(help)) {
+        std::fputs(qPrintable(parser.helpText()), stdout);
+        *exitCode = 0;
+        return false;
+    }
+    if (parser.isSet(version)) {
+        std::printf("quillfinch %s\n", qPrintable(QCoreApplication::applicationVersion()));
+        *exitCode = 0;
+        return false;
+    }
+    if (parser.isSet(home)) {
+        const QString folder = parser.value(home);
+        if (!QFileInfo(folder).isDir()) {
+            std::fprintf(stderr, "quillfinch: --home: not a folder: %s\n", qPrintable(folder));
+            *exitCode = 2;
+            return false;
+        }
+        ProgramFolder::setPath(folder);
+    } else {
+        ProgramFolder::setPath(QCoreApplication::applicationDirPath());
+    }
+    return true;
+}
+
+} // namespace
+
+int Startup::run(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quillfinch"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("5.4.2"));
+    // Qt 6 reads every 8-bit literal and byte array as UTF-8 already.
+
+    int exitCode = 0;
+    if (!parseCommandLine(app, &exitCode))
+        return exitCode;
+
+    const QString captureFolder = ProgramFolder::file(QStringLiteral("image"));
+    if (!QFileInfo::exists(captureFolder) && QDir().mkpath(captureFolder))
+        qDebug() << "文件夹创建成功";
+
+    G_EXENAME = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    DiagnosticLog::installLog(ProgramFolder::path(), G_EXENAME);
+
+    G_RANDOM.seed(secondsSinceMidnight());
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        G_SCREENWIDTH = screen->virtualGeometry().width();
+        G_SCREENHEIGHT = screen->virtualGeometry().height();
+    }
+
+    SingleInstance instance;
+    if (!instance.acquire())
+        return 0;
+
+    const std::unique_ptr<Platform> platform = Platform::createNative();
+    CCommonFun commonFun(*platform);
+
+    int result = -1;
+    {
+        CShowWebMw window;
+        if (!window.started())
+            return -1;
+        window.showFullScreen();
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            window.setGeometry(screen->availableGeometry());
+        result = app.exec();
+    }
+    return result;
+}

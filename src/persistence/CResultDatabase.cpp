@@ -1,0 +1,161 @@
+#include "persistence/CResultDatabase.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+
+QSqlDatabase G_DATABASE;
+int G_TODAYSUCCESS = 0;
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+bool exec(const QString &statement)
+{
+    QSqlQuery query(G_DATABASE);
+    return query.exec(statement);
+}
+
+void createTable(const char *name, const char *columns)
+{
+    // Fails harmlessly when the table exists already.
+    exec(QStringLiteral("create table %1").arg(QLatin1String(name)) + QLatin1String(columns));
+}
+
+// SQLite opens lazily: a file that is not a database only shows when it is first read.
+bool openAt(const QString &path)
+{
+    G_DATABASE.setDatabaseName(path);
+    if (!G_DATABASE.open())
+        return false;
+    QSqlQuery probe(G_DATABASE);
+    if (probe.exec(QStringLiteral("select count(*) from sqlite_master")))
+        return true;
+    qDebug() << "database unreadable:" << probe.lastError().text();
+    G_DATABASE.close();
+    return false;
+}
+
+} // namespace
+
+QString CResultDatabase::defaultAppDataFolder()
+{
+    const QString appData = qEnvironmentVariable("APPDATA");
+    if (!appData.isEmpty())
+        return appData;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+bool CResultDatabase::openDatabase(const QString &appDataFolder, const QString &programFolder, const QDate &today)
+{
+    if (!QSqlDatabase::contains(QLatin1String(QSqlDatabase::defaultConnection)))
+        G_DATABASE = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    else
+        G_DATABASE = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+    G_TODAYSUCCESS = 0;
+
+    bool opened = false;
+    if (!appDataFolder.isEmpty()) {
+        const QString folder = QDir::cleanPath(appDataFolder + QLatin1String("/QuillfinchS"));
+        if (!QFileInfo::exists(folder)) {
+            if (QDir().mkpath(folder))
+                qDebug() << QStringLiteral("%1文件夹创建成功").arg(folder);
+            else
+                qDebug() << QStringLiteral("%1文件夹创建失败").arg(folder);
+        }
+        const QString path = folder + QLatin1Char('/') + QLatin1String(kFileName);
+        opened = openAt(path);
+        if (!opened)
+            qDebug() << QStringLiteral("%1数据库文件建立失败").arg(path);
+    }
+    if (!opened) {
+        const QString path = programFolder + QLatin1Char('/') + QLatin1String(kFileName);
+        opened = openAt(path);
+        if (!opened) {
+            qDebug() << QStringLiteral("%1数据库文件建立失败").arg(path);
+            return false;
+        }
+    }
+
+    createTable("tbResult", "(mid integer primary key autoincrement,mdate date,mscu integer,merr integer)");
+    const QString day = today.toString(kDateFormat);
+    QSqlQuery select(G_DATABASE);
+    select.prepare(QStringLiteral("select mdate,mscu from tbResult where mdate=?"));
+    select.addBindValue(day);
+    if (select.exec() && select.next()) {
+        G_TODAYSUCCESS = select.value(1).toInt();
+        exec(QStringLiteral("update tbResult set merr=0"));
+    } else {
+        QSqlQuery insert(G_DATABASE);
+        insert.prepare(QStringLiteral("insert into tbResult(mdate,mscu,merr) values(?,0,0)"));
+        insert.addBindValue(day);
+        insert.exec();
+    }
+    createTable("tbUser",
+                "(mid integer primary key autoincrement,mname vchar,murl vchar,muser vchar,mdate date,mstate vchar)");
+    createTable("tberrans", "(mid integer primary key autoincrement,mdatetime datetime,murl vchar)");
+    return true;
+}
+
+void CResultDatabase::purgeOldRecords(const QDate &today)
+{
+    QSqlQuery results(G_DATABASE);
+    results.prepare(QStringLiteral("delete from tbResult where mdate<?"));
+    results.addBindValue(today.toString(kDateFormat));
+    results.exec();
+    QSqlQuery users(G_DATABASE);
+    users.prepare(QStringLiteral("delete from tbUser where mdate<?"));
+    users.addBindValue(today.addDays(-7).toString(kDateFormat));
+    users.exec();
+}
+
+void CResultDatabase::updateDailySuccess(int count, const QDate &today)
+{
+    QSqlQuery query(G_DATABASE);
+    query.prepare(QStringLiteral("update tbResult set mscu=? where mdate=?"));
+    query.addBindValue(count);
+    query.addBindValue(today.toString(kDateFormat));
+    query.exec();
+}
+
+bool CResultDatabase::recordApplication(const QString &title, const QString &address, const QString &account,
+                                        const QDate &day, bool success)
+{
+    if (account.isEmpty() || address.isEmpty() || title.isEmpty()) {
+        qDebug() << "user||url||title empty";
+        return false;
+    }
+    QSqlQuery query(G_DATABASE);
+    query.prepare(QStringLiteral("insert into tbUser(mname,murl,muser,mdate,mstate) values(?,?,?,?,?)"));
+    query.addBindValue(title);
+    query.addBindValue(address);
+    query.addBindValue(account);
+    query.addBindValue(day.toString(kDateFormat));
+    query.addBindValue(success ? QStringLiteral("申请成功") : QStringLiteral("申请失败"));
+    return query.exec();
+}
+
+bool CResultDatabase::recordFailedAnswer(const QString &address, const QDateTime &when)
+{
+    QSqlQuery query(G_DATABASE);
+    query.prepare(QStringLiteral("insert into tberrans(mdatetime,murl) values(?,?)"));
+    query.addBindValue(when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    query.addBindValue(address);
+    return query.exec();
+}
+
+QString CResultDatabase::databasePath()
+{
+    return G_DATABASE.databaseName();
+}
+
+void CResultDatabase::close()
+{
+    G_DATABASE.close();
+    G_DATABASE = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+}

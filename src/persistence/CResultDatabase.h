@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+
+// The small SQLite database of today's success count, application records and pages without an answer.
+// One connection, used on the GUI thread only.
+class CResultDatabase
+{
+public:
+    static constexpr const char *kFileName = "mlauicens.dll";
+
+    // Opens "<appData>\QuillfinchS\mlauicens.dll", else "<programFolder>/mlauicens.dll", creates the tables and
+    // today's row and loads G_TODAYSUCCESS. False when no file could be opened.
+    static bool openDatabase(const QString &appDataFolder, const QString &programFolder,
+                             const QDate &today = QDate::currentDate());
+    // The APPDATA folder when set, else the per-user data folder.
+    static QString defaultAppDataFolder();
+
+    // Keeps today's tbResult row and the tbUser rows of the last seven days.
+    static void purgeOldRecords(const QDate &today = QDate::currentDate());
+
+    static void updateDailySuccess(int count, const QDate &today = QDate::currentDate());
+    // One tbUser row; nothing when the account, title or address is empty.
+    static bool recordApplication(const QString &title, const QString &address, const QString &account,
+                                  const QDate &day, bool success);
+    static bool recordFailedAnswer(const QString &address, const QDateTime &when = QDateTime::currentDateTime());
+
+    static QString databasePath();
+    static void close();
+};
+
+extern QSqlDatabase G_DATABASE;
+extern int G_TODAYSUCCESS;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QList>
+#include <QMutex>
+#include <QStringList>
+
+// A recording stand-in for the OS layer: logic tests script its answers and read what was asked of it.
+class FakePlatform : public Platform
+{
+public:
+    QString foregroundWindowTitle() override;
+    QString foregroundProcessName() override;
+    bool raiseWindowByTitle(const QString &title) override;
+    QImage grabScreenRegion(const QRect &region) override;
+    bool movePointer(const QPoint &screenPos) override;
+    bool pressLeftButton() override;
+    bool releaseLeftButton() override;
+    std::optional<QByteArray> protectSecret(const QByteArray &plain) override;
+    std::optional<QByteArray> unprotectSecret(const QByteArray &blob) override;
+    bool openFolderAccess(const QString &folder) override;
+    bool openAddress(const QUrl &address) override;
+
+    // Everything asked, one line per call ("move 10,20", "press", "raise TITLE", ...); safe across threads.
+    QStringList calls() const;
+    void clearCalls();
+
+    // Scripted answers.
+    QString foregroundTitle;
+    QString foregroundProcess;
+    bool raiseResult = true;
+    bool protectionAvailable = true;
+    bool folderAccessResult = true;
+    // Images handed out by grabScreenRegion in turn; the last one repeats. Empty: a null image.
+    QList<QImage> screenImages;
+
+private:
+    void record(const QString &call);
+
+    mutable QMutex m_mutex;
+    QStringList m_calls;
+    int m_nextImage = 0;
+};

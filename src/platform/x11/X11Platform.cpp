@@ -1,0 +1,107 @@
+#include "X11Platform.h"
+
+#include "SecretBox.h"
+#include "UnixFolder.h"
+#include "X11Screen.h"
+#include "X11Windows.h"
+
+#include <QDesktopServices>
+#include <QStandardPaths>
+
+#include <cstring>
+
+namespace {
+
+// Window titles are read up to this many characters, as the system's own title buffer holds.
+constexpr int kTitleLimit = 260;
+
+secretbox::Bytes toBytes(const QByteArray &data)
+{
+    return secretbox::Bytes(data.begin(), data.end());
+}
+
+QByteArray fromBytes(const secretbox::Bytes &data)
+{
+    return QByteArray(reinterpret_cast<const char *>(data.data()), static_cast<qsizetype>(data.size()));
+}
+
+} // namespace
+
+std::unique_ptr<Platform> Platform::createNative()
+{
+    return std::make_unique<X11Platform>();
+}
+
+QString X11Platform::foregroundWindowTitle()
+{
+    return QString::fromStdString(x11::foregroundWindowTitle()).left(kTitleLimit);
+}
+
+QString X11Platform::foregroundProcessName()
+{
+    return QString::fromStdString(x11::foregroundProcessName());
+}
+
+bool X11Platform::raiseWindowByTitle(const QString &title)
+{
+    return x11::raiseWindowByTitle(title.left(kTitleLimit).toStdString());
+}
+
+QImage X11Platform::grabScreenRegion(const QRect &region)
+{
+    x11::Rgb32Image raw;
+    if (!x11::grabRegion(region.x(), region.y(), region.width(), region.height(), raw))
+        return {};
+    QImage image(raw.width, raw.height, QImage::Format_RGB32);
+    for (int y = 0; y < raw.height; ++y)
+        std::memcpy(image.scanLine(y), raw.pixels.data() + static_cast<size_t>(y) * raw.width,
+                    static_cast<size_t>(raw.width) * sizeof(std::uint32_t));
+    return image;
+}
+
+bool X11Platform::movePointer(const QPoint &screenPos)
+{
+    return x11::movePointer(screenPos.x(), screenPos.y());
+}
+
+bool X11Platform::pressLeftButton()
+{
+    return x11::pressLeftButton();
+}
+
+bool X11Platform::releaseLeftButton()
+{
+    return x11::releaseLeftButton();
+}
+
+QString X11Platform::secretKeyPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QLatin1String("/QuillfinchS/secret.key");
+}
+
+std::optional<QByteArray> X11Platform::protectSecret(const QByteArray &plain)
+{
+    secretbox::Bytes blob;
+    if (!secretbox::protect(secretKeyPath().toStdString(), toBytes(plain), blob))
+        return std::nullopt;
+    return fromBytes(blob);
+}
+
+std::optional<QByteArray> X11Platform::unprotectSecret(const QByteArray &blob)
+{
+    secretbox::Bytes plain;
+    if (!secretbox::unprotect(secretKeyPath().toStdString(), toBytes(blob), plain))
+        return std::nullopt;
+    return fromBytes(plain);
+}
+
+bool X11Platform::openFolderAccess(const QString &folder)
+{
+    return unixfolder::ensureWritableForCurrentUser(folder.toStdString());
+}
+
+bool X11Platform::openAddress(const QUrl &address)
+{
+    return QDesktopServices::openUrl(address);
+}

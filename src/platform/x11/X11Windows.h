@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// Top-level windows on X11, over plain C++ types: the foreground window and raising a window by title.
+namespace x11 {
+
+// _NET_ACTIVE_WINDOW when a window manager sets it, else the input focus window; empty when none.
+std::string foregroundWindowTitle();
+// Executable file name of the process that owns the foreground window (_NET_WM_PID → /proc/PID/exe).
+std::string foregroundProcessName();
+// Walks down the stacking order from the top-most window and keeps the first window with this exact title
+// above all others. False when the top-most already has it or none matches.
+bool raiseWindowByTitle(const std::string &title);
+
+} // namespace x11

@@ -1,0 +1,238 @@
+#include "core/CConfig.h"
+#include "platform/fake/FakePlatform.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Values = QMap<QString, QVariant>;
+
+// The settings file: key table defaults, position groups, indexed lists and protected passwords.
+class TestConfig : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    FakePlatform m_platform;
+
+    QString path() const { return m_dir.filePath(QStringLiteral("cxauto.xdv")); }
+    void writeFile(const QMap<QString, QVariant> &values)
+    {
+        QFile::remove(path());
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QSettings settings(path(), QSettings::IniFormat);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            settings.setValue(it.key(), it.value());
+    }
+    std::unique_ptr<CConfig> readWith(const QMap<QString, QVariant> &values, QSize desk = QSize(1440, 900))
+    {
+        writeFile(values);
+        auto config = std::make_unique<CConfig>(m_dir.path(), m_platform);
+        config->setDesktopSize(desk);
+        CConfig::ms_title.clear();
+        config->readAll();
+        return config;
+    }
+
+private slots:
+    void emptyFileGivesDefaults()
+    {
+        auto config = readWith({});
+        QVERIFY(config->fileExists());
+        QCOMPARE(CConfig::ms_showzhi, 0);
+        QCOMPARE(CConfig::ms_showdaili, 0);
+        QCOMPARE(CConfig::ms_title, QStringLiteral("QuillfinchV5.4.2"));
+        QCOMPARE(CConfig::ms_qq, CConfig::kServiceContact);
+        QCOMPARE(CConfig::ms_waitwin, 6);
+        QCOMPARE(CConfig::ms_showcursor, 0);
+        QCOMPARE(CConfig::ms_shendiff, 1000);
+        QCOMPARE(CConfig::ms_autologin, 0);
+        QCOMPARE(CConfig::ms_lguser, QString());
+        QCOMPARE(CConfig::ms_lgpasswd, QString());
+        QCOMPARE(CConfig::ms_renew, 0);
+        QCOMPARE(CConfig::ms_mailSave, 1);
+        QCOMPARE(CConfig::ms_mailClickNum, 0);
+        QVERIFY(!CConfig::ms_mailClickDate.isValid());
+        QCOMPARE(CConfig::ms_tmallPrefix, QStringLiteral("http://detail.tmall.com/item.htm"));
+        QCOMPARE(CConfig::ms_taobaoPrefix, QStringLiteral("http://item.taobao.com/item.htm"));
+        QCOMPARE(CConfig::ms_mailSmtp163, QStringLiteral("smtp.163.com:465"));
+        QVERIFY(CConfig::ms_lurl.endsWith(QLatin1String("/member/login.jhtml")));
+        QVERIFY(CConfig::ms_lurl.startsWith(QLatin1String("https://")));
+        QVERIFY(CConfig::ms_shouurl.contains(QLatin1String("/list.htm")));
+        QVERIFY(CConfig::ms_shouurl.endsWith(QLatin1String("#!/search/?tab=2&page=1")));
+        QVERIFY(CConfig::ms_mourl.contains(QLatin1String("spm=a1z0i.1000799.0.0.B5l0GI&catid=100")));
+        QVERIFY(
+            CConfig::ms_mourl.endsWith(QLatin1String("#!/search/?o_cat_id=%speid%&page=%pageid%&tab=0&anchor=true")));
+        QVERIFY(CConfig::ms_speciesList.isEmpty());
+        QVERIFY(CConfig::ms_deidList.isEmpty());
+    }
+
+    void positionsPerDesktop_data()
+    {
+        QTest::addColumn<QSize>("desk");
+        QTest::addColumn<QList<int>>("expected"); // main, tibtn, ticlose, zhi x/y/w/h, scrolly
+        QTest::newRow("1280x800") << QSize(1280, 800)
+                                  << QList<int>{815, 572, 632, 576, 885, 308, 430, 279, 400, 165, 467};
+        QTest::newRow("1440x900") << QSize(1440, 900)
+                                  << QList<int>{897, 605, 710, 634, 966, 353, 430, 279, 400, 165, 467};
+        QTest::newRow("1600x900") << QSize(1600, 900)
+                                  << QList<int>{974, 554, 795, 622, 966, 353, 430, 279, 400, 165, 467};
+        QTest::newRow("1024x768") << QSize(1024, 768)
+                                  << QList<int>{684, 580, 507, 554, 757, 283, 430, 279, 400, 165, 467};
+        QTest::newRow("1366x768 other") << QSize(1366, 768)
+                                        << QList<int>{815, 585, 632, 576, 884, 306, 430, 279, 400, 165, 467};
+    }
+    void positionsPerDesktop()
+    {
+        QFETCH(QSize, desk);
+        QFETCH(QList<int>, expected);
+        // Defaults start from the "other size" row in every run.
+        CConfig::ms_mainDefault_x = 815;
+        CConfig::ms_mainDefault_y = 585;
+        CConfig::ms_tibtnDefault_x = 632;
+        CConfig::ms_tibtnDefault_y = 576;
+        readWith({}, desk);
+        const QList<int> actual{CConfig::ms_main_x,  CConfig::ms_main_y,    CConfig::ms_tibtn_x,
+                                CConfig::ms_tibtn_y, CConfig::ms_ticlose_x, CConfig::ms_ticlose_y,
+                                CConfig::ms_zhi_x,   CConfig::ms_zhi_y,     CConfig::ms_zhi_w,
+                                CConfig::ms_zhi_h,   CConfig::ms_zhiScrollY};
+        QCOMPARE(actual, expected);
+        QCOMPARE(CConfig::ms_deskWidth, desk.width());
+        QCOMPARE(CConfig::ms_deskHeight, desk.height());
+    }
+
+    void positionsFromOwnGroupOnly()
+    {
+        readWith({{QStringLiteral("postion1366768/main_x"), 11},
+                  {QStringLiteral("postion1366768/ticlose_y"), 22},
+                  {QStringLiteral("postion1440900/main_x"), 99}},
+                 QSize(1366, 768));
+        QCOMPARE(CConfig::ms_main_x, 11);
+        QCOMPARE(CConfig::ms_ticlose_y, 22);
+        QCOMPARE(CConfig::ms_ticlose_x, 884);
+    }
+
+    void valuesThatAreNotNumbersReadAsZero()
+    {
+        readWith({{QStringLiteral("main/waitwin"), QStringLiteral("abc")},
+                  {QStringLiteral("main/shendiff"), QStringLiteral("")},
+                  {QStringLiteral("postion1440900/main_x"), QStringLiteral("12px")}});
+        QCOMPARE(CConfig::ms_waitwin, 0);
+        QCOMPARE(CConfig::ms_shendiff, 0);
+        QCOMPARE(CConfig::ms_main_x, 0);
+    }
+
+    void base64Texts()
+    {
+        readWith(
+            {{QStringLiteral("main/lguser"), QString::fromLatin1(QStringLiteral("试用\"达人&").toUtf8().toBase64())},
+             {QStringLiteral("mail/address"), QString::fromLatin1(QByteArray("me@163.com").toBase64())},
+             {QStringLiteral("show/qq"), QStringLiteral("!!not base64!!")}});
+        QCOMPARE(CConfig::ms_lguser, QStringLiteral("试用\"达人&"));
+        QCOMPARE(CConfig::ms_mailAddress, QStringLiteral("me@163.com"));
+        // Invalid Base64 decodes to whatever the decoder makes of it; it never fails.
+        QVERIFY(!CConfig::ms_qq.isEmpty());
+    }
+
+    void titleIsReadOncePerRun()
+    {
+        auto config = readWith({{QStringLiteral("show/title"), QStringLiteral("First")}});
+        QCOMPARE(CConfig::ms_title, QStringLiteral("First"));
+        config->writeValue(QStringLiteral("show/title"), QStringLiteral("Second"));
+        config->readAll();
+        QCOMPARE(CConfig::ms_title, QStringLiteral("First"));
+    }
+
+    void indexedListStops_data()
+    {
+        QTest::addColumn<Values>("keys");
+        QTest::addColumn<QStringList>("expected");
+        const auto list = [](const QStringList &l) { return QVariant(l); };
+        QTest::newRow("none") << QMap<QString, QVariant>{} << QStringList{};
+        QTest::newRow("id0 missing, id1 present")
+            << QMap<QString, QVariant>{{QStringLiteral("deid/id1"), QStringLiteral("7")}} << QStringList{};
+        QTest::newRow("id0 empty ends") << QMap<QString, QVariant>{{QStringLiteral("deid/id0"), QString()},
+                                                                   {QStringLiteral("deid/id1"), QStringLiteral("7")}}
+                                        << QStringList{};
+        QTest::newRow("gap ends") << QMap<QString, QVariant>{{QStringLiteral("deid/id0"), QStringLiteral("5")},
+                                                             {QStringLiteral("deid/id2"), QStringLiteral("7")}}
+                                  << QStringList{QStringLiteral("5")};
+        QTest::newRow("lists flattened, empty inner skipped")
+            << QMap<QString, QVariant>{{QStringLiteral("deid/id0"), list({QStringLiteral("1"), QStringLiteral("2")})},
+                                       {QStringLiteral("deid/id1"),
+                                        list({QStringLiteral("3"), QString(), QStringLiteral("4")})}}
+            << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
+        QTest::newRow("first element empty ends")
+            << QMap<QString, QVariant>{{QStringLiteral("deid/id0"), QStringLiteral("1")},
+                                       {QStringLiteral("deid/id1"), list({QString(), QStringLiteral("9")})}}
+            << QStringList{QStringLiteral("1")};
+    }
+    void indexedListStops()
+    {
+        QFETCH(Values, keys);
+        QFETCH(QStringList, expected);
+        readWith(keys);
+        QCOMPARE(CConfig::ms_deidList, expected);
+    }
+
+    void writeAndRemoveGroup()
+    {
+        auto config = readWith({{QStringLiteral("species/typename0"), QStringLiteral("女装&16")}});
+        QCOMPARE(CConfig::ms_speciesList, QStringList{QStringLiteral("女装&16")});
+        config->writeValue(QStringLiteral("deid/id0"), QStringLiteral("16"));
+        config->writeValue(QStringLiteral("deid/id1"), QStringLiteral("30"));
+        config->readAll();
+        QCOMPARE(CConfig::ms_deidList, (QStringList{QStringLiteral("16"), QStringLiteral("30")}));
+        config->removeGroup(QStringLiteral("deid"));
+        config->readAll();
+        QVERIFY(CConfig::ms_deidList.isEmpty());
+        QCOMPARE(CConfig::ms_speciesList.size(), 1);
+    }
+
+    void passwords_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("ascii") << QStringLiteral("s3cret!");
+        QTest::newRow("chinese and quotes") << QStringLiteral("密码'\"=;");
+    }
+    void passwords()
+    {
+        QFETCH(QString, password);
+        // An older file keeps it as plain Base64 and is still read.
+        auto config = readWith({{QStringLiteral("main/lgpasswd"), QString::fromLatin1(password.toUtf8().toBase64())}});
+        QCOMPARE(CConfig::ms_lgpasswd, password);
+
+        // Saved again, it is stored protected, never as the plain Base64.
+        QVERIFY(config->writeProtectedValue(QStringLiteral("main/lgpasswd"), password));
+        QSettings settings(path(), QSettings::IniFormat);
+        const QString stored = settings.value(QStringLiteral("main/lgpasswd")).toString();
+        QVERIFY(stored != QString::fromLatin1(password.toUtf8().toBase64()));
+        QVERIFY(!QByteArray::fromBase64(stored.toLatin1()).contains(password.toUtf8()));
+        config->readAll();
+        QCOMPARE(CConfig::ms_lgpasswd, password);
+    }
+
+    void passwordNotStoredWithoutProtection()
+    {
+        auto config = readWith({});
+        m_platform.protectionAvailable = false;
+        QVERIFY(!config->writeProtectedValue(QStringLiteral("mail/passwd"), QStringLiteral("pw")));
+        m_platform.protectionAvailable = true;
+        QSettings settings(path(), QSettings::IniFormat);
+        QVERIFY(!settings.contains(QStringLiteral("mail/passwd")));
+    }
+
+    void catalogueAddressFollowsTrialCentre()
+    {
+        CConfig::ms_shouurl = QStringLiteral("http://127.0.0.1:8123/list.htm#!/search/?tab=2&page=1");
+        QCOMPARE(CConfig::catalogueAddress(),
+                 QStringLiteral("http://127.0.0.1:8123/list.htm?spm=a1z0i.1000799.0.0.B5l0GI&catid=100"
+                                "#!/search/?o_cat_id=100&page=1&tab=0&anchor=true"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConfig)
+#include "tst_config.moc"

@@ -1,0 +1,156 @@
+#include "core/DiagnosticLog.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <thread>
+
+namespace {
+QStringList s_forwarded;
+void recordingHandler(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    s_forwarded.append(message);
+}
+} // namespace
+
+// Where the debug output goes, and the exact shape of a log line.
+class TestDiagnosticLog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lineFormat_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("debug") << int(QtDebugMsg) << QByteArray("2014-06-04 10:15:30.042 [debug] 申请成功\r\n");
+        QTest::newRow("warning") << int(QtWarningMsg) << QByteArray("2014-06-04 10:15:30.042 [warn-] 申请成功\r\n");
+        QTest::newRow("critical has no space")
+            << int(QtCriticalMsg) << QByteArray("2014-06-04 10:15:30.042 [Fatal]申请成功\r\n");
+        QTest::newRow("fatal like critical")
+            << int(QtFatalMsg) << QByteArray("2014-06-04 10:15:30.042 [Fatal]申请成功\r\n");
+    }
+    void lineFormat()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, expected);
+        const QDateTime when(QDate(2014, 6, 4), QTime(10, 15, 30, 42));
+        QCOMPARE(DiagnosticLog::formatLine(QtMsgType(type), QStringLiteral("申请成功"), when), expected);
+    }
+
+    void fileNamePerDate_data()
+    {
+        QTest::addColumn<QString>("exe");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("windows exe") << QStringLiteral("app.exe") << QDate(2014, 6, 4)
+                                     << QStringLiteral("D/app.140604.log");
+        QTest::newRow("no extension") << QStringLiteral("quillfinch") << QDate(2026, 12, 16)
+                                      << QStringLiteral("D/quillfinch.261216.log");
+        QTest::newRow("next day") << QStringLiteral("quillfinch") << QDate(2026, 12, 17)
+                                  << QStringLiteral("D/quillfinch.261217.log");
+    }
+    void fileNamePerDate()
+    {
+        QFETCH(QString, exe);
+        QFETCH(QDate, date);
+        QFETCH(QString, expected);
+        QCOMPARE(DiagnosticLog::logFilePath(QStringLiteral("D"), exe, date), expected);
+    }
+
+    void markerFiles_data()
+    {
+        QTest::addColumn<bool>("debug");
+        QTest::addColumn<bool>("dbgview");
+        QTest::newRow("neither: nothing anywhere") << false << false;
+        QTest::newRow("dbgview only") << false << true;
+        QTest::newRow("debug only") << true << false;
+        QTest::newRow("both") << true << true;
+    }
+    void markerFiles()
+    {
+        QFETCH(bool, debug);
+        QFETCH(bool, dbgview);
+        QTemporaryDir dir;
+        if (debug)
+            QFile(dir.filePath(QStringLiteral("debug"))).open(QIODevice::WriteOnly);
+        if (dbgview)
+            QFile(dir.filePath(QStringLiteral("dbgview"))).open(QIODevice::WriteOnly);
+        s_forwarded.clear();
+
+        DiagnosticLog log(dir.path(), QStringLiteral("quillfinch"), recordingHandler);
+        log.handle(QtWarningMsg, QMessageLogContext(), QStringLiteral("line one"));
+        log.handle(QtDebugMsg, QMessageLogContext(), QStringLiteral("line two"));
+
+        QCOMPARE(s_forwarded.size(), dbgview ? 2 : 0);
+        QFile file(DiagnosticLog::logFilePath(dir.path(), QStringLiteral("quillfinch"), QDate::currentDate()));
+        QCOMPARE(file.exists(), debug);
+        if (debug) {
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QList<QByteArray> lines = file.readAll().split('\n');
+            QCOMPARE(lines.size(), 3);
+            QVERIFY(lines[0].endsWith("[warn-] line one\r"));
+            QVERIFY(lines[1].endsWith("[debug] line two\r"));
+        }
+    }
+
+    void deletedFileIsCreatedAgain()
+    {
+        QTemporaryDir dir;
+        QFile(dir.filePath(QStringLiteral("debug"))).open(QIODevice::WriteOnly);
+        DiagnosticLog log(dir.path(), QStringLiteral("quillfinch"), nullptr);
+        const QString name = DiagnosticLog::logFilePath(dir.path(), QStringLiteral("quillfinch"), QDate::currentDate());
+        log.handle(QtDebugMsg, QMessageLogContext(), QStringLiteral("a"));
+        QVERIFY(QFile::remove(name));
+        log.handle(QtDebugMsg, QMessageLogContext(), QStringLiteral("b"));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().endsWith("[debug] b\r\n"));
+    }
+
+    void twoThreadsNeverInterleave()
+    {
+        QTemporaryDir dir;
+        QFile(dir.filePath(QStringLiteral("debug"))).open(QIODevice::WriteOnly);
+        DiagnosticLog log(dir.path(), QStringLiteral("quillfinch"), nullptr);
+        const QString longText(400, QLatin1Char('x'));
+        const auto writer = [&](QChar mark) {
+            for (int i = 0; i < 500; ++i)
+                log.handle(QtDebugMsg, QMessageLogContext(), QString(mark) + longText + QString(mark));
+        };
+        std::thread a(writer, QLatin1Char('A'));
+        std::thread b(writer, QLatin1Char('B'));
+        a.join();
+        b.join();
+        QFile file(DiagnosticLog::logFilePath(dir.path(), QStringLiteral("quillfinch"), QDate::currentDate()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 1001);
+        for (int i = 0; i < 1000; ++i) {
+            const QByteArray &line = lines[i];
+            const QByteArray body = line.mid(24 + 8); // time stamp, tag
+            QVERIFY2(body == "A" + longText.toLatin1() + "A\r" || body == "B" + longText.toLatin1() + "B\r",
+                     line.constData());
+        }
+    }
+
+    void installedOnceForTheRun()
+    {
+        QTemporaryDir first;
+        QTemporaryDir second;
+        QFile(first.filePath(QStringLiteral("debug"))).open(QIODevice::WriteOnly);
+        QFile(second.filePath(QStringLiteral("debug"))).open(QIODevice::WriteOnly);
+        DiagnosticLog::installLog(first.path(), QStringLiteral("quillfinch"));
+        DiagnosticLog::installLog(second.path(), QStringLiteral("quillfinch"));
+        qDebug() << "installed";
+        QVERIFY(QFile::exists(
+            DiagnosticLog::logFilePath(first.path(), QStringLiteral("quillfinch"), QDate::currentDate())));
+        QVERIFY(!QFile::exists(
+            DiagnosticLog::logFilePath(second.path(), QStringLiteral("quillfinch"), QDate::currentDate())));
+        qInstallMessageHandler(nullptr);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDiagnosticLog)
+#include "tst_diagnosticlog.moc"

@@ -1,0 +1,171 @@
+#include "persistence/CResultDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The result database: where it opens, today's row, the purge, and the records other parts write.
+class TestResultDatabase : public QObject
+{
+    Q_OBJECT
+
+private:
+    const QDate m_today{2026, 12, 16};
+
+    static QStringList rows(const QString &statement)
+    {
+        QSqlQuery query(G_DATABASE);
+        if (!query.exec(statement))
+            return {QStringLiteral("error")};
+        QStringList result;
+        while (query.next()) {
+            QStringList fields;
+            for (int i = 0; i < query.record().count(); ++i)
+                fields << query.value(i).toString();
+            result << fields.join(QLatin1Char('|'));
+        }
+        return result;
+    }
+
+private slots:
+    void cleanup() { CResultDatabase::close(); }
+
+    void firstAndSecondStartOfADay()
+    {
+        QTemporaryDir appData;
+        QTemporaryDir program;
+        QVERIFY(CResultDatabase::openDatabase(appData.path(), program.path(), m_today));
+        QCOMPARE(CResultDatabase::databasePath(), appData.filePath(QStringLiteral("QuillfinchS/mlauicens.dll")));
+        QCOMPARE(G_TODAYSUCCESS, 0);
+        QCOMPARE(rows(QStringLiteral("select mdate,mscu,merr from tbResult")),
+                 QStringList{QStringLiteral("2026-12-16|0|0")});
+        QCOMPARE(rows(QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite%' "
+                                     "order by name")),
+                 (QStringList{QStringLiteral("tbResult"), QStringLiteral("tbUser"), QStringLiteral("tberrans")}));
+        CResultDatabase::updateDailySuccess(3, m_today);
+        QSqlQuery(G_DATABASE).exec(QStringLiteral("update tbResult set merr=5"));
+        CResultDatabase::close();
+
+        // A second start the same day continues from the stored count and resets the failures.
+        QVERIFY(CResultDatabase::openDatabase(appData.path(), program.path(), m_today));
+        QCOMPARE(G_TODAYSUCCESS, 3);
+        QCOMPARE(rows(QStringLiteral("select mdate,mscu,merr from tbResult")),
+                 QStringList{QStringLiteral("2026-12-16|3|0")});
+        CResultDatabase::close();
+
+        // The next day starts at 0 with a row of its own.
+        QVERIFY(CResultDatabase::openDatabase(appData.path(), program.path(), m_today.addDays(1)));
+        QCOMPARE(G_TODAYSUCCESS, 0);
+        QCOMPARE(rows(QStringLiteral("select count(*) from tbResult")), QStringList{QStringLiteral("2")});
+    }
+
+    void updatePastMidnightChangesNothing()
+    {
+        QTemporaryDir appData;
+        QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
+        CResultDatabase::updateDailySuccess(4, m_today.addDays(1));
+        QCOMPARE(rows(QStringLiteral("select mdate,mscu from tbResult")), QStringList{QStringLiteral("2026-12-16|0")});
+    }
+
+    void purgeKeepsTodayAndLastSevenDays()
+    {
+        QTemporaryDir appData;
+        QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
+        QSqlQuery query(G_DATABASE);
+        QVERIFY(query.exec(QStringLiteral("insert into tbResult(mdate,mscu,merr) values('2026-12-15',9,0)")));
+        for (int back : {0, 6, 7, 8, 30}) {
+            QVERIFY(CResultDatabase::recordApplication(QStringLiteral("t"), QStringLiteral("u%1").arg(back),
+                                                       QStringLiteral("a"), m_today.addDays(-back), true));
+        }
+        CResultDatabase::purgeOldRecords(m_today);
+        QCOMPARE(rows(QStringLiteral("select mdate from tbResult")), QStringList{QStringLiteral("2026-12-16")});
+        QCOMPARE(rows(QStringLiteral("select murl from tbUser order by mid")),
+                 (QStringList{QStringLiteral("u0"), QStringLiteral("u6"), QStringLiteral("u7")}));
+    }
+
+    void recordsKeepTextUnchanged_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("account");
+        QTest::newRow("quotes") << QStringLiteral("他说\"好\" 'x'") << QStringLiteral("o'brien");
+        QTest::newRow("sql") << QStringLiteral("x'); drop table tbUser; --") << QStringLiteral("a\";--");
+    }
+    void recordsKeepTextUnchanged()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, account);
+        QTemporaryDir appData;
+        QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
+        QVERIFY(CResultDatabase::recordApplication(title, QStringLiteral("http://x/item.htm?id=1"), account, m_today,
+                                                   false));
+        QCOMPARE(rows(QStringLiteral("select mname,muser,mdate,mstate from tbUser")),
+                 QStringList{title + QLatin1Char('|') + account + QStringLiteral("|2026-12-16|申请失败")});
+        QVERIFY(
+            CResultDatabase::recordFailedAnswer(QStringLiteral("http://x/?a='1'"), QDateTime(m_today, QTime(9, 5, 7))));
+        QCOMPARE(rows(QStringLiteral("select mdatetime,murl from tberrans")),
+                 QStringList{QStringLiteral("2026-12-16 09:05:07|http://x/?a='1'")});
+    }
+
+    void emptyFieldsRecordNothing_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("account");
+        QTest::newRow("no account") << QStringLiteral("t") << QStringLiteral("u") << QString();
+        QTest::newRow("no address") << QStringLiteral("t") << QString() << QStringLiteral("a");
+        QTest::newRow("no title") << QString() << QStringLiteral("u") << QStringLiteral("a");
+    }
+    void emptyFieldsRecordNothing()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, address);
+        QFETCH(QString, account);
+        QTemporaryDir appData;
+        QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
+        QVERIFY(!CResultDatabase::recordApplication(title, address, account, m_today, true));
+        QCOMPARE(rows(QStringLiteral("select count(*) from tbUser")), QStringList{QStringLiteral("0")});
+    }
+
+    void fallsBackToProgramFolder_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("APPDATA cannot hold a folder") << QStringLiteral("file");
+        QTest::newRow("damaged database file") << QStringLiteral("damaged");
+    }
+    void fallsBackToProgramFolder()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir scratch;
+        QTemporaryDir program;
+        QString appData = scratch.path();
+        if (how == QLatin1String("file")) {
+            // A plain file where the folder should be: nothing can be created below it, even as root.
+            appData = scratch.filePath(QStringLiteral("plainfile"));
+            QFile file(appData);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(QDir().mkpath(scratch.filePath(QStringLiteral("QuillfinchS"))));
+            QFile file(scratch.filePath(QStringLiteral("QuillfinchS/mlauicens.dll")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'Z'));
+        }
+        QVERIFY(CResultDatabase::openDatabase(appData, program.path(), m_today));
+        QCOMPARE(CResultDatabase::databasePath(), program.filePath(QStringLiteral("mlauicens.dll")));
+        QCOMPARE(rows(QStringLiteral("select mdate from tbResult")), QStringList{QStringLiteral("2026-12-16")});
+    }
+
+    void openableNowhere()
+    {
+        QTemporaryDir scratch;
+        QFile file(scratch.filePath(QStringLiteral("plainfile")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QString blocked = file.fileName();
+        QVERIFY(!CResultDatabase::openDatabase(blocked, blocked, m_today));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestResultDatabase)
+#include "tst_resultdatabase.moc"
