@@ -1,0 +1,2 @@
+qf_add_test(tst_screencapture SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_screencapture.cpp LIBS qf_base qf_platform_fake)
+qf_add_test(tst_mousemove SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mousemove.cpp LIBS qf_app qf_platform_fake)

@@ -1,0 +1,537 @@
+#include "automation/CMouseMove.h"
+#include "core/AppGlobals.h"
+#include "core/CConfig.h"
+#include "core/ProgramFolder.h"
+#include "platform/fake/FakePlatform.h"
+
+#include <QMouseEvent>
+#include <QMutex>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWidget>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+#include <utility>
+
+namespace {
+
+const QPoint kApply(100, 100);
+const QPoint kSubmit(200, 200);
+const QPoint kClose(300, 300);
+const QString kOwnExe = QStringLiteral("tst_mousemove");
+const QString kTitle = QStringLiteral("QuillfinchTest");
+
+// A small picture; with a noisy block its PNG is several kilobytes larger than the plain one.
+QImage screenImage(int noisyBlocks)
+{
+    QImage image(96, 96, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QRandomGenerator random(7);
+    for (int block = 0; block < noisyBlocks; ++block)
+        for (int y = 32 * block; y < 32 * block + 32; ++y)
+            for (int x = 0; x < 96; ++x)
+                image.setPixel(x, y, random.generate() | 0xff000000u);
+    return image;
+}
+
+// Collects the worker's log lines, which come from its own thread.
+QMutex g_logMutex;
+QStringList g_log;
+QtMessageHandler g_previousHandler = nullptr;
+
+void captureLog(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    {
+        QMutexLocker lock(&g_logMutex);
+        g_log.append(text);
+    }
+    if (type != QtDebugMsg)
+        g_previousHandler(type, context, text);
+}
+
+QStringList takeLog()
+{
+    QMutexLocker lock(&g_logMutex);
+    return std::exchange(g_log, {});
+}
+
+// A screen that answers clicks like the trial page: the apply button opens the form, the form's submit
+// button shows the success notice, the close position hides it again.
+class ReactiveScreen : public FakePlatform
+{
+public:
+    enum Stage
+    {
+        Page,
+        Form,
+        Notice
+    };
+
+    QImage grabScreenRegion(const QRect &region) override
+    {
+        FakePlatform::grabScreenRegion(region); // recorded only
+        return screenImage(stage);
+    }
+    QString foregroundProcessName() override { return inFront ? G_EXENAME : QStringLiteral("other-program"); }
+    bool movePointer(const QPoint &pos) override
+    {
+        m_pointer = pos;
+        return FakePlatform::movePointer(pos);
+    }
+    bool pressLeftButton() override
+    {
+        hit(m_pointer);
+        return FakePlatform::pressLeftButton();
+    }
+
+    void hit(const QPoint &pos)
+    {
+        {
+            QMutexLocker lock(&m_clickMutex);
+            m_clicks.append(pos);
+        }
+        if (pos == kApply && stage == Page && formOpens && appliesAnswered-- > 0)
+            stage = Form;
+        else if (pos == kSubmit && stage == Form && noticeShows)
+            stage = Notice;
+        else if (pos == kClose && stage == Notice)
+            stage = Page;
+    }
+    QList<QPoint> clicks() const
+    {
+        QMutexLocker lock(&m_clickMutex);
+        return m_clicks;
+    }
+    QStringList pointerCalls() const
+    {
+        QStringList result = calls();
+        result.removeIf([](const QString &call) { return call.startsWith(QLatin1String("grab")); });
+        return result;
+    }
+    int grabs() const { return int(calls().size() - pointerCalls().size()); }
+
+    std::atomic<int> stage{Page};
+    std::atomic<bool> inFront{true};
+    std::atomic<bool> formOpens{true};
+    std::atomic<bool> noticeShows{true};
+    std::atomic<int> appliesAnswered{1000};
+
+private:
+    QPoint m_pointer;
+    mutable QMutex m_clickMutex;
+    QList<QPoint> m_clicks;
+};
+
+// The program's own window for click mode 0: a pad child that takes the clicks, so that delivery to the
+// widget under the point (in its own coordinates) is what is tested.
+class ClickPad : public QWidget
+{
+public:
+    ClickPad(ReactiveScreen &screen, QWidget *parent) : QWidget(parent), m_screen(screen) {}
+    QList<QPoint> localPresses;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        localPresses.append(event->position().toPoint());
+        m_pressed = true;
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (m_pressed)
+            m_screen.hit(mapToParent(event->position().toPoint()));
+        m_pressed = false;
+    }
+
+private:
+    ReactiveScreen &m_screen;
+    bool m_pressed = false;
+};
+
+} // namespace
+
+// The mouse-action worker: change detection rules, the apply sequence in every click mode, request
+// order, and leaving cleanly.
+class TestMouseMove : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void waitForChange_data();
+    void waitForChange();
+    void captureSizeWritesNamedCaptures();
+    void captureSizeWithoutImageFolder();
+
+    void applySequence_data();
+    void applySequence();
+    void sequenceWaitsForProgramInFront();
+    void requestsRunInOrder();
+    void clickPostion_data();
+    void clickPostion();
+
+    void stopEndsWorkerPromptly_data();
+    void stopEndsWorkerPromptly();
+    void stopWhileClickWaitsForGuiThread();
+
+private:
+    void startWorker();
+
+    QTemporaryDir m_home;
+    ReactiveScreen *m_screen = nullptr;
+    QWidget *m_window = nullptr;
+    ClickPad *m_pad = nullptr;
+    QThread *m_thread = nullptr;
+    CMouseMove *m_worker = nullptr;
+    QStringList m_results;
+};
+
+void TestMouseMove::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    ProgramFolder::setPath(m_home.path());
+    G_EXENAME = kOwnExe;
+    g_previousHandler = qInstallMessageHandler(captureLog);
+}
+
+void TestMouseMove::init()
+{
+    QDir(m_home.path()).mkpath(QStringLiteral("image"));
+    CConfig::ms_title = kTitle;
+    CConfig::ms_showcursor = 0;
+    CConfig::ms_waitwin = 2;
+    CConfig::ms_shendiff = 1000;
+    CConfig::ms_main_x = kApply.x();
+    CConfig::ms_main_y = kApply.y();
+    CConfig::ms_tibtn_x = kSubmit.x();
+    CConfig::ms_tibtn_y = kSubmit.y();
+    CConfig::ms_ticlose_x = kClose.x();
+    CConfig::ms_ticlose_y = kClose.y();
+
+    m_screen = new ReactiveScreen;
+    m_window = new QWidget;
+    m_window->setWindowTitle(kTitle);
+    m_window->resize(640, 480);
+    m_pad = new ClickPad(*m_screen, m_window);
+    m_pad->setGeometry(50, 50, 500, 400);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_results.clear();
+    takeLog();
+}
+
+void TestMouseMove::cleanup()
+{
+    if (m_worker) {
+        m_worker->stop();
+        m_thread->quit();
+        QVERIFY(m_thread->wait(5000));
+        delete m_worker;
+        delete m_thread;
+    }
+    m_worker = nullptr;
+    m_thread = nullptr;
+    delete m_window;
+    m_window = nullptr;
+    delete m_screen;
+    m_screen = nullptr;
+    QDir(m_home.path() + QStringLiteral("/image")).removeRecursively();
+}
+
+// As the main window sets it up: a worker without parent in a thread of its own, results queued back.
+void TestMouseMove::startWorker()
+{
+    m_thread = new QThread;
+    m_worker = new CMouseMove(*m_screen);
+    m_worker->setSecondMs(20);
+    m_worker->moveToThread(m_thread);
+    m_thread->start();
+    connect(m_worker, &CMouseMove::sigShouShenQFinish, this,
+            [this](bool ok) { m_results.append(QStringLiteral("shou %1").arg(ok)); });
+    connect(m_worker, &CMouseMove::sigZhiShenQFinish, this,
+            [this](bool ok) { m_results.append(QStringLiteral("zhi %1").arg(ok)); });
+}
+
+void TestMouseMove::waitForChange_data()
+{
+    QTest::addColumn<int>("waitwin");
+    QTest::addColumn<int>("thresholdOffset"); // added to the size difference of the plain and noisy picture
+    QTest::addColumn<QString>("screens");     // one letter per try: p plain, n noisy, x display refuses
+    QTest::addColumn<bool>("inFront");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<int>("tries");
+
+    QTest::newRow("difference equal to threshold") << 0 << 0 << "n" << true << false << 1;
+    QTest::newRow("one byte over threshold") << 0 << -1 << "n" << true << true << 1;
+    QTest::newRow("waitwin 0 makes one try") << 0 << -1 << "pn" << true << false << 1;
+    QTest::newRow("negative waitwin makes one try") << -4 << -1 << "pn" << true << false << 1;
+    QTest::newRow("default waitwin makes seven tries") << 6 << -1 << "p" << true << false << 7;
+    QTest::newRow("change at the last try") << 2 << -1 << "ppn" << true << true << 3;
+    QTest::newRow("change after the last try") << 2 << -1 << "pppn" << true << false << 3;
+    QTest::newRow("change while another program is in front") << 2 << -1 << "n" << false << false << 3;
+    QTest::newRow("refused photograph is no change") << 1 << -1 << "x" << true << false << 2;
+    QTest::newRow("refused then changed") << 3 << -1 << "xxn" << true << true << 3;
+}
+
+void TestMouseMove::waitForChange()
+{
+    QFETCH(int, waitwin);
+    QFETCH(int, thresholdOffset);
+    QFETCH(QString, screens);
+    QFETCH(bool, inFront);
+    QFETCH(bool, changed);
+    QFETCH(int, tries);
+
+    FakePlatform measure;
+    measure.screenImages = {screenImage(0), screenImage(1)};
+    CMouseMove measurer(measure);
+    const int plainSize = measurer.captureSize(0, 0, 1300, 845, {});
+    const int noisySize = measurer.captureSize(0, 0, 1300, 845, {});
+    QVERIFY(noisySize - plainSize > 1000);
+
+    FakePlatform platform;
+    for (const QChar c : screens)
+        platform.screenImages.append(c == u'p' ? screenImage(0) : c == u'n' ? screenImage(1) : QImage());
+    platform.foregroundProcess = inFront ? kOwnExe.toUpper() : QStringLiteral("other-program");
+    CConfig::ms_waitwin = waitwin;
+    CConfig::ms_shendiff = noisySize - plainSize + thresholdOffset;
+    CMouseMove worker(platform);
+    worker.setSecondMs(1);
+
+    int lastSize = 12345;
+    QCOMPARE(worker.waitForChange(QStringLiteral("shenqsize"), plainSize, lastSize), changed);
+
+    QCOMPARE(platform.calls().size(), tries);
+    QVERIFY(platform.calls().constFirst().startsWith(QLatin1String("grab 0,0 1300x845")));
+    const QChar last = screens.at(std::min(tries, int(screens.size())) - 1);
+    QCOMPARE(lastSize, last == u'p' ? plainSize : last == u'n' ? noisySize : -1);
+
+    QStringList expectedLog;
+    for (int t = 0; t < tries; ++t)
+        expectedLog.append(QStringLiteral("wait shenqsize %1").arg(t));
+    if (!changed)
+        expectedLog.append(QStringLiteral("shenqsize pos is error"));
+    QCOMPARE(takeLog(), expectedLog);
+}
+
+void TestMouseMove::captureSizeWritesNamedCaptures()
+{
+    FakePlatform platform;
+    platform.screenImages = {screenImage(0), screenImage(2), screenImage(1)};
+    CMouseMove worker(platform);
+    const QString file = m_home.path() + QStringLiteral("/image/mainsize.png");
+
+    const int first = worker.captureSize(0, 0, 1300, 845, QStringLiteral("mainsize"));
+    QCOMPARE(QFileInfo(file).size(), qint64(first));
+    QCOMPARE(QImage(file), screenImage(0));
+
+    const int second = worker.captureSize(0, 0, 1300, 845, QStringLiteral("mainsize"));
+    QVERIFY(second != first);
+    QCOMPARE(QFileInfo(file).size(), qint64(second)); // overwritten at every try
+    QCOMPARE(QImage(file), screenImage(2));
+
+    QVERIFY(worker.captureSize(0, 0, 1300, 845, {}) > 0);
+    QCOMPARE(QDir(m_home.path() + QStringLiteral("/image")).entryList(QDir::Files),
+             QStringList{QStringLiteral("mainsize.png")});
+}
+
+void TestMouseMove::captureSizeWithoutImageFolder()
+{
+    QVERIFY(QDir(m_home.path() + QStringLiteral("/image")).removeRecursively());
+    FakePlatform platform;
+    platform.screenImages = {screenImage(1)};
+    CMouseMove worker(platform);
+    const int named = worker.captureSize(0, 0, 1300, 845, QStringLiteral("shenqsize"));
+    QCOMPARE(named, worker.captureSize(0, 0, 1300, 845, {}));
+    QVERIFY(named > 0);
+    QVERIFY(!QFileInfo::exists(m_home.path() + QStringLiteral("/image")));
+}
+
+void TestMouseMove::applySequence_data()
+{
+    QTest::addColumn<int>("clickMode");
+    QTest::addColumn<bool>("formOpens");
+    QTest::addColumn<bool>("noticeShows");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QList<QPoint>>("clicks");
+    QTest::addColumn<int>("grabs");
+
+    // Grabs: the photograph before the first click, then one per try of each wait (waitwin 2: up to 3).
+    const QList<QPoint> all{kApply, kSubmit, kClose};
+    for (int mode : {0, 1}) {
+        QTest::addRow("mode %d, form and notice", mode) << mode << true << true << true << all << 3;
+        QTest::addRow("mode %d, screen never changes", mode)
+            << mode << false << false << false << QList<QPoint>{kApply} << 4;
+        QTest::addRow("mode %d, no notice", mode)
+            << mode << true << false << false << QList<QPoint>{kApply, kSubmit} << 5;
+    }
+    QTest::newRow("mode 2 clicks nothing") << 2 << true << true << false << QList<QPoint>{} << 4;
+    QTest::newRow("mode -1 clicks nothing") << -1 << true << true << false << QList<QPoint>{} << 4;
+}
+
+void TestMouseMove::applySequence()
+{
+    QFETCH(int, clickMode);
+    QFETCH(bool, formOpens);
+    QFETCH(bool, noticeShows);
+    QFETCH(bool, result);
+    QFETCH(QList<QPoint>, clicks);
+    QFETCH(int, grabs);
+
+    CConfig::ms_showcursor = clickMode;
+    m_screen->formOpens = formOpens;
+    m_screen->noticeShows = noticeShows;
+    startWorker();
+    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotShouMoveMess, Qt::QueuedConnection);
+    QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 1, 20000);
+
+    QCOMPARE(m_results, QStringList{QStringLiteral("shou %1").arg(result)});
+    QCOMPARE(m_screen->clicks(), clicks);
+    QCOMPARE(m_screen->grabs(), grabs);
+    QStringList pointer;
+    for (const QPoint &p : clicks) {
+        if (clickMode == 1)
+            pointer << QStringLiteral("move %1,%2").arg(p.x()).arg(p.y()) << QStringLiteral("press")
+                    << QStringLiteral("release");
+    }
+    QCOMPARE(m_screen->pointerCalls(), pointer);
+    if (clickMode == 0) {
+        // Delivered to the child under the point, in its own coordinates.
+        QList<QPoint> local;
+        for (const QPoint &p : clicks)
+            local.append(p - m_pad->pos());
+        QCOMPARE(m_pad->localPresses, local);
+    } else {
+        QVERIFY(m_pad->localPresses.isEmpty());
+    }
+    if (clicks.size() == 1)
+        QVERIFY(takeLog().contains(QStringLiteral("shenqsize pos is error")));
+}
+
+void TestMouseMove::sequenceWaitsForProgramInFront()
+{
+    m_screen->inFront = false;
+    startWorker();
+    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotZhiMoveMess, Qt::QueuedConnection);
+    QTest::qWait(300);
+    QVERIFY(m_results.isEmpty());
+    QVERIFY(m_screen->clicks().isEmpty());
+    QCOMPARE(m_screen->grabs(), 0);
+
+    m_screen->inFront = true;
+    QTRY_COMPARE_WITH_TIMEOUT(m_results, QStringList{QStringLiteral("zhi 1")}, 20000);
+    QCOMPARE(m_screen->clicks(), (QList<QPoint>{kApply, kSubmit, kClose}));
+}
+
+void TestMouseMove::requestsRunInOrder()
+{
+    // Only the first apply click opens a form, so the second request fails: each result is its own.
+    m_screen->appliesAnswered = 1;
+    startWorker();
+    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotShouMoveMess, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotZhiMoveMess, Qt::QueuedConnection);
+    QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 2, 20000);
+
+    QCOMPARE(m_results, (QStringList{QStringLiteral("shou 1"), QStringLiteral("zhi 0")}));
+    // One sequence after the other, never interleaved.
+    QCOMPARE(m_screen->clicks(), (QList<QPoint>{kApply, kSubmit, kClose, kApply}));
+}
+
+void TestMouseMove::clickPostion_data()
+{
+    QTest::addColumn<int>("clickMode");
+    QTest::addColumn<QStringList>("pointerCalls");
+    QTest::addColumn<QList<QPoint>>("padPresses");
+
+    QTest::newRow("mode 0: window client point") << 0 << QStringList{} << QList<QPoint>{QPoint(250, 350)};
+    QTest::newRow("mode 1: real pointer")
+        << 1 << QStringList{QStringLiteral("move 300,400"), QStringLiteral("press"), QStringLiteral("release")}
+        << QList<QPoint>{};
+    QTest::newRow("mode 2: nothing") << 2 << QStringList{} << QList<QPoint>{};
+}
+
+void TestMouseMove::clickPostion()
+{
+    QFETCH(int, clickMode);
+    QFETCH(QStringList, pointerCalls);
+    QFETCH(QList<QPoint>, padPresses);
+
+    CConfig::ms_showcursor = clickMode;
+    startWorker();
+    QMetaObject::invokeMethod(m_worker, "slotClickPostion", Qt::QueuedConnection, Q_ARG(int, 300), Q_ARG(int, 400));
+    // A marker request queued behind it tells when the click has been served.
+    auto served = std::make_shared<std::atomic<bool>>(false);
+    QMetaObject::invokeMethod(
+        m_worker, [served] { *served = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(served->load(), 5000);
+
+    QCOMPARE(m_screen->pointerCalls(), pointerCalls);
+    QCOMPARE(m_pad->localPresses, padPresses);
+    QCOMPARE(m_screen->grabs(), 0);
+}
+
+void TestMouseMove::stopEndsWorkerPromptly_data()
+{
+    QTest::addColumn<bool>("inFront");
+    QTest::addColumn<bool>("byInterruption"); // QThread::requestInterruption instead of stop()
+
+    QTest::newRow("waiting for the program in front, stop") << false << false;
+    QTest::newRow("waiting for the program in front, interruption") << false << true;
+    QTest::newRow("waiting for a change, stop") << true << false;
+    QTest::newRow("waiting for a change, interruption") << true << true;
+}
+
+void TestMouseMove::stopEndsWorkerPromptly()
+{
+    QFETCH(bool, inFront);
+    QFETCH(bool, byInterruption);
+
+    m_screen->inFront = inFront;
+    m_screen->formOpens = false;
+    startWorker();
+    // Waits far longer than the test may take: only the interruption can end them in time.
+    m_worker->setSecondMs(inFront ? 1 : 600000);
+    CConfig::ms_waitwin = inFront ? 1000000 : 6;
+    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotShouMoveMess, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotZhiMoveMess, Qt::QueuedConnection);
+    if (inFront)
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen->grabs() > 3, 5000);
+    else
+        QTest::qWait(100);
+
+    if (byInterruption)
+        m_thread->requestInterruption();
+    else
+        m_worker->stop();
+    m_thread->quit();
+    QVERIFY(m_thread->wait(2000));
+    QCoreApplication::processEvents();
+    // A cancelled sequence has no result, and the queued request did nothing.
+    QVERIFY(m_results.isEmpty());
+    QCOMPARE(m_screen->clicks().size(), inFront ? 1 : 0);
+}
+
+void TestMouseMove::stopWhileClickWaitsForGuiThread()
+{
+    // The worker waits for the GUI thread to deliver a click while the GUI thread, quitting, waits for the
+    // worker: stopping must break that knot, and the late click must not land.
+    startWorker();
+    QMetaObject::invokeMethod(m_worker, "slotClickPostion", Qt::QueuedConnection, Q_ARG(int, 300), Q_ARG(int, 400));
+    QThread::msleep(500); // no events: the worker has posted its click and waits
+
+    m_worker->stop();
+    m_thread->quit();
+    QVERIFY(m_thread->wait(2000));
+    QCoreApplication::processEvents();
+    QVERIFY(m_pad->localPresses.isEmpty());
+}
+
+QTEST_MAIN(TestMouseMove)
+#include "tst_mousemove.moc"
