@@ -1,0 +1,402 @@
+#include "mail/Smtp.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+
+const int DefaultTimeoutMs = 30000;
+const int MaxAttempts = 3;
+// A reply line longer than this is not SMTP; stop buffering it.
+const qint64 MaxLineBytes = 64 * 1024;
+
+QByteArray toGb18030(const QString &text)
+{
+    QStringEncoder encoder("GB18030");
+    return encoder.encode(text);
+}
+
+// CR or LF in an address or a header would start a new command or header line.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+QString separatorLine()
+{
+    return QString(57, QLatin1Char('-')) + QStringLiteral("\r\n");
+}
+
+QString logTime()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd, hh:mm:ss \r\n"));
+}
+
+} // namespace
+
+Smtp::Smtp(const QString &host, const QString &port, const QString &user, const QString &password, const QString &from,
+           const QStringList &recipients, const QString &subject, const QString &body)
+{
+    m_host = host.trimmed();
+    m_port = port.trimmed().toInt(nullptr, 10);
+    m_user = QString::fromLatin1(toGb18030(user).toBase64());
+    m_password = QString::fromLatin1(toGb18030(password).toBase64());
+
+    QString text = body;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"));
+
+    m_nextRecipient = 1;
+    m_attempts = 1;
+    m_socket = new QSslSocket(this);
+    connect(m_socket, &QSslSocket::readyRead, this, &Smtp::readyRead);
+    connect(m_socket, &QSslSocket::connected, this, &Smtp::connected);
+    connect(m_socket, &QSslSocket::errorOccurred, this, &Smtp::errorReceived);
+    connect(m_socket, &QSslSocket::stateChanged, this, &Smtp::stateChanged);
+    connect(m_socket, &QSslSocket::disconnected, this, &Smtp::disconnected);
+    // Queued: the retry closes and reopens the socket, which must not happen inside its own signal.
+    connect(this, &Smtp::toRepost, this, &Smtp::repost, Qt::QueuedConnection);
+
+    for (const QString &recipient : recipients)
+        m_message += QStringLiteral("To: ") + oneLine(recipient) + QStringLiteral("\n");
+    m_message += QStringLiteral("From: ") + oneLine(from) + QStringLiteral("\n");
+    m_message +=
+        QStringLiteral("Date: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy, hh:mm:ss \n"));
+    m_message += QStringLiteral("Subject: ") + oneLine(subject) + QStringLiteral("\n");
+    m_message += QStringLiteral("Mime-Version: 1.0;\n");
+    m_message += QStringLiteral("Content-Type: text/html; charset=\"GB18030\";\n");
+    m_message += QStringLiteral("Content-Transfer-Encoding: 8bit;\n");
+    m_message += QStringLiteral("\n");
+    m_message += text + QStringLiteral("\n");
+    m_message += QStringLiteral("\n");
+
+    m_message.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    // Every line that starts with a dot gets one more (RFC 5321 4.5.2); a lone dot would end the data.
+    if (m_message.startsWith(QLatin1Char('.')))
+        m_message.prepend(QLatin1Char('.'));
+    m_message.replace(QStringLiteral("\r\n."), QStringLiteral("\r\n.."));
+
+    m_from = oneLine(from);
+    m_recipients.reserve(recipients.size());
+    for (const QString &recipient : recipients)
+        m_recipients.append(oneLine(recipient));
+    m_recipient = m_recipients.value(0);
+
+    m_state = Greeting;
+    m_log += separatorLine() + tr("record time") + logTime();
+
+    m_logFolder = QCoreApplication::applicationDirPath();
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(DefaultTimeoutMs);
+    connect(&m_timer, &QTimer::timeout, this, &Smtp::timedOut);
+
+    QTimer::singleShot(0, this, &Smtp::openConnection);
+}
+
+Smtp::~Smtp()
+{
+    m_closing = true;
+    m_timer.stop();
+    if (m_socket)
+        m_socket->abort();
+}
+
+void Smtp::setLogFolder(const QString &folder)
+{
+    m_logFolder = folder;
+}
+
+void Smtp::addCaCertificates(const QList<QSslCertificate> &certificates)
+{
+    m_caCertificates += certificates;
+}
+
+void Smtp::setTimeout(int milliseconds)
+{
+    m_timer.setInterval(milliseconds);
+}
+
+void Smtp::setTlsForLoopback(bool tls)
+{
+    m_tlsForLoopback = tls;
+}
+
+bool Smtp::usesTls() const
+{
+    return m_tlsForLoopback || !isLoopbackHost(m_host);
+}
+
+bool Smtp::isLoopbackHost(const QString &host)
+{
+    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    QHostAddress address;
+    return address.setAddress(host) && address.isLoopback();
+}
+
+void Smtp::openConnection()
+{
+    if (m_done)
+        return;
+    m_everConnected = false;
+    m_attemptFailed = false;
+    m_timer.start();
+    if (m_recipients.isEmpty()) {
+        m_log += QStringLiteral("no recipient\r\n");
+        failAttempt();
+        return;
+    }
+    if (usesTls()) {
+        // The password goes out only over a verified TLS connection.
+        QSslConfiguration configuration = m_socket->sslConfiguration();
+        configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        if (!m_caCertificates.isEmpty())
+            configuration.addCaCertificates(m_caCertificates);
+        m_socket->setSslConfiguration(configuration);
+        m_socket->connectToHostEncrypted(m_host, quint16(m_port));
+    } else {
+        m_socket->connectToHost(m_host, quint16(m_port));
+    }
+}
+
+void Smtp::closeConnection()
+{
+    m_closing = true;
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->abort();
+    m_closing = false;
+    writeLogFile();
+}
+
+void Smtp::stateChanged(QAbstractSocket::SocketState socketState) {}
+
+void Smtp::errorReceived(QAbstractSocket::SocketError socketError)
+{
+    if (m_closing || m_done || m_state == Close)
+        return;
+    if (!m_everConnected) {
+        // Refused, unknown host: no disconnect follows, so record the error here.
+        m_log += m_socket->errorString() + QStringLiteral("\r\n");
+        writeLogFile();
+    }
+    failAttempt();
+}
+
+void Smtp::disconnected()
+{
+    if (m_socket->errorString() != QLatin1String("Unknown error"))
+        m_log += m_socket->errorString();
+    writeLogFile();
+    if (m_closing || m_done)
+        return;
+    if (m_state == Close) {
+        // QUIT went out after the server accepted the message: closing without a reply loses nothing.
+        finish(true);
+        return;
+    }
+    failAttempt();
+}
+
+void Smtp::connected()
+{
+    m_everConnected = true;
+}
+
+void Smtp::readyRead()
+{
+    if (m_done || m_attemptFailed) {
+        m_socket->readAll();
+        return;
+    }
+    m_timer.start();
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    while (m_socket->canReadLine()) {
+        const QByteArray bytes = m_socket->readLine();
+        const QString line = decoder.decode(bytes);
+        m_reply += line;
+        m_log += line;
+
+        QString bare = line;
+        while (bare.endsWith(QLatin1Char('\n')) || bare.endsWith(QLatin1Char('\r')))
+            bare.chop(1);
+        // "250 text" or a bare "250" ends a reply; "250-text" continues it.
+        const bool final = (bare.size() > 3 && bare.at(3) == QLatin1Char(' ')) || bare.size() == 3;
+        if (!final)
+            continue;
+        handleReply(bare.at(0));
+        if (m_done || m_attemptFailed)
+            return;
+    }
+    if (m_socket->bytesAvailable() > MaxLineBytes) {
+        m_log += QStringLiteral("reply line too long\r\n");
+        failAttempt();
+    }
+}
+
+void Smtp::handleReply(QChar replyClass)
+{
+    // The class is all that is looked at: 2 completion, 3 intermediate.
+    const auto expect = [&](char wanted) {
+        if (replyClass == QLatin1Char(wanted))
+            return true;
+        // Nothing is sent; the state stays as it is until the retry starts over.
+        failAttempt();
+        return false;
+    };
+
+    switch (m_state) {
+    case Greeting:
+        if (!expect('2'))
+            return;
+        // AUTH is an extension of extended SMTP (RFC 4954): servers refuse it after a plain HELO.
+        send(QStringLiteral("EHLO there\r\n"));
+        m_log += QStringLiteral("connect to host:");
+        m_state = Helo;
+        break;
+    case Helo:
+        if (!expect('2'))
+            return;
+        send(QStringLiteral("AUTH LOGIN") + QStringLiteral("\r\n"));
+        m_log += QStringLiteral("Login:");
+        m_state = AuthLogin;
+        break;
+    case AuthLogin:
+        if (!expect('3'))
+            return;
+        send(m_user + QStringLiteral("\r\n"));
+        m_log += QStringLiteral("Username:");
+        m_state = UserName;
+        break;
+    case UserName:
+        if (!expect('3'))
+            return;
+        send(m_password + QStringLiteral("\r\n"));
+        m_log += QStringLiteral("Password:");
+        m_state = Password;
+        break;
+    case Password:
+        if (!expect('2'))
+            return;
+        send(QStringLiteral("MAIL FROM: ") + m_from + QStringLiteral("\r\n"));
+        m_log += QStringLiteral("Mail from:");
+        m_state = Recipient;
+        break;
+    case Recipient:
+        if (!expect('2'))
+            return;
+        send(QStringLiteral("RCPT TO: ") + m_recipient + QStringLiteral("\r\n"));
+        m_log += QStringLiteral("Mail to:");
+        if (m_nextRecipient >= m_recipients.size()) {
+            m_state = Data;
+        } else {
+            m_recipient = m_recipients.at(m_nextRecipient);
+            ++m_nextRecipient;
+        }
+        break;
+    case Data:
+        if (!expect('2'))
+            return;
+        send(QStringLiteral("DATA\r\n"));
+        m_log += QStringLiteral("Mail data:");
+        m_state = Body;
+        break;
+    case Body:
+        if (!expect('3'))
+            return;
+        send(m_message + QStringLiteral("\r\n.\r\n"));
+        m_log += QStringLiteral("Mail content:");
+        m_state = Quit;
+        break;
+    case Quit:
+        if (!expect('2'))
+            return;
+        send(QStringLiteral("QUIT\r\n"));
+        m_log += QStringLiteral("Quit:");
+        m_state = Close;
+        emit status(tr("Message sent"));
+        break;
+    case Close:
+        finish(true);
+        m_socket->disconnectFromHost();
+        return;
+    }
+    m_reply.clear();
+}
+
+void Smtp::send(const QString &text)
+{
+    m_socket->write(toGb18030(text));
+    m_socket->flush();
+    m_timer.start();
+}
+
+void Smtp::failAttempt()
+{
+    if (m_attemptFailed || m_done)
+        return;
+    m_attemptFailed = true;
+    m_timer.stop();
+    emit toRepost();
+}
+
+void Smtp::repost()
+{
+    if (m_done)
+        return;
+    if (m_attempts >= MaxAttempts) {
+        closeConnection();
+        finish(false);
+        return;
+    }
+    closeConnection();
+    m_state = Greeting;
+    m_recipient = m_recipients.value(0);
+    m_nextRecipient = 1;
+    m_reply.clear();
+    m_log += separatorLine() + tr("record:") + logTime();
+    ++m_attempts;
+    openConnection();
+}
+
+void Smtp::finish(bool sent)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_timer.stop();
+    if (!sent)
+        emit status(tr("Message not sent"));
+    emit finished();
+}
+
+void Smtp::timedOut()
+{
+    if (m_done)
+        return;
+    m_log += QStringLiteral("no reply within %1 ms\r\n").arg(m_timer.interval());
+    if (m_state == Close) {
+        // The server already accepted the message; only its goodbye is missing.
+        closeConnection();
+        finish(true);
+        return;
+    }
+    failAttempt();
+}
+
+void Smtp::writeLogFile()
+{
+    if (m_logFolder.isEmpty())
+        return;
+    QFile file(QDir(m_logFolder).filePath(QStringLiteral("MailLog.txt")));
+    file.remove();
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(m_log.toLatin1());
+}

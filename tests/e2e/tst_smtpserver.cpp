@@ -1,0 +1,222 @@
+#include "mail/Smtp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// A local aiosmtpd server, plain or with implicit TLS, started for one test.
+class LocalSmtpServer
+{
+public:
+    LocalSmtpServer(const QString &outDir, const QByteArray &login, const QByteArray &password,
+                    const QString &certFile = QString(), const QString &keyFile = QString())
+    {
+        QStringList args{QStringLiteral(QF_FIXTURES_DIR "/smtp/smtp_server.py"),
+                         QStringLiteral("--outdir"),
+                         outDir,
+                         QStringLiteral("--login-hex"),
+                         QString::fromLatin1(login.toHex()),
+                         QStringLiteral("--password-hex"),
+                         QString::fromLatin1(password.toHex())};
+        if (!certFile.isEmpty())
+            args << QStringLiteral("--cert") << certFile << QStringLiteral("--key") << keyFile;
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral("/usr/bin/python3"), args);
+        if (!m_process.waitForStarted(10000))
+            return;
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
+        }
+        const QByteArray line = m_process.readLine().trimmed();
+        if (line.startsWith("PORT "))
+            m_port = QString::fromLatin1(line.mid(5));
+    }
+    ~LocalSmtpServer()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    QString port() const { return m_port; }
+
+private:
+    QProcess m_process;
+    QString m_port;
+};
+
+// Mail through a real SMTP server over implicit TLS and plain loopback: the bytes it receives.
+class TestSmtpServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void mailArrives_data();
+    void mailArrives();
+    void untrustedCertificateSendsNothing();
+    void wrongPasswordEndsAfterThreeAttempts();
+
+private:
+    struct Outcome
+    {
+        QStringList statuses;
+        bool finished = false;
+    };
+    // Sends one mail to the server and waits for finished().
+    Outcome sendMail(const QString &port, bool tls, const QList<QSslCertificate> &trusted, const QString &password);
+    bool makeCertificate(const QString &name);
+    QList<QSslCertificate> certificate(const QString &name) const;
+    QByteArray mailLog() const;
+
+    QTemporaryDir m_dir;
+    QString m_outDir;
+};
+
+static const QByteArray LoginGb18030 = QByteArray::fromHex("d6d0cec4") + "@163.com"; // "中文@163.com"
+static const QByteArray PasswordGb18030 = QByteArray::fromHex("c3dcc2eb");           // "密码"
+
+bool TestSmtpServer::makeCertificate(const QString &name)
+{
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"),
+                   QStringLiteral("-subj"), QStringLiteral("/CN=localhost"), QStringLiteral("-addext"),
+                   QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost"), QStringLiteral("-keyout"),
+                   m_dir.filePath(name + QStringLiteral(".key")), QStringLiteral("-out"),
+                   m_dir.filePath(name + QStringLiteral(".pem"))});
+    return openssl.waitForFinished(60000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
+}
+
+QList<QSslCertificate> TestSmtpServer::certificate(const QString &name) const
+{
+    return QSslCertificate::fromPath(m_dir.filePath(name + QStringLiteral(".pem")));
+}
+
+QByteArray TestSmtpServer::mailLog() const
+{
+    QFile log(m_dir.filePath(QStringLiteral("MailLog.txt")));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+void TestSmtpServer::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(QSslSocket::supportsSsl(), "Qt has no TLS backend");
+    QProcess probe;
+    probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import aiosmtpd")});
+    QVERIFY2(probe.waitForFinished(30000) && probe.exitCode() == 0, "needs the Debian package python3-aiosmtpd");
+    QVERIFY2(makeCertificate(QStringLiteral("server")), "needs openssl");
+    QVERIFY(makeCertificate(QStringLiteral("stranger")));
+    QCOMPARE(certificate(QStringLiteral("server")).size(), 1);
+}
+
+void TestSmtpServer::init()
+{
+    static int round = 0;
+    m_outDir = m_dir.filePath(QStringLiteral("out%1").arg(++round));
+    QVERIFY(QDir().mkpath(m_outDir));
+}
+
+TestSmtpServer::Outcome TestSmtpServer::sendMail(const QString &port, bool tls, const QList<QSslCertificate> &trusted,
+                                                 const QString &password)
+{
+    Outcome outcome;
+    Smtp smtp(QStringLiteral("127.0.0.1"), port, QStringLiteral("中文@163.com"), password,
+              QStringLiteral("<me@163.com>"), {QStringLiteral("<collect@example.org>")},
+              QStringLiteral("kefuQQ:12345点击次数:3"),
+              QStringLiteral("kefuQQ:12345点击次数:3\r\nnext\n.\n..two\nend"));
+    smtp.setLogFolder(m_dir.path());
+    smtp.setTlsForLoopback(tls);
+    smtp.addCaCertificates(trusted);
+    smtp.setTimeout(5000);
+    QObject context;
+    QObject::connect(&smtp, &Smtp::status, &context, [&](const QString &text) { outcome.statuses << text; });
+    QObject::connect(&smtp, &Smtp::finished, &context, [&] { outcome.finished = true; });
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(outcome.finished, 60000); }();
+    return outcome;
+}
+
+void TestSmtpServer::mailArrives_data()
+{
+    QTest::addColumn<bool>("tls");
+    QTest::newRow("implicit TLS") << true;
+    QTest::newRow("plain loopback") << false;
+}
+
+void TestSmtpServer::mailArrives()
+{
+    QFETCH(bool, tls);
+    LocalSmtpServer server(m_outDir, LoginGb18030, PasswordGb18030,
+                           tls ? m_dir.filePath(QStringLiteral("server.pem")) : QString(),
+                           tls ? m_dir.filePath(QStringLiteral("server.key")) : QString());
+    QVERIFY(!server.port().isEmpty());
+
+    const Outcome outcome =
+        sendMail(server.port(), tls, tls ? certificate(QStringLiteral("server")) : QList<QSslCertificate>(),
+                 QStringLiteral("密码"));
+    QVERIFY(outcome.finished);
+    QVERIFY2(outcome.statuses == QStringList{QStringLiteral("Message sent")}, mailLog().constData());
+
+    QFile mail(m_outDir + QStringLiteral("/1.eml"));
+    QVERIFY(mail.open(QIODevice::ReadOnly));
+    QVERIFY(!QFile::exists(m_outDir + QStringLiteral("/2.eml")));
+    QFile sidecar(m_outDir + QStringLiteral("/1.json"));
+    QVERIFY(sidecar.open(QIODevice::ReadOnly));
+    const QJsonObject envelope = QJsonDocument::fromJson(sidecar.readAll()).object();
+    QCOMPARE(envelope.value(QStringLiteral("tls")).toBool(), tls);
+    QCOMPARE(envelope.value(QStringLiteral("login_hex")).toString().toLatin1(), LoginGb18030.toHex());
+    QCOMPARE(envelope.value(QStringLiteral("rcpt_tos")).toVariant().toStringList(),
+             QStringList{QStringLiteral("collect@example.org")});
+
+    const QByteArray subject = "kefuQQ:12345" + QByteArray::fromHex("b5e3bbf7b4cecafd") + ":3";
+    const QList<QByteArray> lines = mail.readAll().split('\n');
+    QCOMPARE(lines.value(0), QByteArray("To: <collect@example.org>\r"));
+    QCOMPARE(lines.value(1), QByteArray("From: <me@163.com>\r"));
+    QVERIFY(QRegularExpression(QStringLiteral("^Date: \\d\\d\\.\\d\\d\\.\\d{4}, \\d\\d:\\d\\d:\\d\\d \\r$"))
+                .match(QString::fromLatin1(lines.value(2)))
+                .hasMatch());
+    QCOMPARE(lines.value(3), QByteArray("Subject: " + subject + "\r"));
+    QCOMPARE(lines.value(4), QByteArray("Mime-Version: 1.0;\r"));
+    QCOMPARE(lines.value(5), QByteArray("Content-Type: text/html; charset=\"GB18030\";\r"));
+    QCOMPARE(lines.value(6), QByteArray("Content-Transfer-Encoding: 8bit;\r"));
+    QCOMPARE(lines.value(7), QByteArray("\r"));
+    // The server took the dots off again: the lines are back as written, the data did not end early.
+    QCOMPARE(lines.mid(8, 5), (QList<QByteArray>{subject + "<BR>next\r", ".\r", "..two\r", "end\r", "\r"}));
+}
+
+void TestSmtpServer::untrustedCertificateSendsNothing()
+{
+    LocalSmtpServer server(m_outDir, LoginGb18030, PasswordGb18030, m_dir.filePath(QStringLiteral("server.pem")),
+                           m_dir.filePath(QStringLiteral("server.key")));
+    QVERIFY(!server.port().isEmpty());
+
+    const Outcome outcome =
+        sendMail(server.port(), true, certificate(QStringLiteral("stranger")), QStringLiteral("密码"));
+    QCOMPARE(outcome.statuses, QStringList{QStringLiteral("Message not sent")});
+    QVERIFY(QDir(m_outDir).entryList(QDir::Files).isEmpty());
+}
+
+void TestSmtpServer::wrongPasswordEndsAfterThreeAttempts()
+{
+    LocalSmtpServer server(m_outDir, LoginGb18030, PasswordGb18030);
+    QVERIFY(!server.port().isEmpty());
+
+    const Outcome outcome = sendMail(server.port(), false, {}, QStringLiteral("wrong"));
+    QCOMPARE(outcome.statuses, QStringList{QStringLiteral("Message not sent")});
+    QVERIFY(QDir(m_outDir).entryList(QDir::Files).isEmpty());
+    const QByteArray text = mailLog();
+    QVERIFY2(text.count("Password:535") == 3, text.constData());
+    QVERIFY(!text.contains("d3Jvbmc="));
+}
+
+QTEST_GUILESS_MAIN(TestSmtpServer)
+#include "tst_smtpserver.moc"

@@ -1,0 +1,448 @@
+#include "mail/Smtp.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+// Plays an SMTP server on 127.0.0.1 from a script, for the replies a real server will not give on demand.
+class ScriptedPeer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What a client sent over one connection.
+    struct Session
+    {
+        QList<QByteArray> commands; // command lines without CRLF
+        QByteArray data;            // raw bytes between DATA and the final dot line
+        bool pipelined = false;     // a command came before the reply to the previous one
+        bool earlyCommand = false;  // a command came before the greeting was complete
+    };
+
+    // Reply that replaces the usual one for this command, or empty; "<close>" closes the connection.
+    using Override = std::function<QByteArray(int connection, const QByteArray &command)>;
+
+    QList<QByteArray> greeting{"220 peer ready\r\n"};
+    QByteArray quitReply = "221 bye\r\n";
+    bool closeAfterQuit = true;
+    bool silent = false;
+    Override override;
+
+    ScriptedPeer()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, &ScriptedPeer::accept);
+        m_server.listen(QHostAddress::LocalHost);
+    }
+
+    QString port() const { return QString::number(m_server.serverPort()); }
+    int connections() const { return int(m_sessions.size()); }
+    const Session &session(int i) const { return m_sessions.at(i); }
+    QList<QByteArray> allCommands() const
+    {
+        QList<QByteArray> all;
+        for (const Session &s : m_sessions)
+            all += s.commands;
+        return all;
+    }
+
+private:
+    enum Mode
+    {
+        Command,
+        User,
+        Pass,
+        Data
+    };
+
+    void accept()
+    {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            const int index = int(m_sessions.size());
+            m_sessions.append(Session());
+            m_modes.append(Command);
+            m_greeted.append(false);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket, index] { read(socket, index); });
+            if (silent)
+                continue;
+            // Each part of the greeting goes out on its own, a little apart, so it arrives as its own segment.
+            for (int i = 0; i < greeting.size(); ++i) {
+                const QByteArray part = greeting.at(i);
+                const bool last = i == greeting.size() - 1;
+                QTimer::singleShot(i * 40, socket, [this, socket, part, last, index] {
+                    socket->write(part);
+                    socket->flush();
+                    if (last)
+                        m_greeted[index] = true;
+                });
+            }
+        }
+    }
+
+    void read(QTcpSocket *socket, int index)
+    {
+        Session &s = m_sessions[index];
+        while (socket->canReadLine()) {
+            const QByteArray line = socket->readLine();
+            if (m_modes[index] == Data) {
+                if (line == ".\r\n") {
+                    m_modes[index] = Command;
+                    reply(socket, index, "250 queued\r\n");
+                    s.pipelined = s.pipelined || socket->canReadLine();
+                } else {
+                    s.data += line;
+                }
+                continue;
+            }
+            const QByteArray command = line.chopped(2);
+            s.commands.append(command);
+            s.earlyCommand = s.earlyCommand || !m_greeted[index];
+            const QByteArray keyword = command.left(4).toUpper();
+            QByteArray answer;
+            Mode next = Command;
+            if (m_modes[index] == User) {
+                answer = "334 UGFzc3dvcmQ6\r\n";
+                next = Pass;
+            } else if (m_modes[index] == Pass) {
+                answer = "235 2.7.0 Authentication successful\r\n";
+            } else if (keyword == "EHLO" || keyword == "HELO") {
+                answer = "250-peer greets you\r\n250-8BITMIME\r\n250 AUTH LOGIN PLAIN\r\n";
+            } else if (command == "AUTH LOGIN") {
+                answer = "334 VXNlcm5hbWU6\r\n";
+                next = User;
+            } else if (keyword == "MAIL" || keyword == "RCPT") {
+                answer = "250 ok\r\n";
+            } else if (keyword == "DATA") {
+                answer = "354 go ahead\r\n";
+                next = Data;
+            } else if (keyword == "QUIT") {
+                answer = quitReply;
+            } else {
+                answer = "500 what\r\n";
+            }
+            const QByteArray replaced = override ? override(index, command) : QByteArray();
+            if (!replaced.isEmpty()) {
+                answer = replaced;
+                if (!answer.startsWith('3'))
+                    next = Command;
+            }
+            m_modes[index] = next;
+            if (answer == "<close>") {
+                socket->disconnectFromHost();
+                return;
+            }
+            reply(socket, index, answer);
+            if (keyword == "QUIT" && closeAfterQuit) {
+                socket->disconnectFromHost();
+                return;
+            }
+            s.pipelined = s.pipelined || socket->canReadLine();
+        }
+    }
+
+    void reply(QTcpSocket *socket, int, const QByteArray &answer)
+    {
+        if (!answer.isEmpty())
+            socket->write(answer);
+        socket->flush();
+    }
+
+    QTcpServer m_server;
+    QList<Session> m_sessions;
+    QList<Mode> m_modes;
+    QList<bool> m_greeted;
+};
+
+// The SMTP dialogue against a scripted peer: commands, message bytes, retries, the time limit and the log.
+class TestSmtp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void dialogue_data();
+    void dialogue();
+    void messageOnTheWire();
+    void greetingInSegments();
+    void failedAttemptsEndAfterThree_data();
+    void failedAttemptsEndAfterThree();
+    void refusedConnection();
+    void retryStartsFromFirstRecipient();
+    void closedAfterQuitKeepsLog_data();
+    void closedAfterQuitKeepsLog();
+    void tlsToPlainPeerSendsNothing();
+    void loopbackHosts_data();
+    void loopbackHosts();
+
+private:
+    // Runs one Smtp against the peer until finished().
+    struct Run
+    {
+        QStringList statuses;
+        int finishedCount = 0;
+        QByteArray log;
+    };
+    Run send(ScriptedPeer &peer, const QStringList &recipients, const QString &body = QStringLiteral("hello"),
+             int timeoutMs = 5000);
+
+    QTemporaryDir m_dir;
+};
+
+TestSmtp::Run TestSmtp::send(ScriptedPeer &peer, const QStringList &recipients, const QString &body, int timeoutMs)
+{
+    Run run;
+    QFile::remove(m_dir.filePath(QStringLiteral("MailLog.txt")));
+    auto *smtp = new Smtp(QStringLiteral("127.0.0.1"), peer.port(), QStringLiteral("中文"), QStringLiteral("密码"),
+                          QStringLiteral("<me@163.com>"), recipients, QStringLiteral("subject"), body);
+    smtp->setLogFolder(m_dir.path());
+    smtp->setTimeout(timeoutMs);
+    connect(smtp, &Smtp::status, this, [&run](const QString &text) { run.statuses << text; });
+    connect(smtp, &Smtp::finished, this, [&run] { ++run.finishedCount; });
+    [&] { QTRY_COMPARE_WITH_TIMEOUT(run.finishedCount, 1, 20000); }();
+    // Late signals or a further connection would show up here.
+    QTest::qWait(200);
+    delete smtp;
+    QFile file(m_dir.filePath(QStringLiteral("MailLog.txt")));
+    if (file.open(QIODevice::ReadOnly))
+        run.log = file.readAll();
+    return run;
+}
+
+void TestSmtp::dialogue_data()
+{
+    QTest::addColumn<QStringList>("recipients");
+    QTest::newRow("one recipient") << QStringList{QStringLiteral("<a@example.org>")};
+    QTest::newRow("two recipients") << QStringList{QStringLiteral("<a@example.org>"),
+                                                   QStringLiteral("<b@example.org>")};
+}
+
+void TestSmtp::dialogue()
+{
+    QFETCH(QStringList, recipients);
+    ScriptedPeer peer;
+    const Run run = send(peer, recipients);
+
+    QCOMPARE(run.finishedCount, 1);
+    QCOMPARE(run.statuses, QStringList{QStringLiteral("Message sent")});
+    QCOMPARE(peer.connections(), 1);
+    QList<QByteArray> expected{"EHLO there", "AUTH LOGIN", "1tDOxA==", "w9zC6w==", "MAIL FROM: <me@163.com>"};
+    for (const QString &recipient : recipients)
+        expected << "RCPT TO: " + recipient.toLatin1();
+    expected << "DATA"
+             << "QUIT";
+    QCOMPARE(peer.session(0).commands, expected);
+    QVERIFY2(!peer.session(0).pipelined, "a command went out before the reply to the previous one");
+
+    QByteArray toLines;
+    for (const QString &recipient : recipients)
+        toLines += "To: " + recipient.toLatin1() + "\r\n";
+    QVERIFY(peer.session(0).data.startsWith(QByteArray(toLines + "From: <me@163.com>\r\n")));
+}
+
+void TestSmtp::messageOnTheWire()
+{
+    ScriptedPeer peer;
+    const QString body = QStringLiteral("第一行\r\nsecond\n.\n.\n.lead\nend 中文");
+    const Run run = send(peer, {QStringLiteral("<a@example.org>")}, body);
+    QCOMPARE(run.finishedCount, 1);
+
+    const QByteArray data = peer.session(0).data;
+    const QList<QByteArray> lines = data.split('\n');
+    QCOMPARE(lines.value(0), QByteArray("To: <a@example.org>\r"));
+    QCOMPARE(lines.value(1), QByteArray("From: <me@163.com>\r"));
+    QVERIFY2(QRegularExpression(QStringLiteral("^Date: \\d\\d\\.\\d\\d\\.\\d{4}, \\d\\d:\\d\\d:\\d\\d \\r$"))
+                 .match(QString::fromLatin1(lines.value(2)))
+                 .hasMatch(),
+             lines.value(2).constData());
+    QCOMPARE(lines.value(3), QByteArray("Subject: subject\r"));
+    QCOMPARE(lines.value(4), QByteArray("Mime-Version: 1.0;\r"));
+    QCOMPARE(lines.value(5), QByteArray("Content-Type: text/html; charset=\"GB18030\";\r"));
+    QCOMPARE(lines.value(6), QByteArray("Content-Transfer-Encoding: 8bit;\r"));
+    QCOMPARE(lines.value(7), QByteArray("\r"));
+    // Body: CRLF became <BR>, lone dots and leading dots are doubled, text in GB18030.
+    const QByteArray bodyOnWire = QByteArray::fromHex("b5dad2bbd0d0") + "<BR>second\r\n..\r\n..\r\n..lead\r\nend " +
+                                  QByteArray::fromHex("d6d0cec4") + "\r\n\r\n\r\n";
+    QCOMPARE(data.mid(data.indexOf("\r\n\r\n") + 4), bodyOnWire);
+}
+
+void TestSmtp::greetingInSegments()
+{
+    ScriptedPeer peer;
+    peer.greeting = {"220-first line\r\n220-sec", "ond line\r\n", "220 last line\r\n"};
+    const Run run = send(peer, {QStringLiteral("<a@example.org>")});
+
+    QCOMPARE(run.finishedCount, 1);
+    QCOMPARE(peer.session(0).commands.count("EHLO there"), 1);
+    QVERIFY2(!peer.session(0).earlyCommand, "EHLO went out before the greeting's final line");
+    QCOMPARE(run.statuses, QStringList{QStringLiteral("Message sent")});
+}
+
+void TestSmtp::failedAttemptsEndAfterThree_data()
+{
+    QTest::addColumn<QList<QByteArray>>("greeting");
+    QTest::addColumn<QByteArray>("failingCommand");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("silent");
+
+    const QList<QByteArray> normal{"220 peer ready\r\n"};
+    QTest::newRow("502 to AUTH LOGIN") << normal << QByteArray("AUTH LOGIN") << QByteArray("502 not here\r\n") << false;
+    QTest::newRow("closes after EHLO") << normal << QByteArray("EHLO there") << QByteArray("<close>") << false;
+    QTest::newRow("garbage greeting") << QList<QByteArray>{"xyz garbage\r\n"} << QByteArray() << QByteArray() << false;
+    QTest::newRow("greeting without line end")
+        << QList<QByteArray>{QByteArray("\x01\x02 noise", 8)} << QByteArray() << QByteArray() << false;
+    QTest::newRow("never answers") << normal << QByteArray() << QByteArray() << true;
+}
+
+void TestSmtp::failedAttemptsEndAfterThree()
+{
+    QFETCH(QList<QByteArray>, greeting);
+    QFETCH(QByteArray, failingCommand);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, silent);
+
+    ScriptedPeer peer;
+    peer.greeting = greeting;
+    peer.silent = silent;
+    peer.override = [&](int, const QByteArray &command) { return command == failingCommand ? answer : QByteArray(); };
+    const Run run = send(peer, {QStringLiteral("<a@example.org>")}, QStringLiteral("hello"), 300);
+
+    QCOMPARE(run.finishedCount, 1);
+    QCOMPARE(run.statuses, QStringList{QStringLiteral("Message not sent")});
+    QCOMPARE(peer.connections(), 3);
+    for (int i = 0; i < peer.connections(); ++i)
+        QVERIFY(!peer.session(i).commands.contains("MAIL FROM: <me@163.com>"));
+    QCOMPARE(run.log.count("record:"), 2);
+}
+
+void TestSmtp::refusedConnection()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString port = QString::number(closed.serverPort());
+    closed.close();
+
+    QStringList statuses;
+    int finishedCount = 0;
+    Smtp smtp(QStringLiteral("127.0.0.1"), port, QStringLiteral("u"), QStringLiteral("p"),
+              QStringLiteral("<me@163.com>"), {QStringLiteral("<a@example.org>")}, QStringLiteral("s"),
+              QStringLiteral("b"));
+    smtp.setLogFolder(m_dir.path());
+    connect(&smtp, &Smtp::status, this, [&](const QString &text) { statuses << text; });
+    connect(&smtp, &Smtp::finished, this, [&] { ++finishedCount; });
+    QTRY_COMPARE_WITH_TIMEOUT(finishedCount, 1, 20000);
+    QCOMPARE(statuses, QStringList{QStringLiteral("Message not sent")});
+
+    QFile file(m_dir.filePath(QStringLiteral("MailLog.txt")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().count("refused"), 3);
+}
+
+void TestSmtp::retryStartsFromFirstRecipient()
+{
+    ScriptedPeer peer;
+    peer.override = [](int connection, const QByteArray &command) {
+        return connection == 0 && command == "RCPT TO: <b@example.org>" ? QByteArray("550 no such user\r\n")
+                                                                        : QByteArray();
+    };
+    const Run run =
+        send(peer, {QStringLiteral("<a@example.org>"), QStringLiteral("<b@example.org>")}, QStringLiteral("hello"));
+
+    QCOMPARE(run.statuses, QStringList{QStringLiteral("Message sent")});
+    QCOMPARE(peer.connections(), 2);
+    QVERIFY(peer.session(0).data.isEmpty());
+    const QList<QByteArray> retried = peer.session(1).commands;
+    QCOMPARE(retried.mid(4), (QList<QByteArray>{"MAIL FROM: <me@163.com>", "RCPT TO: <a@example.org>",
+                                                "RCPT TO: <b@example.org>", "DATA", "QUIT"}));
+    QVERIFY(!peer.session(1).data.isEmpty());
+}
+
+void TestSmtp::closedAfterQuitKeepsLog_data()
+{
+    QTest::addColumn<QByteArray>("quitReply");
+    QTest::addColumn<QByteArray>("logEnd");
+    QTest::newRow("221 then closed") << QByteArray("221 再见\r\n") << QByteArray("Quit:221 ??\r\n");
+    QTest::newRow("closed without reply") << QByteArray() << QByteArray("Quit:");
+}
+
+void TestSmtp::closedAfterQuitKeepsLog()
+{
+    QFETCH(QByteArray, quitReply);
+    QFETCH(QByteArray, logEnd);
+
+    ScriptedPeer peer;
+    peer.greeting = {"220 你好 server\r\n"};
+    peer.quitReply = quitReply;
+    const Run run = send(peer, {QStringLiteral("<a@example.org>")});
+
+    QCOMPARE(run.finishedCount, 1);
+    QCOMPARE(run.statuses, QStringList{QStringLiteral("Message sent")});
+    const QByteArray &log = run.log;
+    QVERIFY2(QRegularExpression(
+                 QStringLiteral("^-{57}\\r\\nrecord time\\d{4}\\.\\d\\d\\.\\d\\d, \\d\\d:\\d\\d:\\d\\d \\r\\n"))
+                 .match(QString::fromLatin1(log))
+                 .hasMatch(),
+             log.constData());
+    const QByteArray dialogue = "220 ?? server\r\nconnect to host:250-peer greets you\r\n250-8BITMIME\r\n"
+                                "250 AUTH LOGIN PLAIN\r\nLogin:334 VXNlcm5hbWU6\r\nUsername:334 UGFzc3dvcmQ6\r\n"
+                                "Password:235 2.7.0 Authentication successful\r\nMail from:250 ok\r\nMail to:250 ok\r\n"
+                                "Mail data:354 go ahead\r\nMail content:250 queued\r\n" +
+                                logEnd;
+    QVERIFY2(log.contains(dialogue), log.constData());
+    QVERIFY(!log.contains("w9zC6w=="));
+    QVERIFY(!log.contains(QByteArray::fromHex("c3dcc2eb")));
+}
+
+void TestSmtp::tlsToPlainPeerSendsNothing()
+{
+    ScriptedPeer peer;
+    QStringList statuses;
+    int finishedCount = 0;
+    Smtp smtp(QStringLiteral("127.0.0.1"), peer.port(), QStringLiteral("u"), QStringLiteral("secret"),
+              QStringLiteral("<me@163.com>"), {QStringLiteral("<a@example.org>")}, QStringLiteral("s"),
+              QStringLiteral("b"));
+    smtp.setLogFolder(m_dir.path());
+    smtp.setTlsForLoopback(true);
+    smtp.setTimeout(1000);
+    QVERIFY(smtp.usesTls());
+    connect(&smtp, &Smtp::status, this, [&](const QString &text) { statuses << text; });
+    connect(&smtp, &Smtp::finished, this, [&] { ++finishedCount; });
+    QTRY_COMPARE_WITH_TIMEOUT(finishedCount, 1, 20000);
+
+    QCOMPARE(statuses, QStringList{QStringLiteral("Message not sent")});
+    QVERIFY(peer.connections() >= 1);
+    // Only TLS handshake bytes reach a peer that cannot speak TLS: no command, no password.
+    const QList<QByteArray> received = peer.allCommands();
+    QVERIFY(!received.contains("AUTH LOGIN"));
+    QVERIFY(!received.contains("c2VjcmV0"));
+}
+
+void TestSmtp::loopbackHosts_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<bool>("loopback");
+    QTest::newRow("IPv4 loopback") << QStringLiteral("127.0.0.1") << true;
+    QTest::newRow("other 127 address") << QStringLiteral("127.0.0.2") << true;
+    QTest::newRow("localhost in capitals") << QStringLiteral("LocalHost") << true;
+    QTest::newRow("IPv6 loopback") << QStringLiteral("::1") << true;
+    QTest::newRow("provider host") << QStringLiteral("smtp.163.com") << false;
+    QTest::newRow("private address") << QStringLiteral("192.168.1.10") << false;
+    QTest::newRow("name containing localhost") << QStringLiteral("localhost.example.org") << false;
+}
+
+void TestSmtp::loopbackHosts()
+{
+    QFETCH(QString, host);
+    QFETCH(bool, loopback);
+    QCOMPARE(Smtp::isLoopbackHost(host), loopback);
+    Smtp smtp(host, QStringLiteral("465"), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("<me@163.com>"),
+              {QStringLiteral("<a@example.org>")}, QStringLiteral("s"), QStringLiteral("b"));
+    QCOMPARE(smtp.usesTls(), !loopback);
+}
+
+QTEST_GUILESS_MAIN(TestSmtp)
+#include "tst_smtp.moc"
