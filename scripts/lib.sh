@@ -1,0 +1,59 @@
+# Shared steps of scripts/test and scripts/run.
+
+QF_PACKAGES=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libgl-dev
+    qt6-webengine-dev qt6-webengine-dev-tools qt6-httpserver-dev qt6-websockets-dev
+    libsodium-dev libxcb1-dev libxcb-xtest0-dev
+    xvfb openbox xdotool x11-utils fonts-wqy-microhei
+    python3 python3-aiosmtpd openssl
+)
+
+qf_install_packages() {
+    local missing=()
+    for p in "${QF_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing packages. Install them with:" >&2
+        echo "  sudo apt-get install -y ${missing[*]}" >&2
+        return 1
+    fi
+    echo "Installing: ${missing[*]}"
+    DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+qf_build() {
+    if [ ! -f build/build.ninja ]; then
+        cmake -S . -B build -G Ninja
+    fi
+    cmake --build build -j"$(nproc)"
+}
+
+QF_XVFB_PID=""
+QF_WM_PID=""
+# Starts a virtual display 1440x900 with openbox and exports DISPLAY.
+qf_start_display() {
+    local fd_file
+    fd_file="$(mktemp)"
+    Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+    QF_XVFB_PID=$!
+    for _ in $(seq 100); do
+        [ -s "$fd_file" ] && break
+        sleep 0.1
+    done
+    export DISPLAY=":$(head -n1 "$fd_file")"
+    rm -f "$fd_file"
+    openbox >/dev/null 2>&1 &
+    QF_WM_PID=$!
+    sleep 0.5
+}
+
+qf_stop_display() {
+    [ -n "$QF_WM_PID" ] && kill "$QF_WM_PID" 2>/dev/null || true
+    [ -n "$QF_XVFB_PID" ] && kill "$QF_XVFB_PID" 2>/dev/null || true
+    QF_WM_PID=""
+    QF_XVFB_PID=""
+}

@@ -1,0 +1,154 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <signal.h>
+
+namespace {
+
+// Window ids whose title is exactly this, as the window manager sees them.
+QStringList windowsTitled(const QString &title)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                             QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
+    search.waitForFinished(10000);
+    return QString::fromUtf8(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// The program as a user starts it: the single instance, the missing settings file, the database and the log.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    QTemporaryDir m_appData;
+    QTemporaryDir m_lockDir;
+
+    std::unique_ptr<QProcess> start(const QStringList &extra = {})
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("APPDATA"), m_appData.path());
+        env.insert(QStringLiteral("QUILLFINCH_LOCK_DIR"), m_lockDir.path());
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(QStringLiteral(QF_BIN_DIR "/quillfinch"),
+                       QStringList{QStringLiteral("--home"), m_home.path()} + extra);
+        return process;
+    }
+
+    void writeConfig(const QString &text = QStringLiteral("[main]\nwaitwin=6\n"))
+    {
+        QFile file(m_home.filePath(QStringLiteral("cxauto.xdv")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+
+private slots:
+    void missingConfigShowsErrorAndEnds255()
+    {
+        QFile::remove(m_home.filePath(QStringLiteral("cxauto.xdv")));
+        auto program = start();
+        QStringList boxes;
+        QTRY_VERIFY_WITH_TIMEOUT(!(boxes = windowsTitled(QStringLiteral("错误"))).isEmpty(), 30000);
+        // No main window is ever shown.
+        QVERIFY(windowsTitled(QStringLiteral("QuillfinchV5.4.2")).isEmpty());
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                                      boxes.first(), QStringLiteral("key"), QStringLiteral("Return")});
+        QVERIFY(program->waitForFinished(30000));
+        QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program->exitCode(), 255);
+    }
+
+    void runsOnceWithDatabaseAndLog()
+    {
+        writeConfig();
+        QFile(m_home.filePath(QStringLiteral("debug"))).open(QIODevice::WriteOnly);
+        auto first = start();
+        QTRY_VERIFY_WITH_TIMEOUT(!windowsTitled(QStringLiteral("QuillfinchV5.4.2")).isEmpty(), 60000);
+
+        // The database with its three tables and today's row.
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+            db.setDatabaseName(m_appData.filePath(QStringLiteral("QuillfinchS/mlauicens.dll")));
+            QVERIFY(QFile::exists(db.databaseName()));
+            QVERIFY(db.open());
+            QSqlQuery tables(QStringLiteral("select count(*) from sqlite_master where name in "
+                                            "('tbResult','tbUser','tberrans')"),
+                             db);
+            QVERIFY(tables.next());
+            QCOMPARE(tables.value(0).toInt(), 3);
+            QSqlQuery today(db);
+            today.prepare(QStringLiteral("select mscu from tbResult where mdate=?"));
+            today.addBindValue(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+            QVERIFY(today.exec() && today.next());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+        QVERIFY(QDir(m_home.filePath(QStringLiteral("image"))).exists());
+
+        // The dated log fills.
+        const QString log = m_home.filePath(QDate::currentDate().toString(QStringLiteral("'quillfinch'.yyMMdd'.log'")));
+        QVERIFY(QFile::exists(log));
+        QFile logFile(log);
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        QVERIFY(logFile.readAll().contains("[debug] ms_zhiScrollY: 467\r\n"));
+
+        // A second copy ends at once with 0 and shows nothing.
+        auto second = start();
+        QVERIFY(second->waitForFinished(30000));
+        QCOMPARE(second->exitCode(), 0);
+        QCOMPARE(windowsTitled(QStringLiteral("QuillfinchV5.4.2")).size(), 1);
+
+        // A copy killed outright does not block the next start.
+        ::kill(pid_t(first->processId()), SIGKILL);
+        QVERIFY(first->waitForFinished(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(QStringLiteral("QuillfinchV5.4.2")).isEmpty(), 10000);
+        auto third = start();
+        QTRY_VERIFY_WITH_TIMEOUT(!windowsTitled(QStringLiteral("QuillfinchV5.4.2")).isEmpty(), 60000);
+        third->terminate();
+        QVERIFY(third->waitForFinished(10000));
+    }
+
+    void titleComesFromSettings()
+    {
+        writeConfig(QStringLiteral("[show]\ntitle=试用助手 QF\n"));
+        auto program = start();
+        QTRY_VERIFY_WITH_TIMEOUT(!windowsTitled(QStringLiteral("试用助手 QF")).isEmpty(), 60000);
+        program->terminate();
+        QVERIFY(program->waitForFinished(10000));
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("output");
+        QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0 << QByteArray("quillfinch 5.4.2");
+        QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << QByteArray("--home <DIR>");
+        QTest::newRow("home not a folder")
+            << QStringList{QStringLiteral("--home"), QStringLiteral("/nonexistent/qf")} << 2 << QByteArray();
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, output);
+        QProcess program;
+        program.start(QStringLiteral(QF_BIN_DIR "/quillfinch"), arguments);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitCode(), exitCode);
+        QVERIFY(program.readAllStandardOutput().contains(output));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
