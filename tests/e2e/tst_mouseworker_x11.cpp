@@ -1,0 +1,305 @@
+#include "automation/CMouseMove.h"
+#include "core/AppGlobals.h"
+#include "core/CConfig.h"
+#include "core/ProgramFolder.h"
+#include "platform/Platform.h"
+
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+
+const QString kTitle = QStringLiteral("QuillfinchE2E");
+const QRect kApply(120, 140, 160, 50);
+const QRect kSubmit(420, 520, 120, 40);
+const QRect kClose(900, 300, 80, 40);
+
+QPoint centre(const QRect &r)
+{
+    return r.center();
+}
+
+// A large panel with enough detail that its appearance changes the screen's PNG size by far more
+// than the default threshold, as the trial page's pop-ups do.
+class Panel : public QWidget
+{
+public:
+    Panel(quint32 seed, QWidget *parent) : QWidget(parent), m_seed(seed) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QRandomGenerator random(m_seed);
+        for (int y = 0; y < height(); y += 10)
+            for (int x = 0; x < width(); x += 10)
+                painter.fillRect(x, y, 10, 10, QColor::fromRgb(random.generate() | 0xff000000u));
+    }
+
+private:
+    quint32 m_seed;
+};
+
+// Plays the trial page: "免费申请" opens the form, its "提交" shows the success notice over it, "关闭"
+// closes both.
+class TrialWindow : public QWidget
+{
+public:
+    TrialWindow()
+    {
+        setWindowTitle(kTitle);
+        setWindowFlags(Qt::FramelessWindowHint);
+        setAutoFillBackground(true);
+        apply = new QPushButton(QStringLiteral("免费申请"), this);
+        apply->setGeometry(kApply);
+        form = new Panel(1, this);
+        form->setGeometry(300, 250, 500, 300);
+        submit = new QPushButton(QStringLiteral("提交"), this);
+        submit->setGeometry(kSubmit);
+        notice = new Panel(2, this);
+        notice->setGeometry(700, 200, 400, 400);
+        closeButton = new QPushButton(QStringLiteral("关闭"), this);
+        closeButton->setGeometry(kClose);
+        for (QWidget *w : {static_cast<QWidget *>(form), static_cast<QWidget *>(submit), static_cast<QWidget *>(notice),
+                           static_cast<QWidget *>(closeButton)})
+            w->hide();
+
+        QObject::connect(apply, &QPushButton::clicked, this, [this] {
+            ++applyClicks;
+            if (applyOpensForm > 0) {
+                --applyOpensForm;
+                form->show();
+                submit->show();
+                submit->raise();
+            }
+        });
+        QObject::connect(submit, &QPushButton::clicked, this, [this] {
+            ++submitClicks;
+            submit->hide();
+            notice->show();
+            closeButton->show();
+            closeButton->raise();
+            noticeShownAt = clock.elapsed();
+        });
+        QObject::connect(closeButton, &QPushButton::clicked, this, [this] {
+            ++closeClicks;
+            closedAt = clock.elapsed();
+            form->hide();
+            notice->hide();
+            closeButton->hide();
+        });
+        clock.start();
+    }
+
+    QPushButton *apply;
+    QPushButton *submit;
+    QPushButton *closeButton;
+    QWidget *form;
+    QWidget *notice;
+    int applyOpensForm = 1000;
+    int applyClicks = 0;
+    int submitClicks = 0;
+    int closeClicks = 0;
+    qint64 noticeShownAt = -1;
+    qint64 closedAt = -1;
+    QElapsedTimer clock;
+};
+
+} // namespace
+
+// The mouse-action worker on a real X11 display with the real OS layer: both click modes press real
+// buttons of the program's own window and the photographs see the result.
+class TestMouseWorkerX11 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void sequenceSucceeds_data();
+    void sequenceSucceeds();
+    void screenNeverChanges_data();
+    void screenNeverChanges();
+    void requestsRunInOrder();
+    void quitMidSequence_data();
+    void quitMidSequence();
+
+private:
+    void startWorker();
+    void stopWorker();
+
+    QTemporaryDir m_home;
+    std::unique_ptr<Platform> m_platform;
+    TrialWindow *m_window = nullptr;
+    QThread *m_thread = nullptr;
+    CMouseMove *m_worker = nullptr;
+    QStringList m_results;
+};
+
+void TestMouseWorkerX11::initTestCase()
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    if (screen.width() < 1300 || screen.height() < 845)
+        QFAIL("the display must be at least 1300 x 845");
+    QVERIFY(m_home.isValid());
+    ProgramFolder::setPath(m_home.path());
+    QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("image")));
+    G_EXENAME = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    m_platform = Platform::createNative();
+}
+
+void TestMouseWorkerX11::init()
+{
+    CConfig::ms_title = kTitle;
+    CConfig::ms_showcursor = 0;
+    CConfig::ms_waitwin = 6;
+    CConfig::ms_shendiff = 1000;
+    CConfig::ms_main_x = centre(kApply).x();
+    CConfig::ms_main_y = centre(kApply).y();
+    CConfig::ms_tibtn_x = centre(kSubmit).x();
+    CConfig::ms_tibtn_y = centre(kSubmit).y();
+    CConfig::ms_ticlose_x = centre(kClose).x();
+    CConfig::ms_ticlose_y = centre(kClose).y();
+
+    // Like the main window: frameless, covering the screen from its top left corner, in front.
+    m_window = new TrialWindow;
+    m_window->setGeometry(QGuiApplication::primaryScreen()->geometry());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QTRY_COMPARE(m_platform->foregroundProcessName(), G_EXENAME);
+    QCOMPARE(m_window->mapToGlobal(QPoint(0, 0)), QPoint(0, 0));
+    m_results.clear();
+}
+
+void TestMouseWorkerX11::cleanup()
+{
+    stopWorker();
+    delete m_window;
+    m_window = nullptr;
+}
+
+void TestMouseWorkerX11::startWorker()
+{
+    m_thread = new QThread;
+    m_worker = new CMouseMove(*m_platform);
+    m_worker->moveToThread(m_thread);
+    m_thread->start();
+    connect(m_worker, &CMouseMove::sigShouShenQFinish, this,
+            [this](bool ok) { m_results.append(QStringLiteral("shou %1").arg(ok)); });
+    connect(m_worker, &CMouseMove::sigZhiShenQFinish, this,
+            [this](bool ok) { m_results.append(QStringLiteral("zhi %1").arg(ok)); });
+}
+
+// The order the main window uses when the program quits.
+void TestMouseWorkerX11::stopWorker()
+{
+    if (!m_worker)
+        return;
+    m_worker->stop();
+    m_thread->quit();
+    QVERIFY(m_thread->wait(2000));
+    delete m_worker;
+    delete m_thread;
+    m_worker = nullptr;
+    m_thread = nullptr;
+}
+
+void TestMouseWorkerX11::sequenceSucceeds_data()
+{
+    QTest::addColumn<int>("clickMode");
+    QTest::newRow("window messages") << 0;
+    QTest::newRow("real pointer") << 1;
+}
+
+void TestMouseWorkerX11::sequenceSucceeds()
+{
+    QFETCH(int, clickMode);
+    CConfig::ms_showcursor = clickMode;
+    startWorker();
+    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotShouMoveMess, Qt::QueuedConnection);
+    QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 1, 30000);
+
+    QCOMPARE(m_results, QStringList{QStringLiteral("shou 1")});
+    QCOMPARE(m_window->applyClicks, 1);
+    QCOMPARE(m_window->submitClicks, 1);
+    QCOMPARE(m_window->closeClicks, 1);
+    // The closing click comes a second after the notice was seen, which is after it appeared.
+    QVERIFY(m_window->closedAt - m_window->noticeShownAt >= 1000);
+    for (const char *name : {"mainsize", "shenqsize", "sucessSize"})
+        QVERIFY(QFileInfo::exists(m_home.filePath(QStringLiteral("image/") + QLatin1String(name) + ".png")));
+}
+
+void TestMouseWorkerX11::screenNeverChanges_data()
+{
+    QTest::addColumn<int>("clickMode");
+    QTest::addColumn<int>("applyClicks");
+    QTest::newRow("click lands, nothing opens") << 0 << 1;
+    QTest::newRow("click mode 2 clicks nothing") << 2 << 0;
+}
+
+void TestMouseWorkerX11::screenNeverChanges()
+{
+    QFETCH(int, clickMode);
+    QFETCH(int, applyClicks);
+    CConfig::ms_showcursor = clickMode;
+    m_window->applyOpensForm = 0;
+    startWorker();
+    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotZhiMoveMess, Qt::QueuedConnection);
+    QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 1, 30000);
+
+    QCOMPARE(m_results, QStringList{QStringLiteral("zhi 0")});
+    QCOMPARE(m_window->applyClicks, applyClicks);
+    QCOMPARE(m_window->submitClicks, 0);
+    QCOMPARE(m_window->closeClicks, 0);
+}
+
+void TestMouseWorkerX11::requestsRunInOrder()
+{
+    m_window->applyOpensForm = 1;
+    startWorker();
+    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotShouMoveMess, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotZhiMoveMess, Qt::QueuedConnection);
+    QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 2, 40000);
+
+    QCOMPARE(m_results, (QStringList{QStringLiteral("shou 1"), QStringLiteral("zhi 0")}));
+    QCOMPARE(m_window->applyClicks, 2);
+    QCOMPARE(m_window->submitClicks, 1);
+    QCOMPARE(m_window->closeClicks, 1);
+}
+
+void TestMouseWorkerX11::quitMidSequence_data()
+{
+    QTest::addColumn<bool>("inFront");
+    QTest::newRow("waiting for a change") << true;
+    QTest::newRow("waiting for the program in front") << false;
+}
+
+void TestMouseWorkerX11::quitMidSequence()
+{
+    QFETCH(bool, inFront);
+    m_window->applyOpensForm = 0;
+    // Another program in front: the front check compares executable names only.
+    const QString ownName = G_EXENAME;
+    if (!inFront)
+        G_EXENAME = QStringLiteral("another-program");
+    auto restoreName = qScopeGuard([ownName] { G_EXENAME = ownName; });
+    startWorker();
+    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotShouMoveMess, Qt::QueuedConnection);
+    QTest::qWait(2500);
+    QCOMPARE(m_window->applyClicks, inFront ? 1 : 0);
+
+    stopWorker(); // within 2 s
+    QCoreApplication::processEvents();
+    QVERIFY(m_results.isEmpty());
+}
+
+QTEST_MAIN(TestMouseWorkerX11)
+#include "tst_mouseworker_x11.moc"
