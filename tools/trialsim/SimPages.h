@@ -1,0 +1,52 @@
+#pragma once
+
+#include "SimCatalogue.h"
+
+#include <QString>
+
+// Builds the simulated marketplace's pages as HTML text; the server sends them encoded in GBK.
+class SimPages
+{
+public:
+    // Scheme, host and port of the trial centre and of the two item-page sites.
+    struct Bases
+    {
+        QString centre;
+        QString tmall;
+        QString taobao;
+    };
+
+    static inline const QString loginPath = QStringLiteral("/member/login.jhtml");
+    static inline const QString accountPath = QStringLiteral("/my_taobao.htm");
+    static inline const QString applyPath = QStringLiteral("/json/apply.htm");
+
+    SimPages(const SimCatalogue &catalogue, const Bases &bases);
+
+    QString loginPage(const QString &error) const;
+    QString accountPage(const QString &account) const;
+    QString listPage() const;
+    QString trialPage(const SimCatalogue::Trial &trial, bool appliedByAccount) const;
+    // full: the page as only an outside page-source helper gets it (the hidden attribute included).
+    QString itemPage(const SimCatalogue::Trial &trial, bool full) const;
+    QString shopPage(const SimCatalogue::Trial &trial) const;
+    QString messagePage(const QString &title, const QString &text) const;
+    // The first part of a page whose response never ends.
+    QString unfinishedPageStart() const;
+
+    QString trialUrl(const SimCatalogue::Trial &trial) const;
+    // The address the trial's question links to (an item page, or the shop page); empty without one.
+    QString linkUrl(const SimCatalogue::Trial &trial) const;
+    QString listUrl() const;
+    QString categoryUrlTemplate() const;
+
+    // Every page carries the declaration, except the item page of the "undeclared" shape.
+    static bool declaresCharset(const SimCatalogue::Trial *itemTrial);
+
+private:
+    QString document(const QString &title, const QString &style, const QString &body, bool declared = true) const;
+    QString questionHtml(const SimCatalogue::Trial &trial) const;
+    QString attributeItem(const QString &name, const QString &value, SimCatalogue::Shape shape) const;
+
+    const SimCatalogue &m_catalogue;
+    Bases m_bases;
+};
