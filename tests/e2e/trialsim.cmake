@@ -1,0 +1,5 @@
+# The trial-centre simulator: its pages and interface over HTTP, and one application in a real browser.
+qf_add_test(tst_trialsim
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_trialsim.cpp ${CMAKE_CURRENT_LIST_DIR}/TrialSimProcess.h
+    LIBS Qt6::Network TIMEOUT 180)
+add_dependencies(tst_trialsim trialsim)

@@ -1,0 +1,480 @@
+// The trial-centre simulator as other tests see it over HTTP: markers, shapes, accounts, odd pages.
+
+#include "TrialSimProcess.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMultiMap>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray gbk(const QString &text)
+{
+    QStringEncoder encoder("GBK");
+    return encoder.encode(text);
+}
+
+QString fromGbk(const QByteArray &bytes)
+{
+    QStringDecoder decoder("GB18030");
+    return decoder.decode(bytes);
+}
+
+// An urlencoded form; values are raw bytes (UTF-8 from scripts, GBK as a GBK page posts them).
+QByteArray formBody(const QList<std::pair<QByteArray, QByteArray>> &fields)
+{
+    QByteArray body;
+    for (const auto &[name, value] : fields) {
+        if (!body.isEmpty())
+            body += '&';
+        body += name + '=' + value.toPercentEncoding();
+    }
+    return body;
+}
+
+// Text between two markers, the end searched from where the start begins.
+QString between(const QString &text, const QString &start, const QString &end, qsizetype from = 0)
+{
+    const qsizetype s = text.indexOf(start, from);
+    if (s < 0)
+        return {};
+    const qsizetype e = text.indexOf(end, s + 1);
+    return e < 0 ? QString() : text.mid(s + start.size(), e - s - start.size());
+}
+
+// The catalogue groups a reader of the list page's navigation cuts out of it (the category parser's rules).
+QStringList parseNavigation(const QString &html)
+{
+    const QString nav = between(html, QStringLiteral(")\">所有试用品"), QStringLiteral("消费者指南"));
+    QMultiMap<QString, QString> groups;
+    const QString heading = QStringLiteral("<a class=\"item-title J_ListLink\"");
+    const QString voidLink = QStringLiteral("\"javascript:void(0)\"");
+    const QString headEnd = QStringLiteral("</a></h4>");
+    const QString subLink = QStringLiteral("href=\"javascript:void(0)\">");
+    for (qsizetype p = nav.indexOf(heading); p >= 0; p = nav.indexOf(heading, p + 1)) {
+        const qsizetype g = nav.indexOf(voidLink, p);
+        const qsizetype a = g < 0 ? -1 : nav.indexOf(headEnd, g);
+        if (a < 0)
+            break;
+        const QString id =
+            between(nav, QStringLiteral("data-route=\"o_cat_id="), QStringLiteral("href=\"javascript:"), p)
+                .trimmed()
+                .remove(u'"');
+        const QString name = nav.mid(g + 20, a - g - 20).trimmed().remove(u'>');
+        const QString block = name == u"其他试用" ? between(nav, headEnd, QStringLiteral("<s class=\"tips-l\""), g)
+                                                  : between(nav, headEnd, headEnd, g);
+        for (qsizetype q = -1;;) {
+            const qsizetype l = block.indexOf(subLink, q + 1);
+            const qsizetype m = l < 0 ? -1 : block.indexOf(QStringLiteral("</a>"), l);
+            if (m < 0)
+                break;
+            q = m;
+            const qsizetype k = block.lastIndexOf(QStringLiteral("\"o_cat_id="), l);
+            const QString subId = between(block, QStringLiteral("\"o_cat_id="), subLink, k).trimmed().remove(u'"');
+            const QString subName = block.mid(l + 26, m - l - 26).trimmed();
+            if (!subId.isEmpty() && !subName.isEmpty() && !id.isEmpty() && !name.isEmpty())
+                groups.insert(name % u'&' % id, subName % u'&' % subId);
+        }
+    }
+    QStringList result;
+    for (const QString &key : groups.uniqueKeys()) {
+        QString group = key % u'^';
+        for (const QString &value : groups.values(key))
+            group += value % u',';
+        result.append(group);
+    }
+    return result;
+}
+
+} // namespace
+
+// Checks the simulator's pages and interface against what the program and the other tests rely on.
+class TestTrialSim : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void configPointsAtSimulator();
+    void pagesCarryMarkers_data();
+    void pagesCarryMarkers();
+    void itemPageShapes_data();
+    void itemPageShapes();
+    void loginAndApplications();
+    void slowAndUnfinishedPages();
+    void httpsCertificateIsRefused();
+    void seedIsDeterministic();
+
+private:
+    QJsonObject trialWhere(const QString &state, const QString &shape = {}, int pattern = 0);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TrialSimProcess> m_sim;
+    QJsonArray m_trials;
+    const QString m_account = QStringLiteral("试用达人");
+    const QString m_password = QStringLiteral("pa:ss'word");
+};
+
+void TestTrialSim::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_sim = std::make_unique<TrialSimProcess>(
+        QStringList{QStringLiteral("--account"), m_account % u':' % m_password, QStringLiteral("--account"),
+                    QStringLiteral("second:pw2"), QStringLiteral("--write-config"),
+                    m_dir.filePath(QStringLiteral("cxauto.xdv")), QStringLiteral("--login-account"), m_account});
+    QString error;
+    QVERIFY2(m_sim->start(&error), qPrintable(error));
+    m_trials = m_sim->json(QStringLiteral("/__sim/trials")).array();
+    QVERIFY(m_trials.size() >= 7 * 6);
+}
+
+void TestTrialSim::cleanupTestCase()
+{
+    QVERIFY2(m_sim->stop(), "SIGTERM should end the simulator with exit code 0");
+}
+
+QJsonObject TestTrialSim::trialWhere(const QString &state, const QString &shape, int pattern)
+{
+    for (const QJsonValue &v : std::as_const(m_trials)) {
+        const QJsonObject t = v.toObject();
+        if (t.value(u"state").toString() == state && (shape.isEmpty() || t.value(u"shape").toString() == shape) &&
+            (pattern == 0 || t.value(u"pattern").toInt() == pattern))
+            return t;
+    }
+    return {};
+}
+
+void TestTrialSim::configPointsAtSimulator()
+{
+    QSettings config(m_dir.filePath(QStringLiteral("cxauto.xdv")), QSettings::IniFormat);
+    const QString base = m_sim->base();
+    QCOMPARE(config.value("main/lurl").toString(), QString(base + u"/member/login.jhtml"));
+    QCOMPARE(config.value("main/shouurl").toString(), QString(base + u"/list.htm#!/search/?tab=2&page=1"));
+    QCOMPARE(config.value("main/mourl").toString(),
+             QString(base + u"/list.htm?spm=a1z0i.1000799.0.0.B5l0GI&catid=100"
+                            u"#!/search/?o_cat_id=%speid%&page=%pageid%&tab=0&anchor=true"));
+    QCOMPARE(config.value("main/tmallprefix").toString(), QString(m_sim->host(2) + u"/item.htm"));
+    QCOMPARE(config.value("main/taobaoprefix").toString(), QString(m_sim->host(3) + u"/item.htm"));
+    QCOMPARE(config.value("main/autologin").toInt(), 1);
+    QCOMPARE(QString::fromUtf8(QByteArray::fromBase64(config.value("main/lguser").toByteArray())), m_account);
+    QCOMPARE(QString::fromUtf8(QByteArray::fromBase64(config.value("main/lgpasswd").toByteArray())), m_password);
+
+    // The stored catalogue is exactly what the category parser makes of the served navigation.
+    const TrialSimProcess::Response list = m_sim->get(QStringLiteral("/list.htm"));
+    QStringList stored;
+    for (int i = 0; config.contains(QStringLiteral("species/typename%1").arg(i)); ++i)
+        stored.append(config.value(QStringLiteral("species/typename%1").arg(i)).toStringList().join(u','));
+    QCOMPARE(stored, parseNavigation(fromGbk(list.body)));
+    QVERIFY(stored.size() >= 3);
+    QVERIFY(stored.first().startsWith(u"其他试用&"));
+}
+
+void TestTrialSim::pagesCarryMarkers_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<int>("pattern");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("absent");
+
+    const QStringList ended{QStringLiteral("您已提交申请"), QStringLiteral("人获得该试用品"),
+                            QStringLiteral("申请已结束，名单审核中")};
+    const QStringList applyParts{QStringLiteral("\"second\">免费提供"), QStringLiteral("所有会员都可以免费申请"),
+                                 QStringLiteral("<input id=\"J_AnswerInput\""), QStringLiteral(">免费申请</button>"),
+                                 QStringLiteral(">提交</button>")};
+    const QString pattern1 = QStringLiteral("属性描述</a>中&nbsp;\"<em>");
+    const QString pattern2 = QStringLiteral("申请问题 : <em>");
+    const QStringList notApplicable{QStringLiteral("所有会员都可以免费申请"), QStringLiteral("J_AnswerInput"),
+                                    QStringLiteral("我的收货地址")};
+
+    QTest::newRow("open, pattern 1") << "open" << 1 << applyParts + QStringList{pattern1}
+                                     << ended + QStringList{pattern2};
+    QTest::newRow("open, pattern 2") << "open" << 2 << applyParts + QStringList{pattern2}
+                                     << ended + QStringList{pattern1};
+    QTest::newRow("applied") << "applied" << 0
+                             << QStringList{QStringLiteral("您已提交申请"), QStringLiteral("\"second\">免费提供")}
+                             << notApplicable;
+    QTest::newRow("results") << "results" << 0 << QStringList{QStringLiteral("人获得该试用品")} << notApplicable;
+    QTest::newRow("closed") << "closed" << 0 << QStringList{QStringLiteral("申请已结束，名单审核中")} << notApplicable;
+    QTest::newRow("personal") << "personal" << 2 << applyParts + QStringList{pattern2, QStringLiteral("试驾申请")}
+                              << ended;
+    QTest::newRow("report") << "report" << 0 << applyParts + QStringList{QStringLiteral("试用品申请成功后需提交")}
+                            << ended + QStringList{pattern1, pattern2};
+    QTest::newRow("foreign link") << "foreign-link" << 1 << applyParts + QStringList{pattern1} << ended;
+    QTest::newRow("login") << "login" << 0
+                           << QStringList{QStringLiteral("id=\"TPL_username_1\""),
+                                          QStringLiteral("id=\"TPL_password_1\""),
+                                          QStringLiteral("<button id=\"J_SubmitStatic\" type=\"submit\">")}
+                           << QStringList{QStringLiteral("我的收货地址")};
+    QTest::newRow("list") << "list" << 0
+                          << QStringList{QStringLiteral("正在进行"),
+                                         QStringLiteral("近期预告"),
+                                         QStringLiteral("试用报告"),
+                                         QStringLiteral(")\">所有试用品"),
+                                         QStringLiteral("<a class=\"item-title J_ListLink\""),
+                                         QStringLiteral("<s class=\"tips-l\""),
+                                         QStringLiteral("消费者指南"),
+                                         QStringLiteral("id=\"q\""),
+                                         QStringLiteral("<button class=\"btn-list\" type=\"submit\"")}
+                          << QStringList{QStringLiteral("我的收货地址"), QStringLiteral("所有会员都可以免费申请")};
+}
+
+void TestTrialSim::pagesCarryMarkers()
+{
+    QFETCH(QString, state);
+    QFETCH(int, pattern);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+
+    QJsonObject trial;
+    QString path;
+    if (state == u"login") {
+        path = QStringLiteral("/member/login.jhtml");
+    } else if (state == u"list") {
+        path = QStringLiteral("/list.htm");
+    } else {
+        trial = trialWhere(state, {}, pattern);
+        QVERIFY2(!trial.isEmpty(), "the catalogue should hold a trial of every state");
+        path = trial.value(u"url").toString();
+        present.append(u"<span class=\"current\">" % trial.value(u"title").toString() % u"</span>");
+    }
+
+    const TrialSimProcess::Response page = m_sim->get(path);
+    QCOMPARE(page.status, 200);
+    QCOMPARE(page.contentType, QByteArray("text/html; charset=GBK"));
+    QVERIFY(page.body.contains("<meta charset=\"gbk\">"));
+    for (const QString &marker : std::as_const(present))
+        QVERIFY2(page.body.contains(gbk(marker)), qPrintable(u"missing: " % marker));
+    for (const QString &marker : std::as_const(absent))
+        QVERIFY2(!page.body.contains(gbk(marker)), qPrintable(u"unexpected: " % marker));
+
+    if (pattern == 0)
+        return;
+    // Cut question and link as the question extraction does; the link must be the listed item page.
+    const QString html = fromGbk(page.body);
+    const QString start =
+        pattern == 1 ? QStringLiteral("属性描述</a>中&nbsp;\"<em>") : QStringLiteral("申请问题 : <em>");
+    const QString end = pattern == 1 ? QStringLiteral("</em>\"&nbsp;") : QStringLiteral("</em>");
+    QCOMPARE(between(html, start, end), trial.value(u"question").toString());
+    const qsizetype questionEnd = html.indexOf(end, html.indexOf(start));
+    const QString link =
+        between(html, QStringLiteral("<a href=\""), QStringLiteral("\" target=\"_blank\">"), questionEnd);
+    if (state == u"foreign-link") {
+        QCOMPARE(link, trial.value(u"link").toString());
+        QVERIFY(!link.startsWith(m_sim->host(2) + u"/item.htm") && !link.startsWith(m_sim->host(3) + u"/item.htm"));
+    } else {
+        QCOMPARE(link, trial.value(u"item").toString());
+    }
+    if (state == u"personal")
+        QVERIFY(trial.value(u"question").toString().contains(u"验证码"));
+}
+
+void TestTrialSim::itemPageShapes_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QString>("plainEntry"); // what follows ">NAME:" up to "</li>" in the plain source
+    QTest::addColumn<bool>("onlyWhenFull");  // the entry shows only in the page-source helper's fetch
+    QTest::addColumn<bool>("declared");
+
+    QTest::newRow("plain") << "plain"
+                           << "%1" << false << true;
+    QTest::newRow("no-break space") << "nbsp"
+                                    << "&nbsp;%1" << false << true;
+    QTest::newRow("character references") << "charref"
+                                          << "&#" << false << true;
+    QTest::newRow("too long") << "long"
+                              << "%1" << false << true;
+    QTest::newRow("by script only") << "script"
+                                    << "" << false << true;
+    QTest::newRow("hidden from both") << "hidden"
+                                      << "%1" << true << true;
+    QTest::newRow("missing") << "missing"
+                             << "" << false << true;
+    QTest::newRow("no charset declaration") << "undeclared"
+                                            << "%1" << false << false;
+}
+
+void TestTrialSim::itemPageShapes()
+{
+    QFETCH(QString, shape);
+    QFETCH(QString, plainEntry);
+    QFETCH(bool, onlyWhenFull);
+    QFETCH(bool, declared);
+
+    const QJsonObject trial = trialWhere(QStringLiteral("open"), shape);
+    QVERIFY2(!trial.isEmpty(), "the catalogue should hold every item-page shape");
+    const QString question = trial.value(u"question").toString();
+    const QString answer = trial.value(u"answer").toString();
+    const QString item = trial.value(u"item").toString();
+    QVERIFY(item.startsWith(m_sim->host(2) + u"/item.htm?id=") || item.startsWith(m_sim->host(3) + u"/item.htm?id="));
+
+    const TrialSimProcess::Response page = m_sim->get(item);
+    QCOMPARE(page.status, 200);
+    QCOMPARE(page.contentType.contains("charset=GBK"), declared);
+    QCOMPARE(page.body.contains("<meta charset="), declared);
+
+    const QString source = fromGbk(page.body);
+    const QString entry = between(source, u'>' % question % u':', QStringLiteral("</li>"));
+    const QString full =
+        between(fromGbk(m_sim->get(item + u"&full=1").body), u'>' % question % u':', QStringLiteral("</li>"));
+    if (plainEntry == u"&#") {
+        QVERIFY(entry.startsWith(u"&#"));
+        QString decoded;
+        for (const QString &ref : entry.split(u';', Qt::SkipEmptyParts))
+            decoded += QChar(ref.mid(2).toInt());
+        QCOMPARE(decoded, answer);
+    } else {
+        QCOMPARE(entry, onlyWhenFull || plainEntry.isEmpty() ? QString() : plainEntry.arg(answer));
+    }
+    if (onlyWhenFull)
+        QCOMPARE(full, answer);
+    if (shape == u"long")
+        QVERIFY(answer.size() > 20);
+    if (shape == u"missing")
+        QVERIFY(answer.isEmpty() && full.isEmpty());
+    if (shape == u"script")
+        QVERIFY(source.contains(u"createElement('li')") && !source.contains(u'>' % question % u':'));
+
+    // Each item page lives on its own site only.
+    const QString otherHost = item.startsWith(m_sim->host(2)) ? m_sim->host(3) : m_sim->host(2);
+    QCOMPARE(m_sim->get(otherHost + item.mid(otherHost.size())).status, 404);
+}
+
+void TestTrialSim::loginAndApplications()
+{
+    QVERIFY(m_sim->post(QStringLiteral("/__sim/reset"), {}).status == 200);
+    QNetworkAccessManager &net = m_sim->network();
+    net.setCookieJar(new QNetworkCookieJar(&net));
+    const QUrl centre(m_sim->base() + u'/');
+
+    // A wrong password shows the login page again and sets no cookie.
+    TrialSimProcess::Response r =
+        m_sim->post(QStringLiteral("/member/login.jhtml"),
+                    formBody({{"TPL_username", m_account.toUtf8()}, {"TPL_password", "nope"}}));
+    QCOMPARE(r.status, 200);
+    QVERIFY(r.body.contains("J_SubmitStatic"));
+    QVERIFY(net.cookieJar()->cookiesForUrl(centre).isEmpty());
+
+    // A page in GBK posts its form in GBK: the name must still be recognised.
+    QNetworkRequest request(m_sim->url(QStringLiteral("/member/login.jhtml")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    r = TrialSimProcess::wait(
+        net.post(request, formBody({{"TPL_username", gbk(m_account)}, {"TPL_password", m_password.toUtf8()}})));
+    QCOMPARE(r.status, 302);
+    const QList<QNetworkCookie> cookies = net.cookieJar()->cookiesForUrl(centre);
+    QCOMPARE(cookies.size(), 1);
+    QCOMPARE(cookies.first().name(), QByteArray("lgc"));
+    QCOMPARE(cookies.first().value(), m_account.toUtf8());
+    QVERIFY(m_sim->get(QStringLiteral("/my_taobao.htm")).body.contains(gbk(QStringLiteral("我的收货地址"))));
+
+    const QJsonObject trial = trialWhere(QStringLiteral("open"), QStringLiteral("plain"));
+    const QString id = QString::number(trial.value(u"id").toInt());
+    auto apply = [&](const QString &answer) {
+        return QJsonDocument::fromJson(m_sim
+                                           ->post(QStringLiteral("/json/apply.htm"),
+                                                  formBody({{"id", id.toUtf8()}, {"answer", answer.toUtf8()}}))
+                                           .body)
+            .object();
+    };
+    QCOMPARE(apply(QStringLiteral("wrong")).value(u"ok").toBool(), false);
+    QVERIFY(!m_sim->get(trial.value(u"url").toString()).body.contains(gbk(QStringLiteral("您已提交申请"))));
+    QCOMPARE(apply(trial.value(u"answer").toString()).value(u"ok").toBool(), true);
+    QVERIFY(m_sim->get(trial.value(u"url").toString()).body.contains(gbk(QStringLiteral("您已提交申请"))));
+    QCOMPARE(apply(trial.value(u"answer").toString()).value(u"ok").toBool(), false);
+
+    // Another visitor still sees the trial open, and cannot apply without logging in.
+    net.setCookieJar(new QNetworkCookieJar(&net));
+    QVERIFY(m_sim->get(trial.value(u"url").toString()).body.contains(gbk(QStringLiteral("所有会员都可以免费申请"))));
+    QCOMPARE(apply(trial.value(u"answer").toString()).value(u"ok").toBool(), false);
+
+    const QJsonArray applications = m_sim->json(QStringLiteral("/__sim/applications")).array();
+    QCOMPARE(applications.size(), 4);
+    const QList<std::pair<QString, bool>> expected{
+        {m_account, false}, {m_account, true}, {m_account, false}, {QString(), false}};
+    for (qsizetype i = 0; i < applications.size(); ++i) {
+        const QJsonObject a = applications.at(i).toObject();
+        QCOMPARE(a.value(u"trial").toInt(), trial.value(u"id").toInt());
+        QCOMPARE(a.value(u"account").toString(), expected.at(i).first);
+        QCOMPARE(a.value(u"accepted").toBool(), expected.at(i).second);
+        QVERIFY(a.value(u"time").toString().size() >= 19);
+    }
+    QCOMPARE(applications.at(1).toObject().value(u"answer").toString(), trial.value(u"answer").toString());
+
+    QCOMPARE(m_sim->get(QStringLiteral("/__sim/reset")).status, 405);
+    QCOMPARE(m_sim->post(QStringLiteral("/__sim/reset"), {}).status, 200);
+    QVERIFY(m_sim->json(QStringLiteral("/__sim/applications")).array().isEmpty());
+}
+
+void TestTrialSim::slowAndUnfinishedPages()
+{
+    QElapsedTimer clock;
+    clock.start();
+    const TrialSimProcess::Response slow = m_sim->get(QStringLiteral("/__sim/slow?seconds=1"));
+    QCOMPARE(slow.status, 200);
+    QVERIFY(fromGbk(slow.body).contains(u"1 秒"));
+    QVERIFY(clock.elapsed() >= 900);
+
+    // The unfinished page sends its headers, then nothing more: a reader waits until it gives up.
+    QNetworkReply *reply = m_sim->network().get(QNetworkRequest(m_sim->url(QStringLiteral("/__sim/never"))));
+    QSignalSpy headers(reply, &QNetworkReply::metaDataChanged);
+    QVERIFY(headers.wait(10000));
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QVERIFY(!finished.wait(1500));
+    reply->abort();
+    reply->deleteLater();
+
+    // The simulator still answers others meanwhile.
+    QCOMPARE(m_sim->get(QStringLiteral("/__sim/layout")).status, 200);
+}
+
+void TestTrialSim::httpsCertificateIsRefused()
+{
+    TrialSimProcess https({QStringLiteral("--https")});
+    QString error;
+    QVERIFY2(https.start(&error), qPrintable(error));
+    QVERIFY(https.base().startsWith(u"https://127.0.0.1:"));
+
+    QNetworkReply *reply = https.network().get(QNetworkRequest(https.url(QStringLiteral("/list.htm"))));
+    QSignalSpy sslErrors(reply, &QNetworkReply::sslErrors);
+    const TrialSimProcess::Response refused = TrialSimProcess::wait(reply);
+    QCOMPARE(refused.error, QNetworkReply::SslHandshakeFailedError);
+    QVERIFY(!sslErrors.isEmpty());
+
+    // It is a working server behind the untrusted certificate, on the item hosts too.
+    reply = https.network().get(QNetworkRequest(QUrl(https.host(3) + u"/__sim/layout")));
+    reply->ignoreSslErrors();
+    QCOMPARE(TrialSimProcess::wait(reply).status, 200);
+    QVERIFY(https.stop());
+}
+
+void TestTrialSim::seedIsDeterministic()
+{
+    auto trialsOf = [](const QStringList &arguments) {
+        TrialSimProcess sim(arguments);
+        QString error;
+        if (!sim.start(&error))
+            return QByteArray();
+        // Ports differ between runs; everything else must not.
+        return sim.get(QStringLiteral("/__sim/trials")).body.replace(QByteArray::number(sim.port()), "PORT");
+    };
+    const QByteArray first = trialsOf({});
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(first,
+             m_sim->get(QStringLiteral("/__sim/trials")).body.replace(QByteArray::number(m_sim->port()), "PORT"));
+    const QByteArray other = trialsOf({QStringLiteral("--seed"), QStringLiteral("7")});
+    QVERIFY(!other.isEmpty());
+    QVERIFY(other != first);
+}
+
+QTEST_GUILESS_MAIN(TestTrialSim)
+#include "tst_trialsim.moc"
