@@ -1,55 +1,15 @@
+#include "LocalSmtpServer.h"
 #include "mail/Smtp.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
-
-// A local aiosmtpd server, plain or with implicit TLS, started for one test.
-class LocalSmtpServer
-{
-public:
-    LocalSmtpServer(const QString &outDir, const QByteArray &login, const QByteArray &password,
-                    const QString &certFile = QString(), const QString &keyFile = QString())
-    {
-        QStringList args{QStringLiteral(QF_FIXTURES_DIR "/smtp/smtp_server.py"),
-                         QStringLiteral("--outdir"),
-                         outDir,
-                         QStringLiteral("--login-hex"),
-                         QString::fromLatin1(login.toHex()),
-                         QStringLiteral("--password-hex"),
-                         QString::fromLatin1(password.toHex())};
-        if (!certFile.isEmpty())
-            args << QStringLiteral("--cert") << certFile << QStringLiteral("--key") << keyFile;
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral("/usr/bin/python3"), args);
-        if (!m_process.waitForStarted(10000))
-            return;
-        while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
-        }
-        const QByteArray line = m_process.readLine().trimmed();
-        if (line.startsWith("PORT "))
-            m_port = QString::fromLatin1(line.mid(5));
-    }
-    ~LocalSmtpServer()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    QString port() const { return m_port; }
-
-private:
-    QProcess m_process;
-    QString m_port;
-};
 
 // Mail through a real SMTP server over implicit TLS and plain loopback: the bytes it receives.
 class TestSmtpServer : public QObject
@@ -72,7 +32,6 @@ private:
     };
     // Sends one mail to the server and waits for finished().
     Outcome sendMail(const QString &port, bool tls, const QList<QSslCertificate> &trusted, const QString &password);
-    bool makeCertificate(const QString &name);
     QList<QSslCertificate> certificate(const QString &name) const;
     QByteArray mailLog() const;
 
@@ -82,19 +41,6 @@ private:
 
 static const QByteArray LoginGb18030 = QByteArray::fromHex("d6d0cec4") + "@163.com"; // "中文@163.com"
 static const QByteArray PasswordGb18030 = QByteArray::fromHex("c3dcc2eb");           // "密码"
-
-bool TestSmtpServer::makeCertificate(const QString &name)
-{
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"),
-                   QStringLiteral("-subj"), QStringLiteral("/CN=localhost"), QStringLiteral("-addext"),
-                   QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost"), QStringLiteral("-keyout"),
-                   m_dir.filePath(name + QStringLiteral(".key")), QStringLiteral("-out"),
-                   m_dir.filePath(name + QStringLiteral(".pem"))});
-    return openssl.waitForFinished(60000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
-}
 
 QList<QSslCertificate> TestSmtpServer::certificate(const QString &name) const
 {
@@ -111,11 +57,9 @@ void TestSmtpServer::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY2(QSslSocket::supportsSsl(), "Qt has no TLS backend");
-    QProcess probe;
-    probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import aiosmtpd")});
-    QVERIFY2(probe.waitForFinished(30000) && probe.exitCode() == 0, "needs the Debian package python3-aiosmtpd");
-    QVERIFY2(makeCertificate(QStringLiteral("server")), "needs openssl");
-    QVERIFY(makeCertificate(QStringLiteral("stranger")));
+    QVERIFY2(LocalSmtpServer::available(), "needs the Debian package python3-aiosmtpd");
+    QVERIFY2(LocalSmtpServer::makeCertificate(m_dir.path(), QStringLiteral("server")), "needs openssl");
+    QVERIFY(LocalSmtpServer::makeCertificate(m_dir.path(), QStringLiteral("stranger")));
     QCOMPARE(certificate(QStringLiteral("server")).size(), 1);
 }
 

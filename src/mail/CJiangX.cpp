@@ -1,0 +1,221 @@
+#include "mail/CJiangX.h"
+
+#include "core/CCommonFun.h"
+#include "core/CConfig.h"
+#include "core/ProgramFolder.h"
+#include "mail/Smtp.h"
+#include "ui/CToolButton.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalMapper>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+void notice(QWidget *parent, const QString &text)
+{
+    if (G_COMMONFUN)
+        G_COMMONFUN->messageBox(QStringLiteral("提示"), text, parent);
+}
+
+bool hasDomain(const QString &address, const QString &domain)
+{
+    return !domain.isEmpty() && address.endsWith(QLatin1Char('@') + domain, Qt::CaseInsensitive);
+}
+
+// The "host:port" setting of the provider the address belongs to; empty for any other provider.
+QString serverFor(const QString &address)
+{
+    if (hasDomain(address, CConfig::ms_mailDomain163))
+        return CConfig::ms_mailSmtp163;
+    if (hasDomain(address, CConfig::ms_mailDomainQq))
+        return CConfig::ms_mailSmtpQq;
+    if (hasDomain(address, CConfig::ms_mailDomain126))
+        return CConfig::ms_mailSmtp126;
+    return QString();
+}
+
+const char *const DefaultPort = "465";
+
+} // namespace
+
+CJiangX::CJiangX(QWidget *parent) : QDialog(parent)
+{
+    setFixedSize(443, 360);
+    setWindowTitle(QStringLiteral("有奖参与"));
+    setWindowIcon(QIcon(QStringLiteral(":/image/title/jiang.png")));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    if (G_COMMONFUN)
+        G_COMMONFUN->setBackgroundColor(this, 255, 255, 255);
+
+    auto *mapper = new QSignalMapper(this);
+    auto *laugh = new CToolButton(QStringLiteral(":/image/sysButton/Laugh.png"), this, 155);
+    laugh->setText(QStringLiteral("<font color='blue'>Quillfinch今天很给力</font>"));
+    auto *sad = new CToolButton(QStringLiteral(":/image/sysButton/Sad.png"), this, 155);
+    sad->setText(QStringLiteral("<font color='blue'>Quillfinch今天不给力</font>"));
+    connect(laugh, &CToolButton::myToolClicked, mapper, qOverload<>(&QSignalMapper::map));
+    connect(sad, &CToolButton::myToolClicked, mapper, qOverload<>(&QSignalMapper::map));
+    mapper->setMapping(laugh, QStringLiteral("0"));
+    mapper->setMapping(sad, QStringLiteral("1"));
+    connect(mapper, &QSignalMapper::mappedString, this, &CJiangX::slotTurnPage);
+
+    m_countLabel = new QLabel(QStringLiteral("<font size=8>%1</font>").arg(CConfig::ms_mailClickNum), this);
+    m_countLabel->setAlignment(Qt::AlignCenter);
+    auto *moodRow = new QHBoxLayout;
+    moodRow->addWidget(laugh);
+    moodRow->addWidget(m_countLabel);
+    moodRow->addWidget(sad);
+
+    const QStringList explanation{
+        QStringLiteral("说明:"),
+        QStringLiteral("1:为感谢很多忠实客户对我们一如既往的支持，我们特别新建此版块。"),
+        QStringLiteral("2:每天点击试用后的心情图标，会向我们发送一封邮件，每个月月底"),
+        QStringLiteral("如有中奖我们会将中奖的消息通过邮件的形式通知给你。"),
+        QStringLiteral("5:如有安全软件阻止发送，请点允许即可。"),
+        QStringLiteral("6:每天点一下，给你送惊喜！"),
+        QString(),
+        QStringLiteral("设置发送的邮箱地址(支持163，126，qq邮箱，其他暂不支持):"),
+    };
+    auto *explanationLabel = new QLabel(explanation.join(QStringLiteral("\r\n")), this);
+
+    auto *smtpRow = new QHBoxLayout;
+    smtpRow->addWidget(new QLabel(QStringLiteral("如设置成qq邮箱，请将smtp服务开启，否则我们无法收到"), this));
+    auto *smtpHelp = new QPushButton(QStringLiteral("开启smtp方法"), this);
+    connect(smtpHelp, &QPushButton::clicked, this, &CJiangX::slotMailUse);
+    smtpRow->addWidget(smtpHelp);
+
+    m_addressEdit = new QLineEdit(this);
+    m_passwordEdit = new QLineEdit(this);
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    m_saveBox = new QCheckBox(QStringLiteral("自动保存"), this);
+    auto *mailRow = new QHBoxLayout;
+    mailRow->addWidget(new QLabel(QStringLiteral("邮箱地址:"), this));
+    mailRow->addWidget(m_addressEdit);
+    mailRow->addWidget(new QLabel(QStringLiteral("密码:"), this));
+    mailRow->addWidget(m_passwordEdit);
+    mailRow->addWidget(m_saveBox);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(moodRow);
+    layout->addWidget(explanationLabel);
+    layout->addLayout(smtpRow);
+    layout->addLayout(mailRow);
+
+    m_saveBox->setFocus();
+    if (CConfig::ms_mailSave == 1) {
+        m_addressEdit->setText(CConfig::ms_mailAddress);
+        m_passwordEdit->setText(CConfig::ms_mailPasswd);
+        m_saveBox->setChecked(true);
+    }
+    // Connected after pre-filling, so opening the panel writes nothing.
+    connect(m_saveBox, &QCheckBox::stateChanged, this, &CJiangX::slotSaveMailCheck);
+}
+
+void CJiangX::slotSaveMailCheck(int state)
+{
+    CConfig::ms_mailSave = state == Qt::Checked ? 1 : 0;
+    if (G_CONFIG)
+        G_CONFIG->writeValue(QStringLiteral("mail/save"), QString::number(CConfig::ms_mailSave));
+}
+
+void CJiangX::slotTurnPage(const QString &which)
+{
+    const QString address = m_addressEdit->text().trimmed();
+    const QString password = m_passwordEdit->text().trimmed();
+    if (address.isEmpty() || password.isEmpty()) {
+        notice(this, QStringLiteral("<font color='red' size=5><B>请先填写好邮件信息！</B><BR></font>"));
+        return;
+    }
+    const QString server = serverFor(address);
+    if (server.isEmpty()) {
+        notice(this,
+               QStringLiteral(
+                   "<font color='red' size=5><B>请检查邮箱设置，支持163，126，qq邮箱，其他暂不支持！</B><BR></font>"));
+        return;
+    }
+    const QDate today = QDate::currentDate();
+    if (today == CConfig::ms_mailClickDate) {
+        notice(this, QStringLiteral("<font color='red' size=5><B>今天已经提交过了！感谢您的参与！</B><BR></font>"));
+        close();
+        return;
+    }
+
+    ++CConfig::ms_mailClickNum;
+    CConfig::ms_mailClickDate = today;
+    m_countLabel->setText(QStringLiteral("<font size=8>%1</font>").arg(CConfig::ms_mailClickNum));
+    if (G_CONFIG) {
+        G_CONFIG->writeValue(QStringLiteral("mail/clicknum"), QString::number(CConfig::ms_mailClickNum));
+        G_CONFIG->writeValue(QStringLiteral("mail/clickdate"), today.toString(Qt::ISODate));
+    }
+
+    m_address = address;
+    m_password = password;
+    const int colon = server.lastIndexOf(QLatin1Char(':'));
+    m_host = colon > 0 ? server.left(colon) : server;
+    m_port = colon > 0 ? server.mid(colon + 1) : QString::fromLatin1(DefaultPort);
+    if (m_host.startsWith(QLatin1Char('[')) && m_host.endsWith(QLatin1Char(']')))
+        m_host = m_host.mid(1, m_host.size() - 2);
+    sendMail();
+
+    notice(this, QStringLiteral("<font color='red' size=5><B>感谢您的参与！请注意每个月月末的邮件。</B><BR></font>"));
+    close();
+}
+
+void CJiangX::sendMail()
+{
+    m_sender = QLatin1Char('<') + m_address + QLatin1Char('>');
+    m_recipients = QStringList{CConfig::ms_mailCollect};
+    const QString text = QStringLiteral("kefuQQ:") + CConfig::ms_qq + QStringLiteral("点击次数:") +
+                         QString::number(CConfig::ms_mailClickNum);
+
+    // Nobody waits for the mail; the client removes itself once it is done either way.
+    auto *smtp = new Smtp(m_host, m_port, m_address, m_password, m_sender, m_recipients, text, text);
+    smtp->setLogFolder(ProgramFolder::path());
+    connect(smtp, &Smtp::finished, smtp, &QObject::deleteLater);
+    if (m_smtpSetup)
+        m_smtpSetup(smtp);
+
+    qDebug().noquote() << QStringLiteral("m_smtpserver:%1\nm_serverPort:%2\nm_username:%3\nm_from:%4\nsubject:%5\n"
+                                         "content:%6\nm_tolist:%7")
+                              .arg(m_host, m_port, m_address, m_sender, text, text,
+                                   m_recipients.join(QLatin1Char(',')));
+    qDebug() << "sendmail finish";
+}
+
+void CJiangX::slotMailUse()
+{
+    if (!G_COMMONFUN)
+        return;
+    G_COMMONFUN->openAddress(QUrl(CConfig::ms_mailHelpUrl));
+    G_COMMONFUN->openAddress(QUrl(CConfig::ms_mailHomeUrl));
+}
+
+void CJiangX::reject()
+{
+    if (m_inCloseEvent)
+        QDialog::reject();
+    else
+        close();
+}
+
+void CJiangX::closeEvent(QCloseEvent *event)
+{
+    m_inCloseEvent = true;
+    if (G_CONFIG) {
+        G_CONFIG->writeBase64Value(QStringLiteral("mail/address"), m_addressEdit->text());
+        G_CONFIG->writeProtectedValue(QStringLiteral("mail/passwd"), m_passwordEdit->text());
+    }
+    CConfig::ms_mailAddress = m_addressEdit->text().trimmed();
+    CConfig::ms_mailPasswd = m_passwordEdit->text().trimmed();
+    QDialog::closeEvent(event);
+    m_inCloseEvent = false;
+}
