@@ -1,0 +1,272 @@
+// One application through a real browser against the trial-centre simulator: log in by script, fill the
+// answer, click apply, submit and close at the page positions that /__sim/layout reports.
+
+#include "TrialSimProcess.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWebEngineCookieStore>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace {
+
+QString jsString(const QString &text)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+
+QPoint pointOf(const QJsonObject &o)
+{
+    return {o.value(u"x").toInt(), o.value(u"y").toInt()};
+}
+
+} // namespace
+
+// Drives the simulator's pages in a QWebEngineView the way the program's tabs and click worker do.
+class TestTrialSimBrowser : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void gridSitsAtStablePositions();
+    void itemAttributeAddedByScript();
+    void applyByClicks_data();
+    void applyByClicks();
+
+private:
+    bool load(const QUrl &url);
+    QString html();
+    QVariant js(const QString &script);
+    void click(const QPoint &pagePoint);
+    QJsonObject trialWhere(const QString &state, const QString &shape, int pattern);
+
+    TrialSimProcess m_sim{{QStringLiteral("--account"), QStringLiteral("试用达人:pa'ss\"w")}};
+    const QString m_account = QStringLiteral("试用达人");
+    const QString m_password = QStringLiteral("pa'ss\"w");
+    QJsonObject m_layout;
+    QJsonArray m_trials;
+    QWebEngineProfile *m_profile = nullptr;
+    QWidget *m_window = nullptr;
+    QWebEngineView *m_view = nullptr;
+    QByteArrayList m_lgcValues;
+};
+
+void TestTrialSimBrowser::initTestCase()
+{
+    QString error;
+    QVERIFY2(m_sim.start(&error), qPrintable(error));
+    m_layout = m_sim.json(QStringLiteral("/__sim/layout")).object();
+    m_trials = m_sim.json(QStringLiteral("/__sim/trials")).array();
+    QVERIFY(!m_layout.isEmpty() && !m_trials.isEmpty());
+
+    // A window at the screen's top-left with a bar above the view, like the program's title and tool bars.
+    m_profile = new QWebEngineProfile(); // off the record: memory-only cookies
+    connect(m_profile->cookieStore(), &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie &c) {
+        if (c.name() == "lgc")
+            m_lgcValues.append(c.value());
+    });
+    m_window = new QWidget;
+    auto *layout = new QVBoxLayout(m_window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *bar = new QLabel(QStringLiteral("Quillfinch"), m_window);
+    bar->setFixedHeight(90);
+    layout->addWidget(bar);
+    m_view = new QWebEngineView(m_window);
+    m_view->setPage(new QWebEnginePage(m_profile, m_view));
+    layout->addWidget(m_view);
+    m_window->setGeometry(0, 0, 1380, 780);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+
+    QVERIFY(load(m_sim.url(QStringLiteral("/member/login.jhtml"))));
+    QSignalSpy loaded(m_view->page(), &QWebEnginePage::loadFinished);
+    js(u"document.getElementById('TPL_username_1').value = " % jsString(m_account) %
+       u";\ndocument.getElementById('TPL_password_1').value = " % jsString(m_password) %
+       u";\ndocument.getElementById('J_SubmitStatic').click();");
+    QTRY_VERIFY_WITH_TIMEOUT(html().contains(u"我的收货地址"), 30000);
+    QCOMPARE(m_view->url().path(), QStringLiteral("/my_taobao.htm"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_lgcValues.isEmpty(), 10000);
+    QCOMPARE(m_lgcValues.last(), m_account.toUtf8());
+}
+
+void TestTrialSimBrowser::cleanupTestCase()
+{
+    // Views and pages go before their profile.
+    delete m_window;
+    delete m_profile;
+    QVERIFY(m_sim.stop());
+}
+
+bool TestTrialSimBrowser::load(const QUrl &url)
+{
+    QSignalSpy loaded(m_view->page(), &QWebEnginePage::loadFinished);
+    m_view->load(url);
+    return loaded.wait(30000) && loaded.first().first().toBool();
+}
+
+QString TestTrialSimBrowser::html()
+{
+    QPointer<QWebEnginePage> page = m_view->page();
+    auto result = std::make_shared<std::optional<QString>>();
+    page->toHtml([result](const QString &text) { *result = text; });
+    // A page that goes away or a late callback leaves the result empty instead of hanging.
+    if (!QTest::qWaitFor([&] { return result->has_value() || !page; }, 10000))
+        return {};
+    return result->value_or(QString());
+}
+
+QVariant TestTrialSimBrowser::js(const QString &script)
+{
+    auto result = std::make_shared<std::optional<QVariant>>();
+    m_view->page()->runJavaScript(script, [result](const QVariant &v) { *result = v; });
+    if (!QTest::qWaitFor([&] { return result->has_value(); }, 10000))
+        return {};
+    return result->value_or(QVariant());
+}
+
+// A left click at a page position, delivered as the program's window-message clicks are: to the widget
+// under the point of the top-level window.
+void TestTrialSimBrowser::click(const QPoint &pagePoint)
+{
+    const QPoint windowPoint = m_view->mapTo(m_window, QPoint(0, 0)) + pagePoint;
+    QWidget *target = m_window->childAt(windowPoint);
+    QVERIFY(target);
+    QVERIFY(m_window->isAncestorOf(target));
+    const QPointF local = target->mapFrom(m_window, windowPoint);
+    const QPointF global = m_window->mapToGlobal(windowPoint);
+    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+}
+
+QJsonObject TestTrialSimBrowser::trialWhere(const QString &state, const QString &shape, int pattern)
+{
+    for (const QJsonValue &v : std::as_const(m_trials)) {
+        const QJsonObject t = v.toObject();
+        if (t.value(u"state").toString() == state && (shape.isEmpty() || t.value(u"shape").toString() == shape) &&
+            (pattern == 0 || t.value(u"pattern").toInt() == pattern))
+            return t;
+    }
+    return {};
+}
+
+void TestTrialSimBrowser::gridSitsAtStablePositions()
+{
+    // The list's script renders category and page from the fragment, which never reaches the server.
+    QList<int> expected;
+    for (const QJsonValue &v : std::as_const(m_trials)) {
+        if (v.toObject().value(u"category").toInt() == 10102)
+            expected.append(v.toObject().value(u"id").toInt());
+    }
+    QVERIFY(expected.size() >= 12);
+    QVERIFY(load(m_sim.url(QStringLiteral(
+        "/list.htm?spm=a1z0i.1000799.0.0.B5l0GI&catid=100#!/search/?o_cat_id=10102&page=2&tab=0&anchor=true"))));
+    const QJsonObject grid = m_layout.value(u"grid").toObject();
+    const int x0 = grid.value(u"x0").toInt(), y0 = grid.value(u"y0").toInt();
+    const int dx = grid.value(u"dx").toInt(), dy = grid.value(u"dy").toInt();
+    for (int cell = 0; cell < 6; ++cell) {
+        const int x = x0 + (cell % 2) * dx, y = y0 + (cell / 2) * dy;
+        // Lower rows lie below the view: scroll as the grid walk does and take the scroll off again.
+        const QString href =
+            js(QStringLiteral(
+                   "window.scrollTo(0, %2 - 300); var e = document.elementFromPoint(%1, %2 - window.scrollY); "
+                   "e && e.closest('a') ? e.closest('a').getAttribute('href') : ''")
+                   .arg(x)
+                   .arg(y))
+                .toString();
+        QCOMPARE(href, u"/item.htm?id=" % QString::number(expected.at(6 + cell)));
+    }
+    const QString html = this->html();
+    for (const char16_t *marker : {u"正在进行", u"近期预告", u"试用报告"})
+        QVERIFY(html.contains(QString::fromUtf16(marker)));
+}
+
+void TestTrialSimBrowser::itemAttributeAddedByScript()
+{
+    // What the hidden-view fetch sees: entries built by script, and "&nbsp;" kept as an entity.
+    for (const QString &shape : {QStringLiteral("script"), QStringLiteral("nbsp")}) {
+        const QJsonObject trial = trialWhere(QStringLiteral("open"), shape, 0);
+        QVERIFY(load(QUrl(trial.value(u"item").toString())));
+        const QString separator = shape == u"nbsp" ? QStringLiteral(":&nbsp;") : QStringLiteral(":");
+        const QString entry =
+            u'>' % trial.value(u"question").toString() % separator % trial.value(u"answer").toString() % u"</li>";
+        QVERIFY2(html().contains(entry), qPrintable(entry));
+    }
+}
+
+void TestTrialSimBrowser::applyByClicks_data()
+{
+    QTest::addColumn<int>("pattern");
+    QTest::addColumn<bool>("rightAnswer");
+    QTest::newRow("right answer, pattern 1") << 1 << true;
+    QTest::newRow("wrong answer, pattern 2") << 2 << false;
+}
+
+void TestTrialSimBrowser::applyByClicks()
+{
+    QFETCH(int, pattern);
+    QFETCH(bool, rightAnswer);
+    QVERIFY(m_sim.post(QStringLiteral("/__sim/reset"), {}).status == 200);
+
+    const QJsonObject trial = trialWhere(QStringLiteral("open"), QStringLiteral("plain"), pattern);
+    QVERIFY(!trial.isEmpty());
+    const QString answer = rightAnswer ? trial.value(u"answer").toString() : QStringLiteral("不对'\\");
+    QVERIFY(load(QUrl(trial.value(u"url").toString())));
+    QString page = html();
+    QVERIFY(page.contains(u"\"second\">免费提供"));
+    // The question markers survive the browser's serialisation of the page.
+    const QString question = trial.value(u"question").toString();
+    const QString questionMarkers = pattern == 1 ? QString(u"属性描述</a>中&nbsp;\"<em>" % question % u"</em>\"&nbsp;")
+                                                 : QString(u"申请问题 : <em>" % question % u"</em>");
+    QVERIFY(page.contains(questionMarkers));
+
+    js(u"document.getElementById('J_AnswerInput').value = " % jsString(answer) % u';');
+    auto shown = [this](const char *id) {
+        return js(u"getComputedStyle(document.getElementById('" % QString::fromLatin1(id) % u"')).display")
+                   .toString() != u"none";
+    };
+
+    click(pointOf(m_layout.value(u"apply").toObject()));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("J_ApplyForm"), 10000);
+    QCOMPARE(js(QStringLiteral("document.getElementById('J_FormAnswer').textContent")).toString(), answer);
+
+    click(pointOf(m_layout.value(u"submit").toObject()));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("J_Notice"), 10000);
+    QVERIFY(!shown("J_ApplyForm"));
+    const QString notice = js(QStringLiteral("document.getElementById('J_NoticeText').textContent")).toString();
+    QCOMPARE(notice.startsWith(u"申请成功"), rightAnswer);
+
+    click(pointOf(m_layout.value(u"close").toObject()));
+    QTRY_VERIFY_WITH_TIMEOUT(!shown("J_Notice"), 10000);
+
+    const QJsonArray applications = m_sim.json(QStringLiteral("/__sim/applications")).array();
+    QCOMPARE(applications.size(), 1);
+    const QJsonObject application = applications.first().toObject();
+    QCOMPARE(application.value(u"trial").toInt(), trial.value(u"id").toInt());
+    QCOMPARE(application.value(u"account").toString(), m_account);
+    QCOMPARE(application.value(u"answer").toString(), answer);
+    QCOMPARE(application.value(u"accepted").toBool(), rightAnswer);
+
+    QVERIFY(load(QUrl(trial.value(u"url").toString())));
+    page = html();
+    QCOMPARE(page.contains(u"您已提交申请"), rightAnswer);
+    QCOMPARE(page.contains(u"所有会员都可以免费申请"), !rightAnswer);
+}
+
+QTEST_MAIN(TestTrialSimBrowser)
+#include "tst_trialsim_browser.moc"
