@@ -1,0 +1,57 @@
+#include "answer/FindAnswerDiagnostic.h"
+
+#include "answer/CAnswerLookup.h"
+#include "answer/WebAnswerFetchers.h"
+#include "core/CConfig.h"
+#include "core/ProgramFolder.h"
+#include "platform/Platform.h"
+#include "web/HiddenPageLoader.h"
+
+#include <QTextStream>
+
+namespace {
+
+void printResult(QTextStream &out, const QString &question, const QString &item, const QString &answer)
+{
+    // One value per line: line breaks inside a value would break the format.
+    auto oneLine = [](QString text) {
+        text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return text;
+    };
+    out << "question: " << oneLine(question) << '\n'
+        << "item: " << oneLine(item) << '\n'
+        << "answer: " << oneLine(answer) << '\n';
+    out.flush();
+}
+
+} // namespace
+
+int FindAnswerDiagnostic::run(const QString &address, QTextStream &out, QTextStream &err)
+{
+    const std::unique_ptr<Platform> platform = Platform::createNative();
+    CConfig config(ProgramFolder::path(), *platform);
+    if (!config.fileExists()) {
+        err << "quillfinch: --find-answer: no settings file " << CConfig::kFileName << " in the program folder\n";
+        err.flush();
+        printResult(out, {}, {}, {});
+        return PageNotLoaded;
+    }
+    config.readAll();
+
+    bool loaded = false;
+    const QString html = HiddenPageLoader::loadPageHtml(address, -1, &loaded);
+    if (!loaded) {
+        err << "quillfinch: --find-answer: the page could not be loaded\n";
+        err.flush();
+        printResult(out, {}, {}, {});
+        return PageNotLoaded;
+    }
+
+    CAnswerLookup lookup(WebAnswerFetchers::withoutRecord());
+    QString question;
+    QString answer;
+    const bool accepted = lookup.findAnswer(html, question, answer, 1);
+    printResult(out, question, lookup.itemAddress(), answer);
+    return accepted ? AnswerAccepted : NoAnswer;
+}

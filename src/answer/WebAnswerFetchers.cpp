@@ -1,0 +1,27 @@
+#include "answer/WebAnswerFetchers.h"
+
+#include "core/CConfig.h"
+#include "persistence/CResultDatabase.h"
+#include "web/CharacterReferenceDecoder.h"
+#include "web/HiddenPageLoader.h"
+#include "web/PageSourceLibrary.h"
+#include "web/WebWait.h"
+
+CAnswerLookup::Fetchers WebAnswerFetchers::withoutRecord()
+{
+    CAnswerLookup::Fetchers fetchers;
+    fetchers.plain = [](const QString &address) { return CConfig::fetchPage(address, WebWait::defaultLimitMs()); };
+    fetchers.rendered = [](const QString &address) {
+        return HiddenPageLoader::loadPageHtml(address, WebWait::defaultLimitMs());
+    };
+    fetchers.library = [](const QString &address) { return PageSourceLibrary::fetchSourceByLibrary(address); };
+    fetchers.decode = [](const QString &text) { return CharacterReferenceDecoder::decodeCharacterReferences(text); };
+    return fetchers;
+}
+
+CAnswerLookup::Fetchers WebAnswerFetchers::standard()
+{
+    CAnswerLookup::Fetchers fetchers = withoutRecord();
+    fetchers.recordFailure = [](const QString &address) { CResultDatabase::recordFailedAnswer(address); };
+    return fetchers;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class QWebEnginePage;
+
+// Fills the saved account into the marketplace's login form and presses its login button.
+class AutoLogin
+{
+public:
+    static inline const QString kUserId = QStringLiteral("TPL_username_1");
+    static inline const QString kPasswordId = QStringLiteral("TPL_password_1");
+    static inline const QString kSubmitSelector = QStringLiteral("button[id=J_SubmitStatic]");
+
+    // Acts only when automatic login is on and the address text is exactly the login page address.
+    // Returns the number of login buttons pressed. The password is never logged.
+    static int autoLogin(const QString &addressText, QWebEnginePage *page);
+};

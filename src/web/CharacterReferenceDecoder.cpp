@@ -1,0 +1,90 @@
+#include "web/CharacterReferenceDecoder.h"
+
+#include "core/ProgramFolder.h"
+#include "web/PageScripts.h"
+#include "web/WebWait.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+#include <memory>
+
+QString CharacterReferenceDecoder::pageWithCode(const QString &page, const QString &text, QString *foundValue)
+{
+    const qsizetype declaration = page.indexOf(QLatin1String("var code"));
+    if (declaration < 0)
+        return {};
+    const qsizetype open = page.indexOf(QLatin1Char('"'), declaration);
+    if (open < 0)
+        return {};
+    // The first '";' whose quote is not escaped (an odd run of backslashes escapes it).
+    qsizetype close = open;
+    for (;;) {
+        close = page.indexOf(QLatin1String("\";"), close + 1);
+        if (close < 0)
+            return {};
+        qsizetype backslashes = 0;
+        while (close - 1 - backslashes > open && page.at(close - 1 - backslashes) == QLatin1Char('\\'))
+            ++backslashes;
+        if (backslashes % 2 == 0)
+            break;
+    }
+    const QString value = page.mid(open + 1, close - open - 1);
+    if (foundValue)
+        *foundValue = value;
+    if (value.isEmpty())
+        return {};
+    // '<' escaped as well: a "</script>" in the text must not end the page's script element.
+    QString literal = PageScripts::literal(text, QLatin1Char('"'));
+    literal.replace(QLatin1Char('<'), QLatin1String("\\u003c"));
+    return page.left(open) % literal % page.mid(close + 1);
+}
+
+QString CharacterReferenceDecoder::decodeCharacterReferences(const QString &text, int limitMs)
+{
+    const QString path = ProgramFolder::file(QLatin1String(kFileName));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qDebug() << "打开文件失败 名称:" << kFileName;
+        return {};
+    }
+    const QString page = QString::fromUtf8(file.readAll());
+    file.close();
+
+    QString value;
+    QString content = pageWithCode(page, text, &value);
+    if (!value.isEmpty())
+        qDebug() << "findreplace:" << value;
+    if (content.isEmpty())
+        content = page;
+
+    // Each decoding gets a page of its own, built in memory: two decodings never share one, and the shipped
+    // file is never rewritten.
+    auto profile = std::make_unique<QWebEngineProfile>();
+    auto *settings = profile->settings();
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::AutoLoadImages, false);
+    auto webPage = std::make_unique<QWebEnginePage>(profile.get());
+
+    QString decoded;
+    if (WebWait::setHtml(webPage.get(), content, QUrl(QStringLiteral("about:blank")), limitMs)) {
+        const QVariant result =
+            WebWait::runScript(webPage.get(),
+                               QStringLiteral("(function(){tryalert();var d=document.querySelector('div[id=divCode]');"
+                                              "return d?d.innerText:'';})();"),
+                               nullptr, limitMs);
+        decoded = result.toString();
+    } else {
+        qDebug() << "decoding page did not load";
+    }
+    qDebug() << "通过网页调用js获取答案:" << decoded;
+    webPage.reset();
+    profile.reset();
+    return decoded;
+}

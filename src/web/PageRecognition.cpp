@@ -1,0 +1,60 @@
+#include "web/PageRecognition.h"
+
+#include <QDebug>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QUrl>
+
+QString currentLoginName;
+
+QString PageRecognition::textBetween(const QString &source, const QString &start, const QString &end, bool *found)
+{
+    if (found)
+        *found = false;
+    const qsizetype begin = source.indexOf(start);
+    if (begin < 0)
+        return {};
+    // The end marker is searched from where the start marker begins, not from its end.
+    const qsizetype stop = source.indexOf(end, begin);
+    const qsizetype from = begin + start.size();
+    if (stop < from)
+        return {};
+    const QString text = source.mid(from, stop - from);
+    if (found)
+        *found = !text.isEmpty();
+    return text;
+}
+
+PageRecognition::PageKind PageRecognition::recognise(const QString &html)
+{
+    if (html.contains(kLoggedIn))
+        return PageKind::LoggedIn;
+    if (html.contains(kAlreadyApplied) || html.contains(kResultsOut) || html.contains(kClosed))
+        return PageKind::ClosedOrApplied;
+    if (html.contains(kOpenTrial))
+        return PageKind::OpenTrial;
+    return PageKind::Other;
+}
+
+QString PageRecognition::trialTitle(const QString &html)
+{
+    return textBetween(html, kTitleStart, kTitleEnd);
+}
+
+bool PageRecognition::needsPersonalData(const QString &question)
+{
+    return question.contains(kTestDrive) && question.contains(kVerificationCode);
+}
+
+void PageRecognition::captureLoginName(const QNetworkCookieJar &jar, const QUrl &address)
+{
+    if (!currentLoginName.isEmpty())
+        return;
+    const QList<QNetworkCookie> cookies = jar.cookiesForUrl(address);
+    for (const QNetworkCookie &cookie : cookies) {
+        if (cookie.name() == "lgc")
+            currentLoginName = QString::fromUtf8(cookie.value());
+    }
+    if (!currentLoginName.isEmpty())
+        qDebug() << "登录名:" << currentLoginName;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+class QNetworkCookieJar;
+class QUrl;
+
+// The logged-in marketplace account's name: filled once per run from the "lgc" cookie, never cleared.
+extern QString currentLoginName;
+
+// Tells marketplace pages apart by their marker texts and cuts texts out between fixed markers.
+class PageRecognition
+{
+public:
+    // What the manual tab's load-finished handler sees, in its order of tests.
+    enum class PageKind
+    {
+        LoggedIn,
+        ClosedOrApplied,
+        OpenTrial,
+        Other
+    };
+
+    static inline const QString kLoggedIn = QStringLiteral("我的收货地址");
+    static inline const QString kAlreadyApplied = QStringLiteral("您已提交申请");
+    static inline const QString kResultsOut = QStringLiteral("人获得该试用品");
+    static inline const QString kClosed = QStringLiteral("申请已结束，名单审核中");
+    static inline const QString kOpenTrial = QStringLiteral("\"second\">免费提供");
+    static inline const QString kTitleStart = QStringLiteral("<span class=\"current\">");
+    static inline const QString kTitleEnd = QStringLiteral("</span>");
+    static inline const QString kTestDrive = QStringLiteral("试驾申请");
+    static inline const QString kVerificationCode = QStringLiteral("验证码");
+    static inline const QString kTrialReportNeeded = QStringLiteral("试用品申请成功后需提交");
+    static inline const QString kTrialReportAnswer = QStringLiteral("试用报告");
+
+    // The text after the first start marker up to the end marker searched from where the start marker begins.
+    // found is true only for a non-empty result.
+    static QString textBetween(const QString &source, const QString &start, const QString &end, bool *found = nullptr);
+
+    static PageKind recognise(const QString &html);
+    // The trial's title; empty when the page has none.
+    static QString trialTitle(const QString &html);
+    // The trial needs personal data and a verification code typed by hand.
+    static bool needsPersonalData(const QString &question);
+
+    // Sets currentLoginName from the jar's "lgc" cookie for the address, once per run.
+    static void captureLoginName(const QNetworkCookieJar &jar, const QUrl &address);
+};

@@ -1,0 +1,233 @@
+#include "answer/CAnswerLookup.h"
+
+#include "core/CConfig.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString kItem = QStringLiteral("http://item.taobao.com/item.htm?id=9");
+
+QString trialPage(const QString &question, const QString &link = kItem)
+{
+    return QStringLiteral("<span class=\"second\">免费提供</span>申请问题 : <em>") % question %
+           QStringLiteral("</em>&nbsp;<a href=\"") % link % QStringLiteral("\" target=\"_blank\">查看</a>");
+}
+
+// Item pages served per method; records which methods ran and what was decoded or recorded.
+struct FakeWeb
+{
+    QString pages[3];
+    QStringList calls;
+    QStringList recorded;
+    QString decoded = QStringLiteral("DECODED");
+
+    CAnswerLookup::Fetchers fetchers()
+    {
+        CAnswerLookup::Fetchers f;
+        f.plain = [this](const QString &a) { return serve(0, a); };
+        f.rendered = [this](const QString &a) { return serve(1, a); };
+        f.library = [this](const QString &a) { return serve(2, a); };
+        f.decode = [this](const QString &t) {
+            calls << QStringLiteral("decode:") + t;
+            return decoded;
+        };
+        f.recordFailure = [this](const QString &a) { recorded << a; };
+        return f;
+    }
+    QString serve(int method, const QString &address)
+    {
+        calls << QStringLiteral("m%1:%2").arg(method + 1).arg(address);
+        return pages[method];
+    }
+};
+
+} // namespace
+
+// The answer lookup's order of methods, separators, clean-up, limits, records and tip texts, against
+// fake fetches.
+class TestAnswerLookup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        CConfig::ms_tmallPrefix = QStringLiteral("http://detail.tmall.com/item.htm");
+        CConfig::ms_taobaoPrefix = QStringLiteral("http://item.taobao.com/item.htm");
+    }
+
+    void lookup_data()
+    {
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("page1");
+        QTest::addColumn<QString>("page2");
+        QTest::addColumn<QString>("page3");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("method");
+        QTest::addColumn<int>("fetches");
+        QTest::addColumn<bool>("recorded");
+
+        const QString brand = QStringLiteral("品牌");
+        QTest::newRow("plain separator, method 1") << brand << QStringLiteral("<li title=x>品牌:XYZ</li>") << QString()
+                                                   << QString() << true << QStringLiteral("XYZ") << 1 << 1 << false;
+        QTest::newRow("value trimmed") << brand << QStringLiteral("<li>品牌: XYZ \n</li>") << QString() << QString()
+                                       << true << QStringLiteral("XYZ") << 1 << 1 << false;
+        QTest::newRow("no-break space removed") << brand << QStringLiteral("<li>品牌:&nbsp;XYZ</li>") << QString()
+                                                << QString() << true << QStringLiteral("XYZ") << 1 << 1 << false;
+        QTest::newRow("every no-break space removed once it leads")
+            << brand << QStringLiteral("<li>品牌:&nbsp;A&nbsp;B</li>") << QString() << QString() << true
+            << QStringLiteral("AB") << 1 << 1 << false;
+        QTest::newRow("inner no-break space kept when not leading")
+            << brand << QStringLiteral("<li>品牌:A&nbsp;B</li>") << QString() << QString() << true
+            << QStringLiteral("A&nbsp;B") << 1 << 1 << false;
+        QTest::newRow("method 2 when plain source has none")
+            << brand << QStringLiteral("<li>型号:1</li>") << QStringLiteral("<li>品牌:R2</li>") << QString() << true
+            << QStringLiteral("R2") << 2 << 2 << false;
+        QTest::newRow("method 2 tries the blank separator first")
+            << brand << QString() << QStringLiteral("<li>品牌:first</li><li>品牌:&nbsp;blank</li>") << QString() << true
+            << QStringLiteral("blank") << 2 << 2 << false;
+        QTest::newRow("method 3 last") << brand << QString() << QString() << QStringLiteral("<li>品牌:L3</li>") << true
+                                       << QStringLiteral("L3") << 3 << 3 << false;
+        QTest::newRow("nothing anywhere: one record") << brand << QStringLiteral("x") << QStringLiteral("y")
+                                                      << QStringLiteral("z") << false << QString() << 0 << 3 << true;
+        QTest::newRow("20 characters accepted")
+            << brand << QStringLiteral("<li>品牌:%1</li>").arg(QString(20, QLatin1Char('a'))) << QString() << QString()
+            << true << QString(20, QLatin1Char('a')) << 1 << 1 << false;
+        QTest::newRow("21 characters refused, no record, no further method")
+            << brand << QStringLiteral("<li>品牌:%1</li>").arg(QString(21, QChar(0x5B57)))
+            << QStringLiteral("<li>品牌:ok</li>") << QString() << false << QString(21, QChar(0x5B57)) << 0 << 1
+            << false;
+        QTest::newRow("only no-break spaces: empty, recorded")
+            << brand << QStringLiteral("<li>品牌:&nbsp;&nbsp;</li>") << QString() << QString() << false << QString()
+            << 0 << 1 << true;
+        QTest::newRow("question with regex characters")
+            << QStringLiteral("尺码(cm)*") << QStringLiteral("<li>尺码(cm)*:42</li>") << QString() << QString() << true
+            << QStringLiteral("42") << 1 << 1 << false;
+    }
+    void lookup()
+    {
+        QFETCH(QString, question);
+        QFETCH(QString, page1);
+        QFETCH(QString, page2);
+        QFETCH(QString, page3);
+        QFETCH(bool, accepted);
+        QFETCH(QString, answer);
+        QFETCH(int, method);
+        QFETCH(int, fetches);
+        QFETCH(bool, recorded);
+
+        FakeWeb web;
+        web.pages[0] = page1;
+        web.pages[1] = page2;
+        web.pages[2] = page3;
+        CAnswerLookup lookup(web.fetchers());
+        QString gotQuestion;
+        QString gotAnswer = QStringLiteral("before");
+        QCOMPARE(lookup.findAnswer(trialPage(question), gotQuestion, gotAnswer, 1), accepted);
+        QCOMPARE(gotQuestion, question);
+        QCOMPARE(gotAnswer, answer);
+        QCOMPARE(lookup.answerMethod(), method);
+        QCOMPARE(web.calls.size(), fetches);
+        for (int i = 0; i < fetches; ++i)
+            QCOMPARE(web.calls.at(i), QStringLiteral("m%1:%2").arg(i + 1).arg(kItem));
+        QCOMPARE(web.recorded, recorded ? QStringList{kItem} : QStringList());
+    }
+
+    void characterReferencesDecoded()
+    {
+        FakeWeb web;
+        web.pages[0] = QStringLiteral("<li>颜色:&#38654;&#38718;</li>");
+        web.decoded = QStringLiteral("  雾霾 ");
+        CAnswerLookup lookup(web.fetchers());
+        QString question;
+        QString answer;
+        QVERIFY(lookup.findAnswer(trialPage(QStringLiteral("颜色")), question, answer, 0));
+        QCOMPARE(answer, QStringLiteral("雾霾"));
+        QCOMPARE(web.calls.last(), QStringLiteral("decode:&#38654;&#38718;"));
+
+        // A decoding page that gives nothing (missing) turns the answer into a recorded failure.
+        web.decoded.clear();
+        web.calls.clear();
+        QVERIFY(!lookup.findAnswer(trialPage(QStringLiteral("颜色")), question, answer, 0));
+        QVERIFY(answer.isEmpty());
+        QCOMPARE(web.recorded, QStringList{kItem});
+    }
+
+    void pagesWithoutUsableQuestion_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("trial report") << QStringLiteral("试用品申请成功后需提交试用报告") << true
+                                      << QStringLiteral("试用报告");
+        QTest::newRow("no question") << QStringLiteral("<span class=\"second\">免费提供</span>") << false
+                                     << QStringLiteral("before");
+        QTest::newRow("link to another page")
+            << trialPage(QStringLiteral("Q"), QStringLiteral("http://shop.example.com/item.htm")) << false
+            << QStringLiteral("before");
+    }
+    void pagesWithoutUsableQuestion()
+    {
+        QFETCH(QString, html);
+        QFETCH(bool, accepted);
+        QFETCH(QString, answer);
+        FakeWeb web;
+        CAnswerLookup lookup(web.fetchers());
+        QString question;
+        QString gotAnswer = QStringLiteral("before");
+        QCOMPARE(lookup.findAnswer(html, question, gotAnswer, 1), accepted);
+        QCOMPARE(gotAnswer, answer);
+        QVERIFY(web.calls.isEmpty());
+        QVERIFY(web.recorded.isEmpty());
+    }
+
+    void tipTextsAndScroll_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<QStringList>("tips");
+        QTest::newRow("manual, found") << 0 << true
+                                       << QStringList{QStringLiteral("<font size=5>正在初始化答案按钮...</font>"),
+                                                      QStringLiteral("<font size=5>答案按钮初始化完成...</font>")};
+        QTest::newRow("random, found") << 1 << true
+                                       << QStringList{QStringLiteral("<font size=5>正在查找答案...</font>"),
+                                                      QStringLiteral("<font size=5>答案查找完成...</font>")};
+        QTest::newRow("random, not found")
+            << 1 << false << QStringList{QStringLiteral("<font size=5>正在查找答案...</font>")};
+    }
+    void tipTextsAndScroll()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, succeeds);
+        QFETCH(QStringList, tips);
+        FakeWeb web;
+        if (succeeds)
+            web.pages[0] = QStringLiteral("<li>Q:A</li>");
+        CAnswerLookup lookup(web.fetchers());
+        QSignalSpy tipSpy(&lookup, &CAnswerLookup::sigTipText);
+        QSignalSpy scrollSpy(&lookup, &CAnswerLookup::sigScrollTop);
+        QString question;
+        QString answer;
+        QCOMPARE(lookup.findAnswer(trialPage(QStringLiteral("Q")), question, answer, mode), succeeds);
+        QStringList got;
+        for (const QList<QVariant> &args : std::as_const(tipSpy))
+            got << args.at(0).toString();
+        QCOMPARE(got, tips);
+        QCOMPARE(scrollSpy.size(), succeeds ? 1 : 0);
+    }
+
+    void missingFetchersFindNothing()
+    {
+        CAnswerLookup lookup(CAnswerLookup::Fetchers{});
+        QString question;
+        QString answer;
+        QVERIFY(!lookup.findAnswer(trialPage(QStringLiteral("Q")), question, answer, 1));
+        QVERIFY(answer.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAnswerLookup)
+#include "tst_answerlookup.moc"

@@ -1,0 +1,192 @@
+#include "web/PageRecognition.h"
+#include "web/PageScripts.h"
+#include "web/PageSourceLibrary.h"
+
+#include "core/ProgramFolder.h"
+
+#include <QFile>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Kind = PageRecognition::PageKind;
+
+// Markers, text cutting, the login-name capture, script literals and the page-source library's guard.
+class TestPageRecognition : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void textBetween_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("one letter") << QStringLiteral("<s>x</e>") << QStringLiteral("x") << true;
+        QTest::newRow("nothing between") << QStringLiteral("<s></e>") << QString() << false;
+        QTest::newRow("end only before start") << QStringLiteral("</e><s>abc") << QString() << false;
+        QTest::newRow("no start") << QStringLiteral("abc</e>") << QString() << false;
+        QTest::newRow("first start, first end after it")
+            << QStringLiteral("a<s>1</e>2<s>3</e>") << QStringLiteral("1") << true;
+        QTest::newRow("case-sensitive") << QStringLiteral("<S>x</e>") << QString() << false;
+    }
+    void textBetween()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, text);
+        QFETCH(bool, found);
+        bool isFound = !found;
+        QCOMPARE(PageRecognition::textBetween(source, QStringLiteral("<s>"), QStringLiteral("</e>"), &isFound), text);
+        QCOMPARE(isFound, found);
+    }
+
+    void textBetweenEndSearchedFromStartOfStartMarker()
+    {
+        // The end marker is searched from where the start marker begins: one overlapping the start marker's
+        // own text lies before the cut's beginning and finds nothing.
+        bool found = true;
+        QCOMPARE(
+            PageRecognition::textBetween(QStringLiteral(">q:rest"), QStringLiteral(">q:"), QStringLiteral("q"), &found),
+            QString());
+        QVERIFY(!found);
+    }
+
+    void recognise_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<Kind>("kind");
+        const QString open = QStringLiteral("<span class=\"second\">免费提供</span>");
+        QTest::newRow("logged in") << QStringLiteral("<a>我的收货地址</a>") << Kind::LoggedIn;
+        QTest::newRow("logged in wins over applied") << QStringLiteral("我的收货地址 您已提交申请") << Kind::LoggedIn;
+        QTest::newRow("applied") << QString(open + QStringLiteral("您已提交申请")) << Kind::ClosedOrApplied;
+        QTest::newRow("results out, even when open")
+            << QString(open + QStringLiteral("12人获得该试用品")) << Kind::ClosedOrApplied;
+        QTest::newRow("closed") << QStringLiteral("申请已结束，名单审核中") << Kind::ClosedOrApplied;
+        QTest::newRow("open trial") << open << Kind::OpenTrial;
+        QTest::newRow("marker needs both quotes") << QStringLiteral("second>免费提供") << Kind::Other;
+        QTest::newRow("list page") << QStringLiteral("正在进行 近期预告 试用报告") << Kind::Other;
+    }
+    void recognise()
+    {
+        QFETCH(QString, html);
+        QFETCH(Kind, kind);
+        QCOMPARE(PageRecognition::recognise(html), kind);
+    }
+
+    void titleAndPersonalData()
+    {
+        QCOMPARE(PageRecognition::trialTitle(QStringLiteral("<span class=\"current\">旗舰 试用装</span>")),
+                 QStringLiteral("旗舰 试用装"));
+        QCOMPARE(PageRecognition::trialTitle(QStringLiteral("<span>none</span>")), QString());
+        QVERIFY(PageRecognition::needsPersonalData(QStringLiteral("试驾申请：请输入短信验证码")));
+        QVERIFY(!PageRecognition::needsPersonalData(QStringLiteral("试驾申请")));
+        QVERIFY(!PageRecognition::needsPersonalData(QStringLiteral("验证码")));
+    }
+
+    void captureLoginNameOncePerRun()
+    {
+        currentLoginName.clear();
+        QNetworkCookieJar jar;
+        const QUrl address(QStringLiteral("http://127.0.0.1:8080/my_taobao.htm"));
+        QList<QNetworkCookie> cookies{QNetworkCookie("other", "x"), QNetworkCookie("lgc", QByteArray("小明"))};
+        jar.setCookiesFromUrl(cookies, address);
+        PageRecognition::captureLoginName(jar, address);
+        QCOMPARE(currentLoginName, QStringLiteral("小明"));
+
+        // A later login cookie does not replace the captured name.
+        jar.setCookiesFromUrl({QNetworkCookie("lgc", "second")}, address);
+        PageRecognition::captureLoginName(jar, address);
+        QCOMPARE(currentLoginName, QStringLiteral("小明"));
+
+        // Bytes that are not UTF-8 still give a name, never a crash.
+        currentLoginName.clear();
+        QNetworkCookieJar gbkJar;
+        gbkJar.setCookiesFromUrl({QNetworkCookie("lgc", QByteArray("\xd0\xa1\xc3\xf7"))}, address);
+        PageRecognition::captureLoginName(gbkJar, address);
+        QVERIFY(!currentLoginName.isEmpty());
+
+        // No cookie for the address: the name stays empty.
+        currentLoginName.clear();
+        PageRecognition::captureLoginName(jar, QUrl(QStringLiteral("http://127.0.0.9/")));
+        QVERIFY(currentLoginName.isEmpty());
+    }
+
+    void literal_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << QStringLiteral("abc") << QStringLiteral("'abc'");
+        QTest::newRow("single quote") << QStringLiteral("it's") << QStringLiteral("'it\\'s'");
+        QTest::newRow("double quote stays") << QStringLiteral("a\"b") << QStringLiteral("'a\"b'");
+        QTest::newRow("backslash") << QStringLiteral("a\\b") << QStringLiteral("'a\\\\b'");
+        QTest::newRow("quote after backslash") << QStringLiteral("\\'") << QStringLiteral("'\\\\\\''");
+        QTest::newRow("line breaks") << QStringLiteral("a\nb\r\n") << QStringLiteral("'a\\nb\\r\\n'");
+        QTest::newRow("line separator") << QString(QChar(0x2028)) << QStringLiteral("'\\u2028'");
+        QTest::newRow("control") << QString(QChar(0x01)) << QStringLiteral("'\\u0001'");
+    }
+    void literal()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(PageScripts::literal(text), expected);
+    }
+
+    void doubleQuotedLiteral()
+    {
+        QCOMPARE(PageScripts::literal(QStringLiteral("a\"b'c"), QLatin1Char('"')), QStringLiteral("\"a\\\"b'c\""));
+    }
+
+    void libraryGuard()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("libgsourc.so"));
+        QString why;
+        QVERIFY(!PageSourceLibrary::isSafeToLoad(path, &why));
+        QCOMPARE(why, QStringLiteral("missing"));
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a library");
+        file.close();
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(PageSourceLibrary::isSafeToLoad(path));
+
+        QVERIFY(file.setPermissions(file.permissions() | QFile::WriteOther));
+        QVERIFY(!PageSourceLibrary::isSafeToLoad(path, &why));
+        QCOMPARE(why, QStringLiteral("writable by group or others"));
+        QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::WriteGroup));
+        QVERIFY(!PageSourceLibrary::isSafeToLoad(path));
+
+        const QString link = dir.filePath(QStringLiteral("link.so"));
+        QVERIFY(QFile::link(path, link));
+        QVERIFY(!PageSourceLibrary::isSafeToLoad(link, &why));
+        QCOMPARE(why, QStringLiteral("not a regular file"));
+    }
+
+    void libraryMissingOrBroken()
+    {
+        QTemporaryDir dir;
+        ProgramFolder::setPath(dir.path());
+        QCOMPARE(PageSourceLibrary::fetchSourceByLibrary(QStringLiteral("http://127.0.0.2/item.htm")), QString());
+
+        // A file that is not a library loads nothing and gives an empty text.
+        QFile file(dir.filePath(PageSourceLibrary::fileName()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("garbage");
+        file.close();
+        QCOMPARE(PageSourceLibrary::fetchSourceByLibrary(QStringLiteral("http://127.0.0.2/item.htm")), QString());
+
+        // So do libraries without get_source and with a null result.
+        for (const char *name : {"libgsourc_nosymbol.so", "libgsourc_null.so"}) {
+            QFile::remove(file.fileName());
+            QVERIFY(QFile::copy(QStringLiteral(QF_BIN_DIR "/") + QLatin1String(name), file.fileName()));
+            QVERIFY(QFile::setPermissions(file.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            QCOMPARE(PageSourceLibrary::fetchSourceByLibrary(QStringLiteral("http://127.0.0.2/item.htm")), QString());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPageRecognition)
+#include "tst_pagerecognition.moc"
