@@ -4,6 +4,7 @@
 #include "core/ProgramFolder.h"
 #include "persistence/CResultDatabase.h"
 #include "platform/Platform.h"
+#include "web/HiddenPageLoader.h"
 
 #include <QDebug>
 #include <QMessageBox>
@@ -59,6 +60,11 @@ QString CCommonFun::foregroundProcessName()
 bool CCommonFun::openAddress(const QUrl &address)
 {
     return m_platform.openAddress(address);
+}
+
+QString CCommonFun::loadPageHtml(const QString &address)
+{
+    return HiddenPageLoader::loadPageHtml(address);
 }
 
 bool CCommonFun::createConfig()

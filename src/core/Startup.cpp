@@ -1,5 +1,6 @@
 #include "core/Startup.h"
 
+#include "answer/FindAnswerDiagnostic.h"
 #include "core/AppGlobals.h"
 #include "core/CCommonFun.h"
 #include "core/DiagnosticLog.h"
@@ -14,13 +15,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
+#include <QTextStream>
 
 #include <cstdio>
 
 namespace {
 
-// --home, --help and --version; false when the program should end (exit code in *exitCode).
-bool parseCommandLine(const QApplication &app, int *exitCode)
+// --home, --find-answer, --help and --version; false when the program should end (exit code in *exitCode).
+bool parseCommandLine(const QApplication &app, int *exitCode, QString *findAnswerUrl)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Quillfinch: a desktop assistant for the free-trial centre."));
@@ -34,6 +36,11 @@ bool parseCommandLine(const QApplication &app, int *exitCode)
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(home);
+    const QCommandLineOption findAnswer(QStringLiteral("find-answer"),
+                                        QStringLiteral("Looks up the answer of the trial page at URL, prints the "
+                                                       "question, item and answer, and ends (no window)."),
+                                        QStringLiteral("URL"));
+    parser.addOption(findAnswer);
     if (!parser.parse(app.arguments())) {
         std::fprintf(stderr, "%s\n%s", qPrintable(parser.errorText()), qPrintable(parser.helpText()));
         *exitCode = 2;
@@ -60,6 +67,8 @@ bool parseCommandLine(const QApplication &app, int *exitCode)
     } else {
         ProgramFolder::setPath(QCoreApplication::applicationDirPath());
     }
+    if (parser.isSet(findAnswer))
+        *findAnswerUrl = parser.value(findAnswer);
     return true;
 }
 
@@ -73,7 +82,8 @@ int Startup::run(int argc, char **argv)
     // Qt 6 reads every 8-bit literal and byte array as UTF-8 already.
 
     int exitCode = 0;
-    if (!parseCommandLine(app, &exitCode))
+    QString findAnswerUrl;
+    if (!parseCommandLine(app, &exitCode, &findAnswerUrl))
         return exitCode;
 
     const QString captureFolder = ProgramFolder::file(QStringLiteral("image"));
@@ -87,6 +97,13 @@ int Startup::run(int argc, char **argv)
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         G_SCREENWIDTH = screen->virtualGeometry().width();
         G_SCREENHEIGHT = screen->virtualGeometry().height();
+    }
+
+    // The diagnostic runs beside a running copy: no window and no single-instance lock.
+    if (!findAnswerUrl.isEmpty()) {
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return FindAnswerDiagnostic::run(findAnswerUrl, out, err);
     }
 
     SingleInstance instance;
