@@ -99,9 +99,9 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("--seed needs a non-negative number"), 2);
 
     QList<TrialSimServer::Account> accounts;
-    for (const QString &spec : parser.values(accountOption)) {
-        const qsizetype colon = spec.indexOf(u':');
-        const TrialSimServer::Account account{spec.left(colon), colon < 0 ? QString() : spec.mid(colon + 1)};
+    for (const QString &given : parser.values(accountOption)) {
+        const qsizetype colon = given.indexOf(u':');
+        const TrialSimServer::Account account{given.left(colon), colon < 0 ? QString() : given.mid(colon + 1)};
         if (colon < 0 || !validAccountName(account.name) || account.password.isEmpty())
             return fail(QStringLiteral("--account needs NAME:PASSWORD, a name without blanks, ; , = \" or \\"), 2);
         accounts.append(account);
