@@ -1,9 +1,26 @@
 #include "ui/CShowWebMw.h"
 
+#include "automation/CMouseMove.h"
 #include "core/CCommonFun.h"
 #include "core/CConfig.h"
+#include "ui/CTitleWidget.h"
+#include "ui/CToolWidget.h"
 
+#include <QCursor>
+#include <QLabel>
+#include <QTabWidget>
+#include <QThread>
 #include <QTimerEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+// Qt 6 ignores (with a warning) an alpha inside rgb(); rgba() keeps the translucent hover.
+const QString kTabStyle =
+    QStringLiteral("QTabBar::tab{min-width:40ex; min-height:10ex;}QTabBar::tab:hover{background:rgba(255, 255, 255, "
+                   "100);}QTabBar::tab:selected{border-color: white;background:white;color:red;}");
+
+} // namespace
 
 CShowWebMw::CShowWebMw(QWidget *parent) : QWidget(parent)
 {
@@ -18,13 +35,119 @@ CShowWebMw::CShowWebMw(QWidget *parent) : QWidget(parent)
         return;
     G_COMMONFUN->purgeOldRecords();
 
-    setWindowTitle(CConfig::ms_title);
+    buildInterface();
     m_positionTimer = startTimer(500);
     m_started = true;
 }
 
+CShowWebMw::~CShowWebMw()
+{
+    stopWorker();
+}
+
+void CShowWebMw::buildInterface()
+{
+    setWindowTitle(CConfig::ms_title);
+    auto *layout = new QVBoxLayout(this);
+
+    m_titleWidget = new CTitleWidget(this);
+    m_titleWidget->setTitle(CConfig::ms_title);
+    connect(m_titleWidget, &CTitleWidget::sigShowMin, this, &CShowWebMw::showMinimized);
+
+    m_toolWidget = new CToolWidget(this);
+    m_countLabel = m_toolWidget->countLabel();
+    m_tipLabel = m_toolWidget->tipLabel();
+    m_posLabel = m_toolWidget->posLabel();
+
+    m_tabWidget = new QTabWidget(this);
+
+    // The worker and its thread have no parent: the worker is moved to the thread, and both are ended
+    // in stopWorker when the window goes.
+    m_workerThread = new QThread;
+    m_workerThread->setObjectName(QStringLiteral("CMouseMove"));
+    m_mouseMove = new CMouseMove(G_COMMONFUN->platform());
+    m_mouseMove->moveToThread(m_workerThread);
+    m_workerThread->start(QThread::InheritPriority);
+
+    createTabs();
+
+    layout->addWidget(m_titleWidget);
+    layout->addWidget(m_toolWidget);
+    layout->addWidget(m_tabWidget);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+// The trial tabs, created and wired in this order; the connections between a tab and the worker cross
+// threads and so are queued.
+void CShowWebMw::createTabs()
+{
+    // Manual trial tab (CShouSWdg): created with this window as parent, then given m_countLabel, m_tipLabel,
+    // this window and a copy of the window title; then connected:
+    //   m_shouTab sigShouMoveMess()          -> m_mouseMove slotShouMoveMess()
+    //   m_mouseMove sigShouShenQFinish(bool) -> m_shouTab slotShouShenQFinish(bool)
+    // It is not built yet; its creation goes here.
+
+    // Multi-account sync tab (CGaoJiFunDlg), with this window as parent; its sigSendUrlList(QStringList)
+    // goes first to m_shouTab slotShouReceiveUrlList(QStringList) and then to slotQieHuan(QStringList), so
+    // that the manual tab has the list before it comes to the front.
+    // It is not built yet; its creation goes here.
+
+    // Random automatic trial tab (CZhiSWdg), only when CConfig::ms_showzhi is 1: created like the manual tab,
+    // then connected:
+    //   m_zhiTab sigClickPostion(int,int)   -> m_mouseMove slotClickPostion(int,int)
+    //   m_zhiTab sigZhiMoveMess()           -> m_mouseMove slotZhiMoveMess()
+    //   m_mouseMove sigZhiShenQFinish(bool) -> m_zhiTab slotZhiShenQFinish(bool)
+    //   sigInitZhiTipLabel()                -> m_zhiTab slotInitZhiTipLabel()
+    //   sigShowZhiZhuPage()                 -> m_zhiTab slotShowZhiZhuPage()
+    // It is not built yet; its creation goes here.
+
+    connect(m_tabWidget, &QTabWidget::currentChanged, this, &CShowWebMw::slotSelectTab);
+
+    // Tabs in this order: "手动试用" (m_shouTab), "多账户自动试用" (the sync tab), "随机自动试用" (m_zhiTab,
+    // when created).
+    m_tabWidget->setStyleSheet(kTabStyle);
+}
+
+void CShowWebMw::stopWorker()
+{
+    if (!m_workerThread)
+        return;
+    // The worker's waits and its blocking clicks into this thread give up once it is stopped, so the
+    // thread ends promptly even mid-sequence.
+    m_mouseMove->stop();
+    m_workerThread->quit();
+    m_workerThread->wait();
+    delete m_mouseMove;
+    delete m_workerThread;
+    m_mouseMove = nullptr;
+    m_workerThread = nullptr;
+}
+
+void CShowWebMw::slotSelectTab(int index)
+{
+    if (index == 0 || index == 1)
+        return;
+    emit sigInitZhiTipLabel();
+    emit sigShowZhiZhuPage();
+}
+
+void CShowWebMw::slotQieHuan(const QStringList &)
+{
+    m_tabWidget->setCurrentIndex(0);
+}
+
 void CShowWebMw::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() != m_positionTimer)
+    if (event->timerId() == m_positionTimer)
+        showMousePosition();
+    else
         QWidget::timerEvent(event);
+}
+
+void CShowWebMw::showMousePosition()
+{
+    const QPoint pos = QCursor::pos();
+    m_posLabel->setText(
+        QStringLiteral("<font size=4 color='white'><B>鼠标当前坐标X:%1 Y:%2</B></font>").arg(pos.x()).arg(pos.y()));
 }

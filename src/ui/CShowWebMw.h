@@ -1,22 +1,69 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
-// The program's frameless, full-screen main window; its constructor runs the start-up steps that need it.
+class CMouseMove;
+class CShouSWdg;
+class CTitleWidget;
+class CToolWidget;
+class CZhiSWdg;
+class QLabel;
+class QTabWidget;
+class QThread;
+
+// The program's frameless, full-screen main window: title bar, tool bar and the trial tabs, and the thread
+// of the mouse-action worker. Its constructor runs the start-up steps that need it.
 class CShowWebMw : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit CShowWebMw(QWidget *parent = nullptr);
+    ~CShowWebMw() override;
 
     // False when a start-up step failed and the process must end with −1.
     bool started() const { return m_started; }
+
+    // The tool bar's status lines, for the trial tabs to write counts and tips into.
+    QLabel *countLabel() const { return m_countLabel; }
+    QLabel *tipLabel() const { return m_tipLabel; }
+    QLabel *posLabel() const { return m_posLabel; }
+    QTabWidget *tabWidget() const { return m_tabWidget; }
+    CTitleWidget *titleWidget() const { return m_titleWidget; }
+    CToolWidget *toolWidget() const { return m_toolWidget; }
+    CMouseMove *mouseWorker() const { return m_mouseMove; }
+
+    // Ends the worker's thread: the running click sequence stops without a result. Safe to call twice.
+    void stopWorker();
+
+signals:
+    void sigInitZhiTipLabel();
+    void sigShowZhiZhuPage();
+
+public slots:
+    void slotSelectTab(int index);
+    void slotQieHuan(const QStringList &urls);
 
 protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    void buildInterface();
+    void createTabs();
+    void showMousePosition();
+
+    QTabWidget *m_tabWidget = nullptr;
+    QLabel *m_countLabel = nullptr;
+    QLabel *m_tipLabel = nullptr;
+    QLabel *m_posLabel = nullptr;
+    CShouSWdg *m_shouTab = nullptr;
+    CZhiSWdg *m_zhiTab = nullptr;
+
+    CTitleWidget *m_titleWidget = nullptr;
+    CToolWidget *m_toolWidget = nullptr;
+    QThread *m_workerThread = nullptr;
+    CMouseMove *m_mouseMove = nullptr;
     bool m_started = false;
     int m_positionTimer = 0;
 };

@@ -1,0 +1,190 @@
+#include "ui/CSoftSetDlg.h"
+
+#include "core/CCommonFun.h"
+#include "core/CConfig.h"
+#include "ui/GuideWindow.h"
+#include "ui/UiGlobals.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QSize kGuideSize(990, 618);
+
+QLineEdit *positionEdit(const QString &name, int value, QWidget *parent)
+{
+    auto *edit = new QLineEdit(QString::number(value), parent);
+    edit->setObjectName(name);
+    return edit;
+}
+
+// A label, then "X:" and "Y:" before the two edits.
+QHBoxLayout *positionRow(const QString &label, QLineEdit *x, QLineEdit *y, QWidget *parent)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(label, parent));
+    row->addWidget(new QLabel(QStringLiteral("X:"), parent));
+    row->addWidget(x);
+    row->addWidget(new QLabel(QStringLiteral("Y:"), parent));
+    row->addWidget(y);
+    return row;
+}
+
+// Trimmed, base 10; anything that is not a number is stored as 0.
+int positionValue(const QLineEdit *edit)
+{
+    return edit->text().trimmed().toInt(nullptr, 10);
+}
+
+QString positionKey(const char *key)
+{
+    return QStringLiteral("postion%1%2/").arg(CConfig::ms_deskWidth).arg(CConfig::ms_deskHeight) + QLatin1String(key);
+}
+
+} // namespace
+
+CSoftSetDlg::CSoftSetDlg(QWidget *parent) : QDialog(parent)
+{
+    G_COMMONFUN->setBackgroundColor(this, 255, 255, 255);
+    setWindowIcon(QIcon(QStringLiteral(":/image/title/set.png")));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    m_delayBox = new QComboBox(this);
+    m_delayBox->setObjectName(QStringLiteral("delayBox"));
+    for (int seconds = 4; seconds <= 10; ++seconds)
+        m_delayBox->addItem(QString::number(seconds));
+    m_autoLoginBox = new QCheckBox(QStringLiteral("保存信息，下次自动登录。"), this);
+    m_autoLoginBox->setObjectName(QStringLiteral("autoLoginBox"));
+    m_cursorBox = new QCheckBox(QStringLiteral("移动点击过程中显示光标"), this);
+    m_cursorBox->setObjectName(QStringLiteral("cursorBox"));
+    m_applyXEdit = positionEdit(QStringLiteral("applyXEdit"), CConfig::ms_main_x, this);
+    m_applyYEdit = positionEdit(QStringLiteral("applyYEdit"), CConfig::ms_main_y, this);
+    m_startXEdit = positionEdit(QStringLiteral("startXEdit"), CConfig::ms_zhi_x, this);
+    m_startYEdit = positionEdit(QStringLiteral("startYEdit"), CConfig::ms_zhi_y, this);
+    m_submitXEdit = positionEdit(QStringLiteral("submitXEdit"), CConfig::ms_tibtn_x, this);
+    m_submitYEdit = positionEdit(QStringLiteral("submitYEdit"), CConfig::ms_tibtn_y, this);
+    m_userEdit = new QLineEdit(this);
+    m_userEdit->setObjectName(QStringLiteral("userEdit"));
+    m_passwordEdit = new QLineEdit(this);
+    m_passwordEdit->setObjectName(QStringLiteral("passwordEdit"));
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    m_okButton = new QPushButton(QStringLiteral("确定"), this);
+    m_okButton->setObjectName(QStringLiteral("okButton"));
+
+    auto *layout = new QVBoxLayout(this);
+
+    auto *note = new QLabel(
+        QStringLiteral("<font color='red'>注意:如果配置更改生效请按确定，直接关闭窗口无法生效。</font>"), this);
+    layout->addWidget(note, 0, Qt::AlignLeft);
+
+    auto *buttonGroup = new QGroupBox(QStringLiteral("免费申请,提交按钮位置设置"), this);
+    auto *buttonLayout = new QVBoxLayout(buttonGroup);
+    buttonLayout->addWidget(m_cursorBox);
+    auto *delayRow = new QHBoxLayout;
+    delayRow->addWidget(new QLabel(QStringLiteral("申请后计算机延时最长秒数:"), buttonGroup));
+    delayRow->addWidget(m_delayBox);
+    buttonLayout->addLayout(delayRow);
+    buttonLayout->addLayout(positionRow(QStringLiteral("免费申请按钮"), m_applyXEdit, m_applyYEdit, buttonGroup));
+    buttonLayout->addLayout(positionRow(QStringLiteral("提交按钮"), m_submitXEdit, m_submitYEdit, buttonGroup));
+    auto *shenGuide = new QPushButton(QStringLiteral("免费按钮位置设置使用文档"), buttonGroup);
+    shenGuide->setObjectName(QStringLiteral("shenGuideButton"));
+    buttonLayout->addWidget(shenGuide, 0, Qt::AlignLeft);
+    layout->addWidget(buttonGroup);
+
+    auto *zhiGroup = new QGroupBox(QStringLiteral("随机自动试用设置"), this);
+    auto *zhiLayout = new QVBoxLayout(zhiGroup);
+    zhiLayout->addLayout(positionRow(QStringLiteral("鼠标初始化位置"), m_startXEdit, m_startYEdit, zhiGroup));
+    auto *zhiGuide = new QPushButton(QStringLiteral("随机试用设置使用文档"), zhiGroup);
+    zhiGuide->setObjectName(QStringLiteral("zhiGuideButton"));
+    zhiLayout->addWidget(zhiGuide, 0, Qt::AlignLeft);
+    layout->addWidget(zhiGroup);
+
+    auto *loginGroup = new QGroupBox(QStringLiteral("自动登录淘宝"), this);
+    auto *loginLayout = new QVBoxLayout(loginGroup);
+    auto *userRow = new QHBoxLayout;
+    userRow->addWidget(new QLabel(QStringLiteral("用户名:"), loginGroup));
+    userRow->addWidget(m_userEdit);
+    loginLayout->addLayout(userRow);
+    auto *passwordRow = new QHBoxLayout;
+    passwordRow->addWidget(new QLabel(QStringLiteral("密码:"), loginGroup));
+    passwordRow->addWidget(m_passwordEdit);
+    loginLayout->addLayout(passwordRow);
+    loginLayout->addWidget(m_autoLoginBox);
+    loginLayout->addWidget(new QLabel(QStringLiteral("注意:如淘宝提示验证码，请手动输入"), loginGroup));
+    layout->addWidget(loginGroup);
+
+    auto *okRow = new QHBoxLayout;
+    okRow->addStretch();
+    okRow->addWidget(m_okButton);
+    okRow->addStretch();
+    layout->addLayout(okRow);
+
+    // Initial values, from memory.
+    m_cursorBox->setChecked(CConfig::ms_showcursor == 1);
+    const int delayIndex = m_delayBox->findText(QString::number(CConfig::ms_waitwin));
+    m_delayBox->setCurrentIndex(delayIndex >= 0 ? delayIndex : 0);
+    if (CConfig::ms_autologin == 0 || CConfig::ms_autologin == 1) {
+        m_autoLoginBox->setChecked(CConfig::ms_autologin == 1);
+        m_userEdit->setText(CConfig::ms_lguser);
+        m_passwordEdit->setText(CConfig::ms_lgpasswd);
+    }
+
+    connect(m_okButton, &QPushButton::clicked, this, &CSoftSetDlg::slotSureClick);
+    connect(shenGuide, &QPushButton::clicked, this, &CSoftSetDlg::slotShenPosShuoM);
+    connect(zhiGuide, &QPushButton::clicked, this, &CSoftSetDlg::slotZhiPagePosShuoM);
+}
+
+void CSoftSetDlg::closeEvent(QCloseEvent *)
+{
+    // Closing without OK keeps everything as it was.
+}
+
+void CSoftSetDlg::slotSureClick()
+{
+    startPositionChanged = true;
+
+    CConfig::ms_showcursor = m_cursorBox->isChecked() ? 1 : 0;
+    G_CONFIG->writeValue(QStringLiteral("main/showcursor"), QString::number(CConfig::ms_showcursor));
+
+    const auto savePosition = [](const char *key, const QLineEdit *edit, int &field) {
+        field = positionValue(edit);
+        G_CONFIG->writeValue(positionKey(key), QString::number(field));
+    };
+    savePosition("main_x", m_applyXEdit, CConfig::ms_main_x);
+    savePosition("main_y", m_applyYEdit, CConfig::ms_main_y);
+    savePosition("tibtn_x", m_submitXEdit, CConfig::ms_tibtn_x);
+    savePosition("tibtn_y", m_submitYEdit, CConfig::ms_tibtn_y);
+    savePosition("zhi_x", m_startXEdit, CConfig::ms_zhi_x);
+    savePosition("zhi_y", m_startYEdit, CConfig::ms_zhi_y);
+
+    CConfig::ms_autologin = m_autoLoginBox->isChecked() ? 1 : 0;
+    G_CONFIG->writeValue(QStringLiteral("main/autologin"), QString::number(CConfig::ms_autologin));
+
+    CConfig::ms_lguser = m_userEdit->text().trimmed();
+    CConfig::ms_lgpasswd = m_passwordEdit->text().trimmed();
+    G_CONFIG->writeBase64Value(QStringLiteral("main/lguser"), CConfig::ms_lguser);
+    G_CONFIG->writeProtectedValue(QStringLiteral("main/lgpasswd"), CConfig::ms_lgpasswd);
+
+    CConfig::ms_waitwin = m_delayBox->currentText().toInt();
+    G_CONFIG->writeValue(QStringLiteral("main/waitwin"), QString::number(CConfig::ms_waitwin));
+
+    close();
+}
+
+void CSoftSetDlg::slotShenPosShuoM()
+{
+    GuideWindow::open(QStringLiteral("免费申请,提交按钮位置设置值"), QStringLiteral(":/html/shou_exp.html"), kGuideSize,
+                      this);
+}
+
+void CSoftSetDlg::slotZhiPagePosShuoM()
+{
+    GuideWindow::open(QStringLiteral("随机自动试用设置值"), QStringLiteral(":/html/zhi_exp.html"), kGuideSize, this);
+}

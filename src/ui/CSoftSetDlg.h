@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// The settings dialog: calibrated click positions, the wait after applying, the click mode and the
+// account for automatic login. Only OK saves; closing it any other way changes nothing.
+class CSoftSetDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CSoftSetDlg(QWidget *parent = nullptr);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void slotSureClick();
+    void slotShenPosShuoM();
+    void slotZhiPagePosShuoM();
+
+private:
+    QComboBox *m_delayBox = nullptr;
+    QCheckBox *m_autoLoginBox = nullptr;
+    QCheckBox *m_cursorBox = nullptr;
+    QLineEdit *m_applyXEdit = nullptr;
+    QLineEdit *m_applyYEdit = nullptr;
+    QLineEdit *m_startXEdit = nullptr;
+    QLineEdit *m_startYEdit = nullptr;
+    QLineEdit *m_submitXEdit = nullptr;
+    QLineEdit *m_submitYEdit = nullptr;
+    QLineEdit *m_userEdit = nullptr;
+    QLineEdit *m_passwordEdit = nullptr;
+    QPushButton *m_okButton = nullptr;
+};

@@ -1,0 +1,100 @@
+#include "ui/CToolWidget.h"
+
+#include "core/CConfig.h"
+#include "mail/CJiangX.h"
+#include "persistence/CResultDatabase.h"
+#include "ui/AboutUsDialog.h"
+#include "ui/CDailiDlg.h"
+#include "ui/CSoftExplainDlg.h"
+#include "ui/CSoftSetDlg.h"
+#include "ui/CToolButton.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalMapper>
+#include <QVBoxLayout>
+
+namespace {
+
+struct ToolEntry
+{
+    CToolWidget::Page page;
+    const char *picture;
+    const char *text;
+};
+
+} // namespace
+
+CToolWidget::CToolWidget(QWidget *parent) : QWidget(parent)
+{
+    static const ToolEntry entries[] = {
+        {Page::Explain, ":/image/title/explain.png", "使用介绍"}, {Page::Daili, ":/image/title/daili.png", "代理合作"},
+        {Page::Settings, ":/image/title/set.png", "功能设置"},    {Page::JiangX, ":/image/title/jiang.png", "有奖参与"},
+        {Page::About, ":/image/title/about.png", "关于软件"},
+    };
+
+    auto *mapper = new QSignalMapper(this);
+    auto *layout = new QHBoxLayout(this);
+    for (const ToolEntry &entry : entries) {
+        if (entry.page == Page::Daili && CConfig::ms_showdaili != 1)
+            continue;
+        auto *button = new CToolButton(QString::fromUtf8(entry.picture), this, 70);
+        button->setText(QString::fromUtf8(entry.text));
+        button->setStyleSheet(QStringLiteral("QLabel{color:white;}"));
+        connect(button, &CToolButton::myToolClicked, mapper, qOverload<>(&QSignalMapper::map));
+        mapper->setMapping(button, QString::number(m_buttons.size()));
+        layout->addWidget(button, 0, Qt::AlignTop);
+        m_buttons.append(button);
+        m_pages.append(entry.page);
+    }
+    connect(mapper, &QSignalMapper::mappedString, this, &CToolWidget::slotTurnPage);
+
+    m_countLabel = new QLabel(QStringLiteral("<font size=5>成功次数:%1 失败次数:0</font>").arg(G_TODAYSUCCESS), this);
+    m_tipLabel = new QLabel(this);
+    m_posLabel = new QLabel(this);
+    auto *lines = new QVBoxLayout;
+    lines->addWidget(m_countLabel, 0, Qt::AlignLeft);
+    lines->addWidget(m_tipLabel, 0, Qt::AlignLeft);
+    lines->addWidget(m_posLabel, 0, Qt::AlignLeft);
+    lines->setContentsMargins(0, 0, 0, 0);
+
+    layout->addStretch();
+    layout->addLayout(lines);
+    for (int i = 0; i < 4; ++i)
+        layout->addStretch();
+    layout->setContentsMargins(0, 0, 0, 0);
+    setFixedHeight(70);
+}
+
+void CToolWidget::slotTurnPage(const QString &position)
+{
+    bool ok = false;
+    const int index = position.toInt(&ok);
+    if (!ok || index < 0 || index >= m_pages.size())
+        return;
+
+    QDialog *dialog = nullptr;
+    switch (m_pages.at(index)) {
+    case Page::Explain:
+        dialog = new CSoftExplainDlg(this);
+        dialog->setWindowTitle(QStringLiteral("使用说明"));
+        break;
+    case Page::Daili:
+        dialog = new CDailiDlg(this);
+        dialog->setWindowTitle(QStringLiteral("代理合作"));
+        break;
+    case Page::Settings:
+        dialog = new CSoftSetDlg(this);
+        dialog->setWindowTitle(QStringLiteral("功能设置"));
+        break;
+    case Page::JiangX:
+        // The prize panel sets its own title.
+        dialog = new CJiangX(this);
+        break;
+    case Page::About:
+        dialog = new AboutUsDialog(this);
+        dialog->setWindowTitle(QStringLiteral("关于软件"));
+        break;
+    }
+    dialog->show();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class CToolButton;
+class QLabel;
+
+// The tool bar: icon buttons that open the program's dialogs, and the counts, tip and mouse-position lines
+// that the main window hands to the trial tabs.
+class CToolWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // What a tool button opens.
+    enum class Page
+    {
+        Explain,
+        Daili,
+        Settings,
+        JiangX,
+        About
+    };
+
+    explicit CToolWidget(QWidget *parent = nullptr);
+
+    QList<CToolButton *> buttons() const { return m_buttons; }
+    QLabel *countLabel() const { return m_countLabel; }
+    QLabel *tipLabel() const { return m_tipLabel; }
+    QLabel *posLabel() const { return m_posLabel; }
+
+public slots:
+    // Opens a new instance of the dialog of the button at this position ("0" is the first).
+    void slotTurnPage(const QString &position);
+
+private:
+    QList<CToolButton *> m_buttons;
+    QList<Page> m_pages;
+    QLabel *m_countLabel = nullptr;
+    QLabel *m_tipLabel = nullptr;
+    QLabel *m_posLabel = nullptr;
+};

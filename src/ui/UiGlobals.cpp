@@ -1,0 +1,3 @@
+#include "ui/UiGlobals.h"
+
+bool startPositionChanged = false;

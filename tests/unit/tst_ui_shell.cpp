@@ -1,0 +1,380 @@
+#include "automation/CMouseMove.h"
+#include "core/CCommonFun.h"
+#include "core/CConfig.h"
+#include "core/ProgramFolder.h"
+#include "mail/CJiangX.h"
+#include "persistence/CResultDatabase.h"
+#include "platform/fake/FakePlatform.h"
+#include "ui/AboutUsDialog.h"
+#include "ui/CDailiDlg.h"
+#include "ui/CShowWebMw.h"
+#include "ui/CSoftExplainDlg.h"
+#include "ui/CSoftSetDlg.h"
+#include "ui/CTitleWidget.h"
+#include "ui/CToolButton.h"
+#include "ui/CToolWidget.h"
+#include "ui/PushButton.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+// The shell around the trial tabs: main window, title bar buttons, tool bar and the information dialogs.
+class TestUiShell : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    QTemporaryDir m_appData;
+    FakePlatform m_platform;
+    std::unique_ptr<CCommonFun> m_common;
+    std::unique_ptr<CConfig> m_config;
+
+    void writeSettings(const QByteArray &text)
+    {
+        QFile file(m_home.filePath(QStringLiteral("cxauto.xdv")));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        m_config = std::make_unique<CConfig>(m_home.path(), m_platform);
+        CConfig::ms_title.clear();
+        m_config->readAll();
+    }
+
+    template <typename T> static QList<T *> visibleDialogs(QObject *parent)
+    {
+        QList<T *> found;
+        for (T *dialog : parent->findChildren<T *>(Qt::FindDirectChildrenOnly))
+            if (dialog->isVisible())
+                found.append(dialog);
+        return found;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("APPDATA", m_appData.path().toLocal8Bit());
+        ProgramFolder::setPath(m_home.path());
+        m_common = std::make_unique<CCommonFun>(m_platform);
+        writeSettings("[show]\ntitle=QuillfinchV5.4.2\n");
+        QVERIFY(CResultDatabase::openDatabase(m_appData.path(), m_home.path()));
+    }
+
+    void init() { m_platform.clearCalls(); }
+
+    // ---- main window ----
+
+    void mainWindowBuildsTheShell()
+    {
+        CShowWebMw window;
+        QVERIFY(window.started());
+        QCOMPARE(window.windowTitle(), QStringLiteral("QuillfinchV5.4.2"));
+        QCOMPARE(window.titleWidget()->title(), QStringLiteral("QuillfinchV5.4.2"));
+        QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(window.titleWidget()->height(), 20);
+        QCOMPARE(window.toolWidget()->height(), 70);
+        QVERIFY(window.countLabel() && window.tipLabel() && window.posLabel());
+        QCOMPARE(window.countLabel(), window.toolWidget()->countLabel());
+        QCOMPARE(window.countLabel()->text(),
+                 QStringLiteral("<font size=5>成功次数:%1 失败次数:0</font>").arg(G_TODAYSUCCESS));
+        QVERIFY(window.tipLabel()->text().isEmpty());
+        QVERIFY(window.tabWidget()->styleSheet().contains(QLatin1String("QTabBar::tab:selected")));
+        QVERIFY(window.mouseWorker());
+        QVERIFY(window.mouseWorker()->thread() != window.thread());
+        QVERIFY(window.mouseWorker()->thread()->isRunning());
+
+        // The position line follows the pointer every 500 ms.
+        QCursor::setPos(123, 45);
+        const QPoint pos = QCursor::pos();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            window.posLabel()->text(),
+            QStringLiteral("<font size=4 color='white'><B>鼠标当前坐标X:%1 Y:%2</B></font>").arg(pos.x()).arg(pos.y()),
+            3000);
+    }
+
+    void selectTabEmitsForTheRandomTabOnly_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("emitted");
+        QTest::newRow("manual tab") << 0 << QStringList{};
+        QTest::newRow("sync tab") << 1 << QStringList{};
+        QTest::newRow("random tab") << 2 << QStringList{QStringLiteral("init"), QStringLiteral("show")};
+    }
+    void selectTabEmitsForTheRandomTabOnly()
+    {
+        QFETCH(int, index);
+        QFETCH(QStringList, emitted);
+        CShowWebMw window;
+        QStringList order;
+        connect(&window, &CShowWebMw::sigInitZhiTipLabel, this, [&order] { order << QStringLiteral("init"); });
+        connect(&window, &CShowWebMw::sigShowZhiZhuPage, this, [&order] { order << QStringLiteral("show"); });
+        window.slotSelectTab(index);
+        QCOMPARE(order, emitted);
+    }
+
+    void tabChangeReachesSelectTab()
+    {
+        CShowWebMw window;
+        QStringList order;
+        connect(&window, &CShowWebMw::sigInitZhiTipLabel, this, [&order] { order << QStringLiteral("init"); });
+        connect(&window, &CShowWebMw::sigShowZhiZhuPage, this, [&order] { order << QStringLiteral("show"); });
+        QTabWidget *tabs = window.tabWidget();
+        // Stand-ins for the three trial tabs.
+        tabs->addTab(new QWidget, QStringLiteral("手动试用"));
+        tabs->addTab(new QWidget, QStringLiteral("多账户自动试用"));
+        tabs->addTab(new QWidget, QStringLiteral("随机自动试用"));
+        tabs->setCurrentIndex(1);
+        QVERIFY(order.isEmpty());
+        tabs->setCurrentIndex(2);
+        QCOMPARE(order, (QStringList{QStringLiteral("init"), QStringLiteral("show")}));
+        tabs->setCurrentIndex(0);
+        QCOMPARE(order.size(), 2);
+
+        // The sync tab's list brings the manual tab to the front.
+        tabs->setCurrentIndex(2);
+        window.slotQieHuan({QStringLiteral("http://127.0.0.1/a")});
+        QCOMPARE(tabs->currentIndex(), 0);
+    }
+
+    void minimizeButtonMinimizes()
+    {
+        CShowWebMw window;
+        window.show();
+        QSignalSpy minimized(window.titleWidget(), &CTitleWidget::sigShowMin);
+        QTest::mouseClick(window.titleWidget()->minButton(), Qt::LeftButton);
+        QCOMPARE(minimized.size(), 1);
+        QTRY_VERIFY(window.windowState() & Qt::WindowMinimized);
+    }
+
+    // ---- title bar buttons ----
+
+    void titleButtonsUseTheirStrips()
+    {
+        CTitleWidget title;
+        QCOMPARE(title.minButton()->size(), QSize(33, 22));
+        QCOMPARE(title.closeButton()->size(), QSize(47, 22));
+        PushButton missing(QStringLiteral(":/image/sysButton/none.png"));
+        QCOMPARE(missing.size(), QSize(0, 0));
+    }
+
+    void pushButtonTakesTheLeftButtonOnly_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<int>("stateWhilePressed");
+        QTest::newRow("left") << Qt::LeftButton << 1 << 2;
+        QTest::newRow("right") << Qt::RightButton << 0 << 0;
+        QTest::newRow("middle") << Qt::MiddleButton << 0 << 0;
+    }
+    void pushButtonTakesTheLeftButtonOnly()
+    {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(int, clicks);
+        QFETCH(int, stateWhilePressed);
+        PushButton push(QStringLiteral(":/image/sysButton/close_button.png"));
+        QSignalSpy clicked(&push, &QPushButton::clicked);
+        QTest::mousePress(&push, button);
+        QCOMPARE(push.state(), stateWhilePressed);
+        // Released far outside the button: a left press still clicks.
+        QTest::mouseRelease(&push, button, {}, QPoint(500, 500));
+        QCOMPARE(clicked.size(), clicks);
+        if (clicks)
+            QCOMPARE(push.state(), 1);
+    }
+
+    // ---- tool bar ----
+
+    void toolBarButtons_data()
+    {
+        QTest::addColumn<int>("showDaili");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("no reseller button") << 0
+                                            << QStringList{QStringLiteral("使用介绍"), QStringLiteral("功能设置"),
+                                                           QStringLiteral("有奖参与"), QStringLiteral("关于软件")};
+        QTest::newRow("with reseller button")
+            << 1
+            << QStringList{QStringLiteral("使用介绍"), QStringLiteral("代理合作"), QStringLiteral("功能设置"),
+                           QStringLiteral("有奖参与"), QStringLiteral("关于软件")};
+    }
+    void toolBarButtons()
+    {
+        QFETCH(int, showDaili);
+        QFETCH(QStringList, texts);
+        CConfig::ms_showdaili = showDaili;
+        CToolWidget tools;
+        CConfig::ms_showdaili = 0;
+        QStringList shown;
+        for (CToolButton *button : tools.buttons()) {
+            shown << button->text();
+            QCOMPARE(button->height(), 70);
+        }
+        QCOMPARE(shown, texts);
+    }
+
+    void toolButtonOpensIndependentDialogs_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("introduction") << QStringLiteral("使用介绍") << QStringLiteral("使用说明");
+        QTest::newRow("reseller") << QStringLiteral("代理合作") << QStringLiteral("代理合作");
+        QTest::newRow("settings") << QStringLiteral("功能设置") << QStringLiteral("功能设置");
+        QTest::newRow("prize") << QStringLiteral("有奖参与") << QStringLiteral("有奖参与");
+        QTest::newRow("about") << QStringLiteral("关于软件") << QStringLiteral("关于软件");
+    }
+    void toolButtonOpensIndependentDialogs()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        CConfig::ms_showdaili = 1;
+        CToolWidget tools;
+        CConfig::ms_showdaili = 0;
+        tools.show();
+        CToolButton *button = nullptr;
+        for (CToolButton *candidate : tools.buttons())
+            if (candidate->text() == text)
+                button = candidate;
+        QVERIFY(button);
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(button, Qt::RightButton); // any mouse button
+        const QList<QDialog *> dialogs = visibleDialogs<QDialog>(&tools);
+        QCOMPARE(dialogs.size(), 2);
+        QVERIFY(dialogs.at(0) != dialogs.at(1));
+        for (QDialog *dialog : dialogs) {
+            QCOMPARE(dialog->windowTitle(), title);
+            QVERIFY(!dialog->isModal());
+            QVERIFY(dialog->isWindow());
+        }
+        // Closing one leaves the other open.
+        dialogs.at(0)->close();
+        QVERIFY(dialogs.at(1)->isVisible());
+    }
+
+    void toolButtonKinds()
+    {
+        CToolWidget tools;
+        tools.slotTurnPage(QStringLiteral("1")); // settings, without the reseller button
+        tools.slotTurnPage(QStringLiteral("2")); // prize panel
+        tools.slotTurnPage(QStringLiteral("9")); // no such button
+        tools.slotTurnPage(QStringLiteral("x"));
+        QCOMPARE(visibleDialogs<CSoftSetDlg>(&tools).size(), 1);
+        QCOMPARE(visibleDialogs<CJiangX>(&tools).size(), 1);
+        QCOMPARE(visibleDialogs<QDialog>(&tools).size(), 2);
+    }
+
+    // ---- information dialogs ----
+
+    void pageLinksOpenThroughTheDesktop_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("help") << "help" << QSize(506, 440) << QStringLiteral("欢迎使用Quillfinch");
+        QTest::newRow("reseller") << "reseller" << QSize(424, 274) << QStringLiteral("代理部分说明:");
+    }
+    void pageLinksOpenThroughTheDesktop()
+    {
+        QFETCH(QString, which);
+        QFETCH(QSize, size);
+        QFETCH(QString, text);
+        std::unique_ptr<QDialog> dialog;
+        if (which == QLatin1String("help"))
+            dialog = std::make_unique<CSoftExplainDlg>();
+        else
+            dialog = std::make_unique<CDailiDlg>();
+        QCOMPARE(dialog->size(), size);
+        QVERIFY(!(dialog->windowFlags() & Qt::WindowContextHelpButtonHint));
+        auto *browser = dialog->findChild<QTextBrowser *>();
+        QVERIFY(browser);
+        QVERIFY(browser->toPlainText().contains(text));
+        QVERIFY(!browser->openLinks());
+        const QUrl link(QStringLiteral("https://www.quillfinch.com/service"));
+        emit browser->anchorClicked(link);
+        QCOMPARE(m_platform.calls(), QStringList{QStringLiteral("open ") + link.toString()});
+        // The page itself did not move.
+        QVERIFY(browser->toPlainText().contains(text));
+    }
+
+    void aboutDialogTexts_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("version");
+        QTest::newRow("versioned") << "QuillfinchV5.4.2"
+                                   << "V5.4.2";
+        QTest::newRow("no V") << "Quillfinch"
+                              << "Quillfinch";
+        QTest::newRow("lower v ignored") << "quillfinch v2V3"
+                                         << "V3";
+    }
+    void aboutDialogTexts()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, version);
+        QCOMPARE(AboutUsDialog::versionOf(title), version);
+
+        AboutUsDialog dialog;
+        QCOMPARE(dialog.windowTitle(), CConfig::ms_title);
+        QStringList texts;
+        for (QLabel *label : dialog.findChildren<QLabel *>())
+            texts << label->text();
+        QVERIFY(texts.contains(QStringLiteral("程序版本:V5.4.2")));
+        QVERIFY(texts.contains(QStringLiteral("开发商:Marrowby软件工作室")));
+    }
+
+    void aboutSiteLinkOpensThroughTheDesktop()
+    {
+        const QString saved = CConfig::ms_url;
+        CConfig::ms_url = QStringLiteral("https://example.org/a?b=1&c=\"2\"");
+        AboutUsDialog dialog;
+        CConfig::ms_url = saved;
+        QLabel *site = nullptr;
+        for (QLabel *label : dialog.findChildren<QLabel *>())
+            if (label->text().startsWith(QStringLiteral("软件官网:")))
+                site = label;
+        QVERIFY(site);
+        QVERIFY(!site->openExternalLinks());
+        // The address stays one link, whatever characters it holds.
+        QTextDocument doc;
+        doc.setHtml(site->text());
+        QCOMPARE(doc.toPlainText(), QStringLiteral("软件官网:https://example.org/a?b=1&c=\"2\""));
+        emit site->linkActivated(QStringLiteral("https://example.org/a?b=1&c=%222%22"));
+        QCOMPARE(m_platform.calls().size(), 1);
+        QVERIFY(m_platform.calls().first().startsWith(QLatin1String("open https://example.org/a?b=1&c=")));
+    }
+
+    void aboutDialogDragsWithTheLeftButton_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("left") << Qt::LeftButton << true;
+        QTest::newRow("right") << Qt::RightButton << false;
+    }
+    void aboutDialogDragsWithTheLeftButton()
+    {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(bool, moves);
+        AboutUsDialog dialog;
+        dialog.move(100, 100);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QPoint start = dialog.pos();
+        const QPoint grab(10, 10);
+        const QPoint globalGrab = dialog.mapToGlobal(grab);
+        QTest::mousePress(&dialog, button, {}, grab);
+        QMouseEvent move(QEvent::MouseMove, QPointF(grab + QPoint(40, 30)), QPointF(globalGrab + QPoint(40, 30)),
+                         Qt::NoButton, button, Qt::NoModifier);
+        QApplication::sendEvent(&dialog, &move);
+        QTest::mouseRelease(&dialog, button, {}, grab + QPoint(40, 30));
+        if (moves)
+            QCOMPARE(dialog.pos(), start + QPoint(40, 30));
+        else
+            QCOMPARE(dialog.pos(), start);
+    }
+};
+
+QTEST_MAIN(TestUiShell)
+#include "tst_ui_shell.moc"

@@ -1,0 +1,334 @@
+#include "core/CCommonFun.h"
+#include "core/CConfig.h"
+#include "platform/fake/FakePlatform.h"
+#include "ui/CSoftSetDlg.h"
+#include "ui/UiGlobals.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+using Values = QMap<QString, QString>;
+
+// The settings dialog: what it shows, what OK stores (file and memory), and that nothing else stores anything.
+class TestSoftSetDlg : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    FakePlatform m_platform;
+    std::unique_ptr<CCommonFun> m_common;
+    std::unique_ptr<CConfig> m_config;
+
+    QString path() const { return m_dir->filePath(QStringLiteral("cxauto.xdv")); }
+
+    // A program folder whose settings file holds exactly these keys, read on a 1366 × 768 desktop.
+    void start(const Values &values)
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QFile(path()).open(QIODevice::WriteOnly);
+        {
+            QSettings settings(path(), QSettings::IniFormat);
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                settings.setValue(it.key(), it.value());
+        }
+        m_config = std::make_unique<CConfig>(m_dir->path(), m_platform);
+        m_config->setDesktopSize(QSize(1366, 768));
+        m_config->readAll();
+        startPositionChanged = false;
+    }
+
+    QVariant stored(const QString &key) const { return QSettings(path(), QSettings::IniFormat).value(key); }
+
+    template <typename T> static T *child(CSoftSetDlg &dialog, const char *name)
+    {
+        T *widget = dialog.findChild<T *>(QLatin1String(name));
+        if (!widget)
+            qFatal("no %s", name);
+        return widget;
+    }
+
+    static void pressOk(CSoftSetDlg &dialog)
+    {
+        QTest::mouseClick(child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase() { m_common = std::make_unique<CCommonFun>(m_platform); }
+
+    void initialValues_data()
+    {
+        QTest::addColumn<Values>("file");
+        QTest::addColumn<QString>("delay");
+        QTest::addColumn<bool>("cursor");
+        QTest::addColumn<bool>("autoLogin");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+
+        const QString alice = QString::fromLatin1(QStringLiteral("alice").toUtf8().toBase64());
+        const QString oldPassword = QString::fromLatin1(QByteArray("pw1").toBase64()); // older plain Base64 form
+        QTest::newRow("defaults") << Values{} << "6" << false << false << ""
+                                  << "";
+        QTest::newRow("wait 9, cursor shown")
+            << Values{{"main/waitwin", "9"}, {"main/showcursor", "1"}} << "9" << true << false << ""
+            << "";
+        QTest::newRow("wait 12 is not an item") << Values{{"main/waitwin", "12"}} << "4" << false << false << ""
+                                                << "";
+        QTest::newRow("cursor 2 is unchecked") << Values{{"main/showcursor", "2"}} << "6" << false << false << ""
+                                               << "";
+        QTest::newRow("autologin 1 shows the account")
+            << Values{{"main/autologin", "1"}, {"main/lguser", alice}, {"main/lgpasswd", oldPassword}} << "6" << false
+            << true << "alice"
+            << "pw1";
+        QTest::newRow("autologin 0 shows the account")
+            << Values{{"main/autologin", "0"}, {"main/lguser", alice}, {"main/lgpasswd", oldPassword}} << "6" << false
+            << false << "alice"
+            << "pw1";
+        QTest::newRow("autologin 2 leaves the edits empty")
+            << Values{{"main/autologin", "2"}, {"main/lguser", alice}, {"main/lgpasswd", oldPassword}} << "6" << false
+            << false << ""
+            << "";
+    }
+    void initialValues()
+    {
+        QFETCH(Values, file);
+        QFETCH(QString, delay);
+        QFETCH(bool, cursor);
+        QFETCH(bool, autoLogin);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        start(file);
+        CSoftSetDlg dialog;
+        QCOMPARE(child<QComboBox>(dialog, "delayBox")->currentText(), delay);
+        QCOMPARE(child<QCheckBox>(dialog, "cursorBox")->isChecked(), cursor);
+        QCOMPARE(child<QCheckBox>(dialog, "autoLoginBox")->isChecked(), autoLogin);
+        QCOMPARE(child<QLineEdit>(dialog, "userEdit")->text(), user);
+        QCOMPARE(child<QLineEdit>(dialog, "passwordEdit")->text(), password);
+        // The desktop's default positions of the position table.
+        QCOMPARE(child<QLineEdit>(dialog, "applyXEdit")->text(), QStringLiteral("815"));
+        QCOMPARE(child<QLineEdit>(dialog, "submitYEdit")->text(), QStringLiteral("576"));
+        QCOMPARE(child<QLineEdit>(dialog, "startXEdit")->text(), QStringLiteral("430"));
+    }
+
+    void positionText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("value");
+        QTest::newRow("plain") << "897" << 897;
+        QTest::newRow("spaces around") << "  815 " << 815;
+        QTest::newRow("tab and newline") << "\t640\n" << 640;
+        QTest::newRow("letters") << "81a" << 0;
+        QTest::newRow("empty") << "" << 0;
+        QTest::newRow("only spaces") << "   " << 0;
+        QTest::newRow("decimal point") << "12.5" << 0;
+        QTest::newRow("negative") << "-20" << -20;
+    }
+    void positionText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, value);
+        start({});
+        CSoftSetDlg dialog;
+        const char *edits[] = {"applyXEdit", "applyYEdit", "submitXEdit", "submitYEdit", "startXEdit", "startYEdit"};
+        const char *keys[] = {"main_x", "main_y", "tibtn_x", "tibtn_y", "zhi_x", "zhi_y"};
+        int *fields[] = {&CConfig::ms_main_x,  &CConfig::ms_main_y, &CConfig::ms_tibtn_x,
+                         &CConfig::ms_tibtn_y, &CConfig::ms_zhi_x,  &CConfig::ms_zhi_y};
+        for (const char *edit : edits)
+            child<QLineEdit>(dialog, edit)->setText(text);
+        pressOk(dialog);
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(stored(QStringLiteral("postion1366768/") + QLatin1String(keys[i])).toString(),
+                     QString::number(value));
+            QCOMPARE(*fields[i], value);
+        }
+    }
+
+    void okWithoutChangesWritesOnlyThisDesktopsGroup()
+    {
+        start({{"postion1440900/main_x", "1"}, {"postion1280800/zhi_x", "2"}});
+        CSoftSetDlg dialog;
+        dialog.show();
+        pressOk(dialog);
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(startPositionChanged);
+
+        const Values expected{{"postion1366768/main_x", "815"},
+                              {"postion1366768/main_y", "585"},
+                              {"postion1366768/tibtn_x", "632"},
+                              {"postion1366768/tibtn_y", "576"},
+                              {"postion1366768/zhi_x", "430"},
+                              {"postion1366768/zhi_y", "279"},
+                              {"main/showcursor", "0"},
+                              {"main/autologin", "0"},
+                              {"main/waitwin", "6"},
+                              {"main/lguser", ""},
+                              {"main/lgpasswd", ""},
+                              {"postion1440900/main_x", "1"},
+                              {"postion1280800/zhi_x", "2"}};
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QCOMPARE(stored(it.key()).toString(), it.value());
+        // Close position and area are not the dialog's to write.
+        QVERIFY(!stored(QStringLiteral("postion1366768/ticlose_x")).isValid());
+        QVERIFY(!stored(QStringLiteral("postion1366768/zhi_w")).isValid());
+    }
+
+    void okStoresEveryField()
+    {
+        start({{"main/waitwin", "12"}});
+        CSoftSetDlg dialog;
+        child<QCheckBox>(dialog, "cursorBox")->setChecked(true);
+        child<QComboBox>(dialog, "delayBox")->setCurrentText(QStringLiteral("8"));
+        child<QLineEdit>(dialog, "userEdit")->setText(QStringLiteral("  试用达人 "));
+        child<QLineEdit>(dialog, "passwordEdit")->setText(QStringLiteral(" s3cret "));
+        pressOk(dialog);
+
+        QCOMPARE(stored(QStringLiteral("main/showcursor")).toString(), QStringLiteral("1"));
+        QCOMPARE(stored(QStringLiteral("main/waitwin")).toString(), QStringLiteral("8"));
+        // The account is saved although automatic login stays off.
+        QCOMPARE(stored(QStringLiteral("main/autologin")).toString(), QStringLiteral("0"));
+        QCOMPARE(stored(QStringLiteral("main/lguser")).toString(),
+                 QString::fromLatin1(QStringLiteral("试用达人").toUtf8().toBase64()));
+        QCOMPARE(CConfig::ms_showcursor, 1);
+        QCOMPARE(CConfig::ms_waitwin, 8);
+        QCOMPARE(CConfig::ms_autologin, 0);
+        QCOMPARE(CConfig::ms_lguser, QStringLiteral("试用达人"));
+        QCOMPARE(CConfig::ms_lgpasswd, QStringLiteral("s3cret"));
+
+        // The next start reads back the same.
+        CConfig::ms_lguser.clear();
+        CConfig::ms_lgpasswd.clear();
+        m_config->readAll();
+        QCOMPARE(CConfig::ms_lguser, QStringLiteral("试用达人"));
+        QCOMPARE(CConfig::ms_lgpasswd, QStringLiteral("s3cret"));
+        QCOMPARE(CConfig::ms_waitwin, 8);
+    }
+
+    void waitTwelveSavesFour()
+    {
+        start({{"main/waitwin", "12"}});
+        CSoftSetDlg dialog;
+        pressOk(dialog);
+        QCOMPARE(stored(QStringLiteral("main/waitwin")).toString(), QStringLiteral("4"));
+        QCOMPARE(CConfig::ms_waitwin, 4);
+    }
+
+    void autologinTwoSavesEmptyAccount()
+    {
+        start({{"main/autologin", "2"},
+               {"main/lguser", QString::fromLatin1(QByteArray("bob").toBase64())},
+               {"main/lgpasswd", QString::fromLatin1(QByteArray("old").toBase64())}});
+        CSoftSetDlg dialog;
+        pressOk(dialog);
+        QCOMPARE(stored(QStringLiteral("main/autologin")).toString(), QStringLiteral("0"));
+        QCOMPARE(stored(QStringLiteral("main/lguser")).toString(), QString());
+        QCOMPARE(stored(QStringLiteral("main/lgpasswd")).toString(), QString());
+        QCOMPARE(CConfig::ms_autologin, 0);
+        QCOMPARE(CConfig::ms_lguser, QString());
+        QCOMPARE(CConfig::ms_lgpasswd, QString());
+    }
+
+    void closingWithoutOkChangesNothing()
+    {
+        start({{"main/waitwin", "7"}, {"postion1366768/main_x", "900"}});
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        CSoftSetDlg dialog;
+        dialog.show();
+        child<QLineEdit>(dialog, "applyXEdit")->setText(QStringLiteral("1"));
+        child<QComboBox>(dialog, "delayBox")->setCurrentText(QStringLiteral("10"));
+        child<QCheckBox>(dialog, "autoLoginBox")->setChecked(true);
+        child<QLineEdit>(dialog, "userEdit")->setText(QStringLiteral("someone"));
+        QVERIFY(dialog.close());
+        QVERIFY(!dialog.isVisible());
+
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(CConfig::ms_main_x, 900);
+        QCOMPARE(CConfig::ms_waitwin, 7);
+        QCOMPARE(CConfig::ms_autologin, 0);
+        QCOMPARE(CConfig::ms_lguser, QString());
+        QVERIFY(!startPositionChanged);
+    }
+
+    void passwordNeverReadable()
+    {
+        start({});
+        const QString password = QStringLiteral("Pa55-秘密");
+        CSoftSetDlg dialog;
+        auto *edit = child<QLineEdit>(dialog, "passwordEdit");
+        QCOMPARE(edit->echoMode(), QLineEdit::Password);
+        edit->setText(password);
+        QVERIFY(!edit->displayText().contains(QStringLiteral("Pa55")));
+        child<QCheckBox>(dialog, "autoLoginBox")->setChecked(true);
+        pressOk(dialog);
+
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(!text.contains(password.toUtf8()));
+        QVERIFY(!text.contains(password.toUtf8().toBase64()));
+        const QByteArray blob = QByteArray::fromBase64(stored(QStringLiteral("main/lgpasswd")).toByteArray());
+        QVERIFY(!blob.contains(password.toUtf8()));
+        QCOMPARE(m_platform.unprotectSecret(blob).value_or(QByteArray()), password.toUtf8());
+        QCOMPARE(m_config->readProtectedText(QStringLiteral("main/lgpasswd")), password);
+    }
+
+    void guidesOpenIndependentWindows_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("button positions") << "shenGuideButton" << QStringLiteral("免费申请,提交按钮位置设置值")
+                                          << QStringLiteral("免费申请和提交按钮设置方法");
+        QTest::newRow("random mode") << "zhiGuideButton" << QStringLiteral("随机自动试用设置值")
+                                     << QStringLiteral("随机自动试用设置xy坐标方法");
+    }
+    void guidesOpenIndependentWindows()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, title);
+        QFETCH(QString, heading);
+        start({});
+        CSoftSetDlg dialog;
+        const auto windowsTitled = [&title] {
+            QList<QWidget *> found;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->windowTitle() == title && w->isVisible())
+                    found.append(w);
+            return found;
+        };
+        QCOMPARE(windowsTitled().size(), 0);
+        auto *guide = dialog.findChild<QPushButton *>(button);
+        QVERIFY(guide);
+        QTest::mouseClick(guide, Qt::LeftButton);
+        QTest::mouseClick(guide, Qt::LeftButton);
+        const QList<QWidget *> windows = windowsTitled();
+        QCOMPARE(windows.size(), 2);
+        QVERIFY(windows.at(0) != windows.at(1));
+        for (QWidget *window : windows) {
+            QCOMPARE(window->size(), QSize(990, 618));
+            QVERIFY(window->parent() == nullptr);
+            QVERIFY(!(window->windowFlags() & Qt::WindowContextHelpButtonHint));
+            auto *browser = window->findChild<QTextBrowser *>();
+            QVERIFY(browser);
+            QVERIFY(browser->toPlainText().contains(heading));
+            QVERIFY(!browser->openLinks());
+        }
+        windows.at(0)->close();
+        QVERIFY(windows.at(1)->isVisible());
+        qDeleteAll(windows);
+    }
+};
+
+QTEST_MAIN(TestSoftSetDlg)
+#include "tst_ui_softset.moc"
