@@ -224,7 +224,7 @@ void CConfig::readAll()
 
     if (ms_renew == 1) {
         qDebug() << "重新更新配置 获取新的类别写入配置中";
-        CategoryParser::parseCategories(fetchPage(catalogueAddress()), *this);
+        CategoryParser::writeCategories(fetchPage(catalogueAddress()), *this);
     }
 
     readIndexedList(ms_speciesList, QStringLiteral("species/typename"));

@@ -3,11 +3,106 @@
 #include "core/CConfig.h"
 
 #include <QDebug>
+#include <QMap>
 
-int CategoryParser::parseCategories(const QString &html, CConfig &config)
+namespace {
+
+const QString kNavStart = QStringLiteral(")\">所有试用品");
+const QString kNavEnd = QStringLiteral("消费者指南");
+const QString kHeading = QStringLiteral("<a class=\"item-title J_ListLink\"");
+const QString kVoidQuoted = QStringLiteral("\"javascript:void(0)\"");
+const QString kHeadingEnd = QStringLiteral("</a></h4>");
+const QString kTopIdStart = QStringLiteral("data-route=\"o_cat_id=");
+const QString kTopIdEnd = QStringLiteral("href=\"javascript:");
+const QString kLinkStart = QStringLiteral("href=\"javascript:void(0)\">");
+const QString kLinkEnd = QStringLiteral("</a>");
+const QString kSubIdStart = QStringLiteral("\"o_cat_id=");
+const QString kLastGroup = QStringLiteral("其他试用");
+const QString kLastGroupEnd = QStringLiteral("<s class=\"tips-l\"");
+
+QString cleanId(const QString &text)
 {
-    // The catalogue parser arrives with the random automatic trial; until then the refresh fetches and stops here.
-    Q_UNUSED(config);
-    qDebug() << "category page fetched, chars:" << html.size();
-    return 0;
+    return text.trimmed().remove(QLatin1Char('"'));
+}
+
+// Adds the sub-categories found in block to the group of key, each before those already there.
+void collectSubs(const QString &block, const QString &key, QMap<QString, QStringList> &groups)
+{
+    qsizetype q = -1;
+    for (;;) {
+        const qsizetype l = block.indexOf(kLinkStart, q + 1);
+        if (l < 0)
+            break;
+        const qsizetype m = block.indexOf(kLinkEnd, l);
+        if (m < 0)
+            break;
+        q = m;
+        const qsizetype k = block.lastIndexOf(kSubIdStart, l);
+        // Without an id marker before the link there is no id to take.
+        const QString subId = k < 0 ? QString() : cleanId(CategoryParser::between(block, k, kSubIdStart, kLinkStart));
+        const QString subName = block.mid(l + kLinkStart.size(), m - l - kLinkStart.size()).trimmed();
+        if (!subId.isEmpty() && !subName.isEmpty())
+            groups[key].prepend(subName + QLatin1Char('&') + subId);
+    }
+}
+
+} // namespace
+
+QString CategoryParser::between(const QString &text, qsizetype from, const QString &start, const QString &end)
+{
+    const qsizetype s = text.indexOf(start, from);
+    if (s < 0)
+        return {};
+    const qsizetype e = text.indexOf(end, s + 1);
+    const qsizetype begin = s + start.size();
+    if (e < 0 || e < begin)
+        return {};
+    return text.mid(begin, e - begin);
+}
+
+QStringList CategoryParser::parseCategories(const QString &html)
+{
+    const QString nav = between(html, 0, kNavStart, kNavEnd);
+    if (nav.isEmpty())
+        return {};
+
+    // Keyed by "top&id"; QString's ordering is by UTF-16 code units, the order the groups are stored in.
+    QMap<QString, QStringList> groups;
+    qsizetype p = nav.indexOf(kHeading);
+    while (p >= 0) {
+        const qsizetype g = nav.indexOf(kVoidQuoted, p);
+        if (g < 0)
+            break;
+        const qsizetype a = nav.indexOf(kHeadingEnd, g);
+        if (a < 0)
+            break;
+        const QString topId = cleanId(between(nav, p, kTopIdStart, kTopIdEnd));
+        const qsizetype nameStart = g + kVoidQuoted.size();
+        const QString topName = nav.mid(nameStart, a - nameStart).trimmed().remove(QLatin1Char('>'));
+        if (!topName.isEmpty() && !topId.isEmpty()) {
+            // "其他试用" is the last heading: its links end where the tips start, not at a next heading.
+            const QString block = topName == kLastGroup ? between(nav, g, kHeadingEnd, kLastGroupEnd)
+                                                        : between(nav, g, kHeadingEnd, kHeadingEnd);
+            collectSubs(block, topName + QLatin1Char('&') + topId, groups);
+        }
+        p = nav.indexOf(kHeading, a + 1);
+    }
+
+    QStringList result;
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        QString text = it.key() + QLatin1Char('^');
+        for (const QString &sub : it.value())
+            text += sub + QLatin1Char(',');
+        result.append(text);
+    }
+    return result;
+}
+
+int CategoryParser::writeCategories(const QString &html, CConfig &config)
+{
+    const QStringList groups = parseCategories(html);
+    for (qsizetype i = 0; i < groups.size(); ++i)
+        config.writeValue(QStringLiteral("species/typename%1").arg(i), groups.at(i));
+    qDebug() << "category groups written:" << groups.size();
+    return int(groups.size());
 }

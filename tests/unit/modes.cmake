@@ -1,0 +1,1 @@
+qf_add_test(tst_categoryparser SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_categoryparser.cpp LIBS qf_platform_fake)
