@@ -1,1 +1,2 @@
 qf_add_test(tst_categoryparser SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_categoryparser.cpp LIBS qf_platform_fake)
+qf_add_test(tst_species SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_species.cpp LIBS qf_app qf_platform_fake)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+#include <QVector>
+
+class CConfig;
+class QCheckBox;
+class QGridLayout;
+class QGroupBox;
+class QPushButton;
+
+// The category chooser of the random automatic trial: one group of check boxes per catalogue group; OK stores
+// the ticked categories as the chosen list.
+class CSpeciesWdg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Built from the catalogue as last read (CConfig::ms_speciesList); the choice is written through config.
+    explicit CSpeciesWdg(QWidget *parent = nullptr, CConfig *config = nullptr);
+
+    const QVector<QCheckBox *> &checkBoxes() const { return m_checkBoxes; }
+    const QVector<QGroupBox *> &groupBoxes() const { return m_groupBoxes; }
+    const QVector<QGridLayout *> &gridLayouts() const { return m_gridLayouts; }
+    QPushButton *okButton() const { return m_okButton; }
+
+signals:
+    void sigZiComm();
+
+public slots:
+    void slotButtonClick();
+
+private:
+    static constexpr int kColumns = 8;
+
+    CConfig *m_config;
+    QVector<QCheckBox *> m_checkBoxes;
+    QVector<QGroupBox *> m_groupBoxes;
+    QVector<QGridLayout *> m_gridLayouts;
+    QPushButton *m_okButton = nullptr;
+};
