@@ -1,0 +1,208 @@
+#include "modes/CGaoJiFunDlg.h"
+
+#include "core/CCommonFun.h"
+#include "persistence/CResultDatabase.h"
+#include "ui/GuideWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QTableView>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kUserPrompt = QStringLiteral("请选择用户");
+const QString kDatePrompt = QStringLiteral("请选择时间");
+const QString kSucceeded = QStringLiteral("申请成功");
+
+} // namespace
+
+CGaoJiFunDlg::CGaoJiFunDlg(QWidget *parent)
+    : QDialog(parent), m_userBox(new QComboBox(this)), m_dateBox(new QComboBox(this)),
+      m_helpButton(new QPushButton(QStringLiteral("使用教程"), this)),
+      m_syncButton(new QPushButton(QStringLiteral("登录的账号同步以上的数据"), this)),
+      m_deleteButton(new QPushButton(QStringLiteral("删除记录"), this)),
+      m_successBox(new QCheckBox(QStringLiteral("同步曾经成功"), this)), m_recordView(new QTableView(this)),
+      m_recordModel(new QSqlTableModel(this, G_DATABASE)), m_loginName([] { return QString(); })
+{
+    setWindowIcon(QIcon(QStringLiteral(":/image/title/gaofun.png")));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    if (G_COMMONFUN)
+        G_COMMONFUN->setBackgroundColor(this, 255, 255, 255);
+
+    m_successBox->setChecked(true);
+    auto *note = new QLabel(QStringLiteral("<font color='blue'>多账户试用需退出软件后再同步</font>"), this);
+
+    auto *topRow = new QHBoxLayout;
+    topRow->addWidget(m_userBox);
+    topRow->addWidget(m_dateBox);
+    topRow->addWidget(note);
+    topRow->addWidget(m_helpButton);
+    auto *bottomRow = new QHBoxLayout;
+    bottomRow->addWidget(m_syncButton);
+    bottomRow->addWidget(m_deleteButton);
+    bottomRow->addWidget(m_successBox);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(topRow);
+    layout->addWidget(m_recordView);
+    layout->addLayout(bottomRow);
+    setWindowTitle(QStringLiteral("当前记录"));
+
+    m_recordModel->setEditStrategy(QSqlTableModel::OnManualSubmit);
+    m_recordView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    connect(m_recordView, &QTableView::doubleClicked, this, &CGaoJiFunDlg::updateDetailedView);
+    connect(m_userBox, &QComboBox::currentTextChanged, this, &CGaoJiFunDlg::slotUserChanged);
+    connect(m_dateBox, &QComboBox::currentTextChanged, this, &CGaoJiFunDlg::slotDateChanged);
+    connect(m_successBox, &QCheckBox::stateChanged, this, &CGaoJiFunDlg::slotSelectCheckValue);
+    connect(m_syncButton, &QPushButton::clicked, this, &CGaoJiFunDlg::slotLoginClick);
+    connect(m_deleteButton, &QPushButton::clicked, this, &CGaoJiFunDlg::slotDelClick);
+    connect(m_helpButton, &QPushButton::clicked, this, &CGaoJiFunDlg::slotJieShaoClick);
+
+    fillBoxes();
+    loadRecords();
+}
+
+QString CGaoJiFunDlg::sqlLiteral(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+void CGaoJiFunDlg::fillBoxes()
+{
+    QStringList keys;
+    QSqlQuery query(G_DATABASE);
+    if (query.exec(QStringLiteral("select muser,mdate from %1").arg(QStringLiteral("tbUser")))) {
+        while (query.next()) {
+            const QString key = query.value(0).toString() + QLatin1Char('&') + query.value(1).toString();
+            if (!keys.contains(key))
+                keys.append(key);
+        }
+    }
+
+    m_userBox->addItem(kUserPrompt);
+    m_dateBox->addItem(kDatePrompt);
+    for (const QString &key : std::as_const(keys)) {
+        const QStringList parts = key.split(QLatin1Char('&'));
+        if (parts.size() != 2 || parts.at(0).isEmpty() || parts.at(1).isEmpty())
+            continue;
+        if (m_userBox->findText(parts.at(0), Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+            m_userBox->addItem(parts.at(0));
+        if (m_dateBox->findText(parts.at(1), Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+            m_dateBox->addItem(parts.at(1));
+    }
+}
+
+void CGaoJiFunDlg::loadRecords()
+{
+    // The model's filter is statement text, so both values go in as literals with their quotes doubled.
+    m_recordModel->setTable(QStringLiteral("tbUser"));
+    m_recordModel->setHeaderData(1, Qt::Horizontal, QStringLiteral("名称"));
+    m_recordModel->setHeaderData(2, Qt::Horizontal, QStringLiteral("地址(双击打开网页)"));
+    m_recordModel->setHeaderData(3, Qt::Horizontal, QStringLiteral("申请用户"));
+    m_recordModel->setHeaderData(4, Qt::Horizontal, QStringLiteral("时间"));
+    m_recordModel->setHeaderData(5, Qt::Horizontal, QStringLiteral("状态"));
+    m_recordModel->setFilter(QStringLiteral("muser=%1 and mdate=%2")
+                                 .arg(sqlLiteral(m_userBox->currentText()), sqlLiteral(m_dateBox->currentText())));
+    m_recordModel->select();
+    m_recordView->setModel(m_recordModel);
+    m_recordView->hideColumn(0);
+    m_recordView->setColumnWidth(1, 211);
+    m_recordView->setColumnWidth(2, 562);
+}
+
+void CGaoJiFunDlg::updateDetailedView(const QModelIndex &index)
+{
+    if (!index.isValid() || index.column() != 2)
+        return;
+    const QUrl address(index.data(Qt::DisplayRole).toString());
+    if (address.isValid() && !address.isEmpty() && G_COMMONFUN)
+        G_COMMONFUN->openAddress(address);
+}
+
+void CGaoJiFunDlg::slotUserChanged(const QString &text)
+{
+    Q_UNUSED(text);
+    loadRecords();
+}
+
+void CGaoJiFunDlg::slotDateChanged(const QString &text)
+{
+    Q_UNUSED(text);
+    loadRecords();
+}
+
+void CGaoJiFunDlg::slotSelectCheckValue(int state)
+{
+    // The box is read when the sync button is pressed.
+    Q_UNUSED(state);
+}
+
+void CGaoJiFunDlg::slotLoginClick()
+{
+    const QString loginName = m_loginName ? m_loginName() : QString();
+    if (loginName.isEmpty()) {
+        showMessage(QStringLiteral("<font color='red' size=5><B>请登录到淘宝试用中心在同步</B><BR></font>"));
+        return;
+    }
+    if (m_userBox->currentText() == loginName) {
+        showMessage(QStringLiteral("<font color='red' size=5><B>不能同步当前账号！</B><BR></font>"));
+        return;
+    }
+
+    // The model fetches rows lazily; every record of the day is to be sent, not just the first batch.
+    while (m_recordModel->canFetchMore())
+        m_recordModel->fetchMore();
+    const bool successOnly = m_successBox->isChecked();
+    QStringList urls;
+    for (int row = 0; row < m_recordModel->rowCount(); ++row) {
+        const QSqlRecord record = m_recordModel->record(row);
+        const QString url = record.value(QStringLiteral("murl")).toString();
+        const QString state = record.value(QStringLiteral("mstate")).toString();
+        if (url.isEmpty() || state.isEmpty())
+            continue;
+        if (successOnly && state != kSucceeded)
+            continue;
+        urls.append(url);
+    }
+
+    if (urls.isEmpty()) {
+        showMessage(
+            QStringLiteral("<font color='red' size=5><B>没有找到可同步的记录,请重新确认账号和时间选择！</B></font>"));
+        return;
+    }
+    qDebug() << "sync addresses:" << urls.size();
+    emit sigSendUrlList(urls);
+}
+
+void CGaoJiFunDlg::slotDelClick()
+{
+    const QModelIndex current = m_recordView->currentIndex();
+    if (!current.isValid())
+        return;
+    m_recordModel->removeRow(current.row());
+    m_recordModel->submitAll();
+}
+
+void CGaoJiFunDlg::slotJieShaoClick()
+{
+    GuideWindow::open(QStringLiteral("多账户自动试用方法"), QStringLiteral(":/html/gaoji_jieshao.html"),
+                      QSize(990, 618), this);
+}
+
+void CGaoJiFunDlg::showMessage(const QString &richText)
+{
+    if (G_COMMONFUN)
+        G_COMMONFUN->messageBox(QStringLiteral("提示"), richText, this);
+}
