@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QThread>
 
 // The shell around the trial tabs: main window, title bar buttons, tool bar and the information dialogs.
 class TestUiShell : public QObject
@@ -138,6 +139,22 @@ private slots:
         tabs->setCurrentIndex(2);
         window.slotQieHuan({QStringLiteral("http://127.0.0.1/a")});
         QCOMPARE(tabs->currentIndex(), 0);
+    }
+
+    void closingMidSequenceStopsTheWorker()
+    {
+        auto window = std::make_unique<CShowWebMw>();
+        CMouseMove *worker = window->mouseWorker();
+        QThread *thread = worker->thread();
+        QSignalSpy finished(worker, &CMouseMove::sigShouShenQFinish);
+        QSignalSpy threadEnded(thread, &QThread::finished);
+        // The fake desktop never has the program in front, so the sequence waits until it is stopped.
+        QMetaObject::invokeMethod(worker, &CMouseMove::slotShouMoveMess, Qt::QueuedConnection);
+        QTest::qWait(300);
+        QVERIFY(thread->isRunning());
+        window.reset();
+        QCOMPARE(threadEnded.size(), 1);
+        QCOMPARE(finished.size(), 0); // a stopped sequence has no result
     }
 
     void minimizeButtonMinimizes()
