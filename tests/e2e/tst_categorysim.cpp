@@ -1,0 +1,81 @@
+#include "core/CCommonFun.h"
+#include "core/CConfig.h"
+#include "modes/CSpeciesWdg.h"
+#include "modes/CategoryParser.h"
+#include "platform/fake/FakePlatform.h"
+
+#include "TrialSimProcess.h"
+
+#include <QCheckBox>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The catalogue read from the simulator's real list page, and a choice made from it.
+class TestCategorySim : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    FakePlatform m_platform;
+    std::unique_ptr<CCommonFun> m_common;
+    std::unique_ptr<TrialSimProcess> m_sim;
+    QStringList m_simGroups; // the catalogue the simulator writes for its own pages
+
+    QString path() const { return m_dir.filePath(QStringLiteral("cxauto.xdv")); }
+
+private slots:
+    void initTestCase()
+    {
+        m_common = std::make_unique<CCommonFun>(m_platform);
+        m_sim = std::make_unique<TrialSimProcess>(QStringList{QStringLiteral("--write-config"), path()});
+        QString error;
+        QVERIFY2(m_sim->start(&error), qPrintable(error));
+        CConfig config(m_dir.path(), m_platform);
+        config.setDesktopSize(QSize(1440, 900));
+        config.readAll();
+        m_simGroups = CConfig::ms_speciesList;
+        QVERIFY(m_simGroups.size() >= 2);
+    }
+    void cleanupTestCase() { QVERIFY(m_sim->stop()); }
+
+    void parsesTheRealListPage()
+    {
+        const QString html = CConfig::fetchPage(CConfig::catalogueAddress());
+        QVERIFY(html.contains(QStringLiteral("正在进行")));
+        QCOMPARE(CategoryParser::parseCategories(html), m_simGroups);
+    }
+
+    void renewReplacesAStaleCatalogueAndTheChoiceUsesIt()
+    {
+        {
+            QSettings settings(path(), QSettings::IniFormat);
+            settings.remove(QStringLiteral("species"));
+            settings.setValue(QStringLiteral("species/typename0"), QStringLiteral("旧&1^子&11,"));
+            settings.setValue(QStringLiteral("main/renew"), 1);
+        }
+        CConfig config(m_dir.path(), m_platform);
+        config.setDesktopSize(QSize(1440, 900));
+        config.readAll();
+        QCOMPARE(CConfig::ms_speciesList, m_simGroups);
+
+        // Two categories ticked: the top of the first group and the first sub of the second.
+        CSpeciesWdg chooser(nullptr, &config);
+        QSignalSpy announced(&chooser, &CSpeciesWdg::sigZiComm);
+        const QString firstTop = m_simGroups.at(0).section(QLatin1Char('^'), 0, 0);
+        const QString secondSub = m_simGroups.at(1).section(QLatin1Char('^'), 1).section(QLatin1Char(','), 0, 0);
+        for (QCheckBox *box : chooser.checkBoxes()) {
+            if (box->objectName() == firstTop || box->objectName() == secondSub)
+                box->setChecked(true);
+        }
+        chooser.slotButtonClick();
+        QCOMPARE(announced.size(), 1);
+        QCOMPARE(CConfig::ms_deidList, (QStringList{firstTop, secondSub}));
+        QCOMPARE(CConfig::ms_speciesList, m_simGroups);
+    }
+};
+
+QTEST_MAIN(TestCategorySim)
+#include "tst_categorysim.moc"
