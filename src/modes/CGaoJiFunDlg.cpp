@@ -3,6 +3,7 @@
 #include "core/CCommonFun.h"
 #include "persistence/CResultDatabase.h"
 #include "ui/GuideWindow.h"
+#include "web/PageRecognition.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,7 +33,7 @@ CGaoJiFunDlg::CGaoJiFunDlg(QWidget *parent)
       m_syncButton(new QPushButton(QStringLiteral("登录的账号同步以上的数据"), this)),
       m_deleteButton(new QPushButton(QStringLiteral("删除记录"), this)),
       m_successBox(new QCheckBox(QStringLiteral("同步曾经成功"), this)), m_recordView(new QTableView(this)),
-      m_recordModel(new QSqlTableModel(this, G_DATABASE)), m_loginName([] { return QString(); })
+      m_recordModel(new QSqlTableModel(this, G_DATABASE)), m_loginName([] { return currentLoginName; })
 {
     setWindowIcon(QIcon(QStringLiteral(":/image/title/gaofun.png")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);

@@ -21,7 +21,8 @@ class CGaoJiFunDlg : public QDialog
 public:
     explicit CGaoJiFunDlg(QWidget *parent = nullptr);
 
-    // Where the name of the account logged in now comes from (empty while nobody is logged in).
+    // Where the name of the account logged in now comes from (empty while nobody is logged in);
+    // currentLoginName unless replaced.
     void setLoginNameSource(std::function<QString()> source) { m_loginName = std::move(source); }
 
     // An SQL string literal of text: quoted, every single quote doubled.

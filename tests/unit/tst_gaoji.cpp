@@ -2,6 +2,7 @@
 #include "modes/CGaoJiFunDlg.h"
 #include "persistence/CResultDatabase.h"
 #include "platform/fake/FakePlatform.h"
+#include "web/PageRecognition.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -291,6 +292,23 @@ private slots:
         QTest::mouseClick(dlg->syncButton(), Qt::LeftButton);
         QCOMPARE(messages.texts, QStringList{QStringLiteral("提示|") + message});
         QCOMPARE(sent.size(), 0);
+    }
+
+    void checksTheAccountLoggedInNow()
+    {
+        insertRows({{QStringLiteral("t"), url(1), QStringLiteral("A"), QStringLiteral("2026-12-15"), kOk}});
+        CGaoJiFunDlg dlg;
+        choose(dlg, QStringLiteral("A"), QStringLiteral("2026-12-15"));
+        QSignalSpy sent(&dlg, &CGaoJiFunDlg::sigSendUrlList);
+        MessageCatcher messages;
+        currentLoginName = QStringLiteral("A");
+        dlg.slotLoginClick();
+        currentLoginName = QStringLiteral("B");
+        dlg.slotLoginClick();
+        currentLoginName.clear();
+        QCOMPARE(messages.texts,
+                 QStringList{QStringLiteral("提示|<font color='red' size=5><B>不能同步当前账号！</B><BR></font>")});
+        QCOMPARE(sent.size(), 1);
     }
 
     void doubleClickOpensOnlyTheAddress()
