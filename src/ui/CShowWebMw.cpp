@@ -3,10 +3,14 @@
 #include "automation/CMouseMove.h"
 #include "core/CCommonFun.h"
 #include "core/CConfig.h"
+#include "modes/CGaoJiFunDlg.h"
 #include "ui/CTitleWidget.h"
 #include "ui/CToolWidget.h"
+#include "web/PageRecognition.h"
 
 #include <QCursor>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTabWidget>
 #include <QThread>
@@ -88,10 +92,12 @@ void CShowWebMw::createTabs()
     //   m_mouseMove sigShouShenQFinish(bool) -> m_shouTab slotShouShenQFinish(bool)
     // It is not built yet; its creation goes here.
 
-    // Multi-account sync tab (CGaoJiFunDlg), with this window as parent; its sigSendUrlList(QStringList)
-    // goes first to m_shouTab slotShouReceiveUrlList(QStringList) and then to slotQieHuan(QStringList), so
-    // that the manual tab has the list before it comes to the front.
-    // It is not built yet; its creation goes here.
+    // Multi-account sync tab. Its list goes first to the manual tab (m_shouTab slotShouReceiveUrlList, to be
+    // connected here before slotQieHuan once that tab exists) and then to slotQieHuan, so that the manual tab
+    // has the list before it comes to the front.
+    m_gaojiTab = new CGaoJiFunDlg(this);
+    m_gaojiTab->setLoginNameSource([] { return currentLoginName; });
+    connect(m_gaojiTab, &CGaoJiFunDlg::sigSendUrlList, this, &CShowWebMw::slotQieHuan);
 
     // Random automatic trial tab (CZhiSWdg), only when CConfig::ms_showzhi is 1: created like the manual tab,
     // then connected:
@@ -104,9 +110,24 @@ void CShowWebMw::createTabs()
 
     connect(m_tabWidget, &QTabWidget::currentChanged, this, &CShowWebMw::slotSelectTab);
 
-    // Tabs in this order: "手动试用" (m_shouTab), "多账户自动试用" (the sync tab), "随机自动试用" (m_zhiTab,
-    // when created).
+    // In this order: "手动试用" (m_shouTab, once built), "多账户自动试用", "随机自动试用" (m_zhiTab, when created).
+    addTabPage(m_gaojiTab, QStringLiteral("多账户自动试用"));
     m_tabWidget->setStyleSheet(kTabStyle);
+}
+
+void CShowWebMw::addTabPage(QWidget *page, const QString &text)
+{
+    // The tab pages are dialogs: Escape would reject and hide one, leaving its tab blank for the rest of the run.
+    page->installEventFilter(this);
+    m_tabWidget->addTab(page, text);
+}
+
+bool CShowWebMw::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
+        qobject_cast<QDialog *>(watched))
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void CShowWebMw::stopWorker()
@@ -126,7 +147,8 @@ void CShowWebMw::stopWorker()
 
 void CShowWebMw::slotSelectTab(int index)
 {
-    if (index == 0 || index == 1)
+    // -1: no tab at all.
+    if (index == 0 || index == 1 || index < 0)
         return;
     emit sigInitZhiTipLabel();
     emit sigShowZhiZhuPage();

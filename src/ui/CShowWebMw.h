@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class CGaoJiFunDlg;
 class CMouseMove;
 class CShouSWdg;
 class CTitleWidget;
@@ -33,6 +34,7 @@ public:
     CTitleWidget *titleWidget() const { return m_titleWidget; }
     CToolWidget *toolWidget() const { return m_toolWidget; }
     CMouseMove *mouseWorker() const { return m_mouseMove; }
+    CGaoJiFunDlg *gaojiTab() const { return m_gaojiTab; }
 
     // Ends the worker's thread: the running click sequence stops without a result. Safe to call twice.
     void stopWorker();
@@ -47,10 +49,12 @@ public slots:
 
 protected:
     void timerEvent(QTimerEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildInterface();
     void createTabs();
+    void addTabPage(QWidget *page, const QString &text);
     void showMousePosition();
 
     QTabWidget *m_tabWidget = nullptr;
@@ -59,6 +63,7 @@ private:
     QLabel *m_posLabel = nullptr;
     CShouSWdg *m_shouTab = nullptr;
     CZhiSWdg *m_zhiTab = nullptr;
+    CGaoJiFunDlg *m_gaojiTab = nullptr;
 
     CTitleWidget *m_titleWidget = nullptr;
     CToolWidget *m_toolWidget = nullptr;

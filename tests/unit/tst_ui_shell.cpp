@@ -3,6 +3,7 @@
 #include "core/CConfig.h"
 #include "core/ProgramFolder.h"
 #include "mail/CJiangX.h"
+#include "modes/CGaoJiFunDlg.h"
 #include "persistence/CResultDatabase.h"
 #include "platform/fake/FakePlatform.h"
 #include "ui/AboutUsDialog.h"
@@ -124,21 +125,35 @@ private slots:
         connect(&window, &CShowWebMw::sigInitZhiTipLabel, this, [&order] { order << QStringLiteral("init"); });
         connect(&window, &CShowWebMw::sigShowZhiZhuPage, this, [&order] { order << QStringLiteral("show"); });
         QTabWidget *tabs = window.tabWidget();
-        // Stand-ins for the three trial tabs.
-        tabs->addTab(new QWidget, QStringLiteral("手动试用"));
-        tabs->addTab(new QWidget, QStringLiteral("多账户自动试用"));
+        QCOMPARE(tabs->count(), 1);
+        QCOMPARE(tabs->tabText(0), QStringLiteral("多账户自动试用"));
+        QCOMPARE(tabs->widget(0), window.gaojiTab());
+        // Stand-ins for the manual and the random trial tab around the sync tab.
+        tabs->insertTab(0, new QWidget, QStringLiteral("手动试用"));
         tabs->addTab(new QWidget, QStringLiteral("随机自动试用"));
         tabs->setCurrentIndex(1);
+        tabs->setCurrentIndex(0);
         QVERIFY(order.isEmpty());
         tabs->setCurrentIndex(2);
         QCOMPARE(order, (QStringList{QStringLiteral("init"), QStringLiteral("show")}));
-        tabs->setCurrentIndex(0);
+        tabs->setCurrentIndex(1);
         QCOMPARE(order.size(), 2);
 
         // The sync tab's list brings the manual tab to the front.
         tabs->setCurrentIndex(2);
-        window.slotQieHuan({QStringLiteral("http://127.0.0.1/a")});
+        emit window.gaojiTab()->sigSendUrlList({QStringLiteral("http://127.0.0.1/a")});
         QCOMPARE(tabs->currentIndex(), 0);
+    }
+
+    void escapeKeepsTheTabPages()
+    {
+        CShowWebMw window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget *page = window.gaojiTab();
+        QVERIFY(page->isVisible());
+        QTest::keyClick(page, Qt::Key_Escape);
+        QVERIFY(page->isVisible());
     }
 
     void closingMidSequenceStopsTheWorker()
