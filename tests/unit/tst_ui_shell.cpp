@@ -247,6 +247,31 @@ private slots:
         QCOMPARE(shown, texts);
     }
 
+    void toolButtonHighlight()
+    {
+        CToolButton button(QStringLiteral(":/image/title/set.png"), nullptr, 70);
+        const auto alpha = [&button] { return button.palette().color(QPalette::Window).alpha(); };
+        QSignalSpy clicked(&button, &CToolButton::myToolClicked);
+        QCOMPARE(button.height(), 70);
+        QCOMPARE(alpha(), 0);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(&button, &enter);
+        QCOMPARE(alpha(), 120);
+        QTest::mousePress(&button, Qt::LeftButton);
+        QCOMPARE(alpha(), 180);
+        QCOMPARE(clicked.size(), 0);
+        QTest::mouseRelease(&button, Qt::LeftButton);
+        QCOMPARE(alpha(), 120);
+        QCOMPARE(clicked.size(), 1);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&button, &leave);
+        QCOMPARE(alpha(), 0);
+        QCOMPARE(button.palette().color(QPalette::Window).rgb(), QColor(255, 193, 37).rgb());
+        // A release without a press on the button is no click.
+        QTest::mouseRelease(&button, Qt::LeftButton);
+        QCOMPARE(clicked.size(), 1);
+    }
+
     void toolButtonOpensIndependentDialogs_data()
     {
         QTest::addColumn<QString>("text");
