@@ -113,17 +113,16 @@ void CResultDatabase::purgeOldRecords(const QDate &today)
     users.exec();
 }
 
-void CResultDatabase::updateDailySuccess(int count, const QDate &today)
+void CResultDatabase::updateDailySuccess(const QDate &today)
 {
     QSqlQuery query(G_DATABASE);
-    query.prepare(QStringLiteral("update tbResult set mscu=? where mdate=?"));
-    query.addBindValue(count);
+    query.prepare(QStringLiteral("update tbResult set mscu=mscu+1 where mdate=?"));
     query.addBindValue(today.toString(kDateFormat));
     query.exec();
 }
 
 bool CResultDatabase::recordApplication(const QString &title, const QString &address, const QString &account,
-                                        const QDate &day, bool success)
+                                        const QDate &day, int outcome)
 {
     if (account.isEmpty() || address.isEmpty() || title.isEmpty()) {
         qDebug() << "user||url||title empty";
@@ -135,7 +134,9 @@ bool CResultDatabase::recordApplication(const QString &title, const QString &add
     query.addBindValue(address);
     query.addBindValue(account);
     query.addBindValue(day.toString(kDateFormat));
-    query.addBindValue(success ? QStringLiteral("申请成功") : QStringLiteral("申请失败"));
+    query.addBindValue(outcome == 1   ? QStringLiteral("申请成功")
+                       : outcome == 0 ? QStringLiteral("申请失败")
+                                      : QString());
     return query.exec();
 }
 

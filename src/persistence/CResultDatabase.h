@@ -21,10 +21,13 @@ public:
     // Keeps today's tbResult row and the tbUser rows of the last seven days.
     static void purgeOldRecords(const QDate &today = QDate::currentDate());
 
-    static void updateDailySuccess(int count, const QDate &today = QDate::currentDate());
+    // Adds one success to today's stored count. Each success of either trial tab adds one, so the stored count
+    // only grows: one tab's own counter never overwrites the other's successes or an earlier run's.
+    static void updateDailySuccess(const QDate &today = QDate::currentDate());
     // One tbUser row; nothing when the account, title or address is empty.
+    // Outcome 1 is "申请成功", 0 "申请失败", anything else an empty state.
     static bool recordApplication(const QString &title, const QString &address, const QString &account,
-                                  const QDate &day, bool success);
+                                  const QDate &day, int outcome);
     static bool recordFailedAnswer(const QString &address, const QDateTime &when = QDateTime::currentDateTime());
 
     static QString databasePath();

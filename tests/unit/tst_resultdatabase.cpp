@@ -45,15 +45,21 @@ private slots:
         QCOMPARE(rows(QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite%' "
                                      "order by name")),
                  (QStringList{QStringLiteral("tbResult"), QStringLiteral("tbUser"), QStringLiteral("tberrans")}));
-        CResultDatabase::updateDailySuccess(3, m_today);
+        for (int i = 0; i < 3; ++i)
+            CResultDatabase::updateDailySuccess(m_today);
         QSqlQuery(G_DATABASE).exec(QStringLiteral("update tbResult set merr=5"));
         CResultDatabase::close();
 
-        // A second start the same day continues from the stored count and resets the failures.
+        // A second start the same day continues from the stored count and resets the failures; its successes add to
+        // the stored count (a tab counting from zero never lowers it).
         QVERIFY(CResultDatabase::openDatabase(appData.path(), program.path(), m_today));
         QCOMPARE(G_TODAYSUCCESS, 3);
+        CResultDatabase::updateDailySuccess(m_today);
+        CResultDatabase::close();
+        QVERIFY(CResultDatabase::openDatabase(appData.path(), program.path(), m_today));
+        QCOMPARE(G_TODAYSUCCESS, 4);
         QCOMPARE(rows(QStringLiteral("select mdate,mscu,merr from tbResult")),
-                 QStringList{QStringLiteral("2026-12-16|3|0")});
+                 QStringList{QStringLiteral("2026-12-16|4|0")});
         CResultDatabase::close();
 
         // The next day starts at 0 with a row of its own.
@@ -66,7 +72,7 @@ private slots:
     {
         QTemporaryDir appData;
         QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
-        CResultDatabase::updateDailySuccess(4, m_today.addDays(1));
+        CResultDatabase::updateDailySuccess(m_today.addDays(1));
         QCOMPARE(rows(QStringLiteral("select mdate,mscu from tbResult")), QStringList{QStringLiteral("2026-12-16|0")});
     }
 
@@ -78,7 +84,7 @@ private slots:
         QVERIFY(query.exec(QStringLiteral("insert into tbResult(mdate,mscu,merr) values('2026-12-15',9,0)")));
         for (int back : {0, 6, 7, 8, 30}) {
             QVERIFY(CResultDatabase::recordApplication(QStringLiteral("t"), QStringLiteral("u%1").arg(back),
-                                                       QStringLiteral("a"), m_today.addDays(-back), true));
+                                                       QStringLiteral("a"), m_today.addDays(-back), 1));
         }
         CResultDatabase::purgeOldRecords(m_today);
         QCOMPARE(rows(QStringLiteral("select mdate from tbResult")), QStringList{QStringLiteral("2026-12-16")});
@@ -99,14 +105,33 @@ private slots:
         QFETCH(QString, account);
         QTemporaryDir appData;
         QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
-        QVERIFY(CResultDatabase::recordApplication(title, QStringLiteral("http://x/item.htm?id=1"), account, m_today,
-                                                   false));
+        QVERIFY(
+            CResultDatabase::recordApplication(title, QStringLiteral("http://x/item.htm?id=1"), account, m_today, 0));
         QCOMPARE(rows(QStringLiteral("select mname,muser,mdate,mstate from tbUser")),
                  QStringList{title + QLatin1Char('|') + account + QStringLiteral("|2026-12-16|申请失败")});
         QVERIFY(
             CResultDatabase::recordFailedAnswer(QStringLiteral("http://x/?a='1'"), QDateTime(m_today, QTime(9, 5, 7))));
         QCOMPARE(rows(QStringLiteral("select mdatetime,murl from tberrans")),
                  QStringList{QStringLiteral("2026-12-16 09:05:07|http://x/?a='1'")});
+    }
+
+    void outcomeGivesState_data()
+    {
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("success") << 1 << QStringLiteral("申请成功");
+        QTest::newRow("failure") << 0 << QStringLiteral("申请失败");
+        QTest::newRow("other") << 2 << QString();
+    }
+    void outcomeGivesState()
+    {
+        QFETCH(int, outcome);
+        QFETCH(QString, state);
+        QTemporaryDir appData;
+        QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
+        QVERIFY(CResultDatabase::recordApplication(QStringLiteral("t"), QStringLiteral("u"), QStringLiteral("a"),
+                                                   m_today, outcome));
+        QCOMPARE(rows(QStringLiteral("select mstate from tbUser")), QStringList{state});
     }
 
     void emptyFieldsRecordNothing_data()
@@ -125,7 +150,7 @@ private slots:
         QFETCH(QString, account);
         QTemporaryDir appData;
         QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
-        QVERIFY(!CResultDatabase::recordApplication(title, address, account, m_today, true));
+        QVERIFY(!CResultDatabase::recordApplication(title, address, account, m_today, 1));
         QCOMPARE(rows(QStringLiteral("select count(*) from tbUser")), QStringList{QStringLiteral("0")});
     }
 
