@@ -24,6 +24,9 @@ private slots:
 
 namespace {
 
+// A loaded machine may take a while to map and paint a new window.
+constexpr int kShownMs = 15000;
+
 QWidget *colouredWindow(const QRect &geometry, const QColor &colour)
 {
     auto *window = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -56,7 +59,8 @@ void TestX11Screen::grabMatchesWindow()
     QScopedPointer<QWidget> window(colouredWindow(QRect(100, 120, 80, 60), QColor(0x12, 0x84, 0xc6)));
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     x11::Rgb32Image image;
-    QTRY_VERIFY(x11::grabRegion(90, 110, 100, 80, image) && pixelAt(image, 50, 40) == 0xff1284c6u);
+    QTRY_VERIFY_WITH_TIMEOUT(x11::grabRegion(90, 110, 100, 80, image) && pixelAt(image, 50, 40) == 0xff1284c6u,
+                             kShownMs);
     QCOMPARE(image.width, 100);
     QCOMPARE(image.height, 80);
     QCOMPARE(image.pixels.size(), std::size_t(100 * 80));
@@ -89,8 +93,10 @@ void TestX11Screen::grabLeavingScreenIsPadded()
 
     x11::Rgb32Image image;
     if (insideWindow.x() >= 0)
-        QTRY_VERIFY(x11::grabRegion(absolute.x(), absolute.y(), absolute.width(), absolute.height(), image) &&
-                    pixelAt(image, insideWindow.x(), insideWindow.y()) == 0xffff0000u);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            x11::grabRegion(absolute.x(), absolute.y(), absolute.width(), absolute.height(), image) &&
+                pixelAt(image, insideWindow.x(), insideWindow.y()) == 0xffff0000u,
+            kShownMs);
     else
         QVERIFY(x11::grabRegion(absolute.x(), absolute.y(), absolute.width(), absolute.height(), image));
 
@@ -131,7 +137,7 @@ void TestX11Screen::pointerClicksRealButton()
     });
     worker.join();
     QVERIFY(moved && pressed && released);
-    QTRY_COMPARE(clicked.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 1, kShownMs);
     QCOMPARE(QCursor::pos(), centre); // the real pointer stays where it was moved
 }
 
