@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// What both trial tabs do after a finished application: record it, count today's success, and refresh the tool
+// bar's counter and tip lines (with the calibration warning after a failure).
+class ApplicationRecording
+{
+public:
+    static inline const QString kWarningText = QStringLiteral(
+        "<font size=5 color='white'>您电脑分辨率不在软件支持范围内,在功能设置里重新设置免费申请按钮位置即可</font>");
+    static inline const QString kFinishedText = QStringLiteral("<font size=5>该商品试用结束...</font>");
+
+    // One tbUser row for the current login name and today; outcome 1 success, 0 failure.
+    static void recordApplication(const QString &title, const QString &address, int outcome);
+    // Adds one to today's stored success count.
+    static void updateDailySuccess();
+    // Rewrites the count and tip lines (either may be null). Without noWarning the warning replaces the tip and a
+    // new settings dialog opens beside the calling tab, each time.
+    static void refreshCounters(bool clearTip, bool noWarning, int successes, int failures, QLabel *countLabel,
+                                QLabel *tipLabel, QWidget *tab);
+};
