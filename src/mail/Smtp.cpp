@@ -324,8 +324,8 @@ void Smtp::handleReply(QChar replyClass)
         emit status(tr("Message sent"));
         break;
     case Close:
-        finish(true);
         m_socket->disconnectFromHost();
+        finish(true);
         return;
     }
     m_reply.clear();
@@ -372,9 +372,12 @@ void Smtp::finish(bool sent)
         return;
     m_done = true;
     m_timer.stop();
-    if (!sent)
-        emit status(tr("Message not sent"));
-    emit finished();
+    // From the event loop, never from inside a socket signal, so a receiver may delete this object.
+    QTimer::singleShot(0, this, [this, sent] {
+        if (!sent)
+            emit status(tr("Message not sent"));
+        emit finished();
+    });
 }
 
 void Smtp::timedOut()

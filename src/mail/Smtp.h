@@ -37,7 +37,9 @@ public:
     static bool isLoopbackHost(const QString &host);
 
 signals:
+    // "Message sent" once the server accepted the message; "Message not sent" just before a failed finished().
     void status(const QString &text);
+    // Once per mail, from the event loop: a receiver may delete the client.
     void finished();
     void toRepost();
 

@@ -175,6 +175,8 @@ private slots:
     void retryStartsFromFirstRecipient();
     void closedAfterQuitKeepsLog_data();
     void closedAfterQuitKeepsLog();
+    void deletedByFinishedReceiver_data();
+    void deletedByFinishedReceiver();
     void tlsToPlainPeerSendsNothing();
     void loopbackHosts_data();
     void loopbackHosts();
@@ -395,6 +397,31 @@ void TestSmtp::closedAfterQuitKeepsLog()
     QVERIFY2(log.contains(dialogue), log.constData());
     QVERIFY(!log.contains("w9zC6w=="));
     QVERIFY(!log.contains(QByteArray::fromHex("c3dcc2eb")));
+}
+
+void TestSmtp::deletedByFinishedReceiver_data()
+{
+    QTest::addColumn<QByteArray>("quitReply");
+    QTest::addColumn<QByteArray>("authReply");
+    QTest::newRow("after the reply to QUIT") << QByteArray("221 bye\r\n") << QByteArray();
+    QTest::newRow("after closing without reply") << QByteArray() << QByteArray();
+    QTest::newRow("after the last retry") << QByteArray("221 bye\r\n") << QByteArray("502 no\r\n");
+}
+
+void TestSmtp::deletedByFinishedReceiver()
+{
+    QFETCH(QByteArray, quitReply);
+    QFETCH(QByteArray, authReply);
+    ScriptedPeer peer;
+    peer.quitReply = quitReply;
+    peer.override = [&](int, const QByteArray &command) { return command == "AUTH LOGIN" ? authReply : QByteArray(); };
+    QPointer<Smtp> smtp = new Smtp(QStringLiteral("127.0.0.1"), peer.port(), QStringLiteral("u"), QStringLiteral("p"),
+                                   QStringLiteral("<me@163.com>"), {QStringLiteral("<a@example.org>")},
+                                   QStringLiteral("s"), QStringLiteral("b"));
+    smtp->setLogFolder(m_dir.path());
+    connect(smtp, &Smtp::finished, this, [&] { delete smtp.data(); });
+    QTRY_VERIFY_WITH_TIMEOUT(smtp.isNull(), 20000);
+    QTest::qWait(100);
 }
 
 void TestSmtp::tlsToPlainPeerSendsNothing()
