@@ -116,7 +116,7 @@ const std::vector<Key> &keyTable()
         {"mail/smtpqq", Kind::Text, QStringLiteral("smtp.exmail.qq.com:465"), &CConfig::ms_mailSmtpQq},
         {"mail/smtp126", Kind::Text, QStringLiteral("smtp.126.com:465"), &CConfig::ms_mailSmtp126},
         {"mail/collect", Kind::Text, QStringLiteral("<quillfinch@163.com>"), &CConfig::ms_mailCollect},
-        {"mail/helpurl", Kind::Text, QStringLiteral("https://www.quillfinch.com/help/mail.html"),
+        {"mail/helpurl", Kind::Text, QStringLiteral("https://www.quillfinch.com/nd.jsp?id=14&_np=2_316"),
          &CConfig::ms_mailHelpUrl},
         {"mail/homeurl", Kind::Text, QStringLiteral("https://www.quillfinch.com"), &CConfig::ms_mailHomeUrl},
         {"main/shendiff", Kind::Int, 1000, &CConfig::ms_shendiff},
