@@ -4,6 +4,7 @@
 #include "core/CCommonFun.h"
 #include "core/CConfig.h"
 #include "modes/CGaoJiFunDlg.h"
+#include "modes/CShouSWdg.h"
 #include "ui/CTitleWidget.h"
 #include "ui/CToolWidget.h"
 #include "web/PageRecognition.h"
@@ -86,17 +87,20 @@ void CShowWebMw::buildInterface()
 // threads and so are queued.
 void CShowWebMw::createTabs()
 {
-    // Manual trial tab (CShouSWdg): created with this window as parent, then given m_countLabel, m_tipLabel,
-    // this window and a copy of the window title; then connected:
-    //   m_shouTab sigShouMoveMess()          -> m_mouseMove slotShouMoveMess()
-    //   m_mouseMove sigShouShenQFinish(bool) -> m_shouTab slotShouShenQFinish(bool)
-    // It is not built yet; its creation goes here.
+    // Manual trial tab.
+    m_shouTab = new CShouSWdg(this);
+    m_shouTab->setCountLabel(m_countLabel);
+    m_shouTab->setTipLabel(m_tipLabel);
+    m_shouTab->setMainWindow(this);
+    m_shouTab->setMainWindowTitle(windowTitle());
+    connect(m_shouTab, &CShouSWdg::sigShouMoveMess, m_mouseMove, &CMouseMove::slotShouMoveMess);
+    connect(m_mouseMove, &CMouseMove::sigShouShenQFinish, m_shouTab, &CShouSWdg::slotShouShenQFinish);
 
-    // Multi-account sync tab. Its list goes first to the manual tab (m_shouTab slotShouReceiveUrlList, to be
-    // connected here before slotQieHuan once that tab exists) and then to slotQieHuan, so that the manual tab
-    // has the list before it comes to the front.
+    // Multi-account sync tab. Its list goes first to the manual tab and then to slotQieHuan, so that the manual
+    // tab has the list before it comes to the front.
     m_gaojiTab = new CGaoJiFunDlg(this);
     m_gaojiTab->setLoginNameSource([] { return currentLoginName; });
+    connect(m_gaojiTab, &CGaoJiFunDlg::sigSendUrlList, m_shouTab, &CShouSWdg::slotShouReceiveUrlList);
     connect(m_gaojiTab, &CGaoJiFunDlg::sigSendUrlList, this, &CShowWebMw::slotQieHuan);
 
     // Random automatic trial tab (CZhiSWdg), only when CConfig::ms_showzhi is 1: created like the manual tab,
@@ -110,7 +114,8 @@ void CShowWebMw::createTabs()
 
     connect(m_tabWidget, &QTabWidget::currentChanged, this, &CShowWebMw::slotSelectTab);
 
-    // In this order: "手动试用" (m_shouTab, once built), "多账户自动试用", "随机自动试用" (m_zhiTab, when created).
+    // In this order: "手动试用", "多账户自动试用", "随机自动试用" (m_zhiTab, when created).
+    addTabPage(m_shouTab, QStringLiteral("手动试用"));
     addTabPage(m_gaojiTab, QStringLiteral("多账户自动试用"));
     m_tabWidget->setStyleSheet(kTabStyle);
 }

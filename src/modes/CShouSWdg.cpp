@@ -1,0 +1,269 @@
+#include "modes/CShouSWdg.h"
+
+#include "answer/ApplicationRecording.h"
+#include "core/AppGlobals.h"
+#include "core/CCommonFun.h"
+#include "core/CConfig.h"
+#include "modes/SearchText.h"
+#include "persistence/CResultDatabase.h"
+#include "web/CWebPage.h"
+#include "web/PageRecognition.h"
+#include "web/PageScripts.h"
+#include "web/WebWait.h"
+
+#include <QDebug>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+namespace {
+
+const QString kApplyingText = QStringLiteral("<font size=5>正在试用途中...</font>");
+const QString kPersonalDataText = QStringLiteral("<font size=5 color=white>获取失败,需手动填写个人信息才可申请</font>");
+const QString kNoAnswerText = QStringLiteral("<font color=white size=5>抱歉，软件未找到答案，自己查看下吧</font>");
+
+} // namespace
+
+CShouSWdg::CShouSWdg(QWidget *parent) : CTabPage(parent)
+{
+    m_successCount = G_TODAYSUCCESS;
+    if (G_COMMONFUN)
+        G_COMMONFUN->setBackgroundColor(this);
+
+    m_answerButton = new QPushButton(QStringLiteral("获取答案自动试用（F2）"), this);
+    m_answerButton->setShortcut(QKeySequence(Qt::Key_F2));
+    m_answerButton->setEnabled(false);
+    m_findButton = new QPushButton(QStringLiteral("关键字查找或网址直达"), this);
+    m_backButton = new QPushButton(QStringLiteral("返回上一页"), this);
+    decorateButton(m_answerButton, QStringLiteral(":/image/content/answer.png"));
+    decorateButton(m_findButton, QStringLiteral(":/image/content/find.png"));
+    decorateButton(m_backButton, QStringLiteral(":/image/content/return.png"));
+    connect(m_answerButton, &QPushButton::clicked, this, &CShouSWdg::slotAnswerButton);
+    connect(m_findButton, &QPushButton::clicked, this, &CShouSWdg::slotFindKeyButton);
+    connect(m_backButton, &QPushButton::clicked, webView(), &QWebEngineView::back);
+
+    buttonRow()->addWidget(m_findButton);
+    buttonRow()->addWidget(m_answerButton);
+    buttonRow()->addWidget(m_backButton);
+    buttonRow()->addStretch();
+
+    // A zero timer, not a posted event: with the GLib event dispatcher, a wait entered while a posted event is
+    // delivered gets no answers from the web engine until some other input arrives.
+    m_finishTimer = new QTimer(this);
+    m_finishTimer->setSingleShot(true);
+    m_finishTimer->setInterval(0);
+    connect(m_finishTimer, &QTimer::timeout, this, &CShouSWdg::handlePendingLoad);
+
+    m_homeAddress = CConfig::ms_lurl;
+    loadAddress(m_homeAddress);
+}
+
+void CShouSWdg::loadAddress(const QString &address)
+{
+    webView()->load(QUrl(address));
+}
+
+void CShouSWdg::slotFinishWeb(bool ok)
+{
+    // The signal comes from inside the web engine's own task, and a handler may still be waiting for an earlier
+    // page. The newest load is handled once the running handler has returned; the running one sees that its
+    // page is stale and stops.
+    ++m_loadSerial;
+    m_pendingOk = ok;
+    if (ok)
+        m_answerButton->setEnabled(false);
+    if (m_pendingLoad)
+        return;
+    m_pendingLoad = true;
+    if (!m_handling)
+        m_finishTimer->start();
+}
+
+void CShouSWdg::handlePendingLoad()
+{
+    if (m_handling || !m_pendingLoad)
+        return;
+    m_pendingLoad = false;
+    m_handling = true;
+    handleFinishedLoad(m_pendingOk, m_loadSerial);
+    m_handling = false;
+    if (m_pendingLoad)
+        m_finishTimer->start();
+}
+
+void CShouSWdg::handleFinishedLoad(bool ok, quint64 serial)
+{
+    if (!ok) {
+        qDebug() << "页面加载未完成退出";
+        return;
+    }
+    m_answerButton->setEnabled(false);
+    // Not waited for: the page only moves sideways when it is wider than the view.
+    webPage()->runJavaScript(PageScripts::scrollTo(100, 0));
+
+    const QString html = pageHtml();
+    // A newer load can finish during each wait below; its page is the one that counts.
+    if (serial != m_loadSerial)
+        return;
+    autoLogin(m_homeAddress);
+    if (serial != m_loadSerial)
+        return;
+
+    switch (PageRecognition::recognise(html)) {
+    case PageRecognition::PageKind::LoggedIn:
+        captureLoginName();
+        qDebug() << "已经成功登录到淘宝";
+        m_homeAddress = CConfig::ms_shouurl;
+        qDebug() << "首页面地址:" << m_homeAddress;
+        loadAddress(m_homeAddress);
+        break;
+    case PageRecognition::PageKind::ClosedOrApplied:
+        qDebug() << "此页面已经提交过申请啦 人获得该试用品 申请已结束，名单审核中，因此退出";
+        if (m_syncMode) {
+            // The failure belongs to the address replayed now, not to the last open trial page.
+            m_trialUrl = QUrl(m_syncUrl);
+            m_trialTitle = PageRecognition::trialTitle(html);
+            slotShouShenQFinish(false);
+        }
+        break;
+    case PageRecognition::PageKind::OpenTrial: {
+        m_trialTitle.clear();
+        m_trialUrl = webView()->url();
+        m_trialTitle = PageRecognition::trialTitle(html);
+        const bool found = findAnswer(html, m_question, m_answer, 0);
+        if (serial != m_loadSerial)
+            return;
+        if (found) {
+            m_answerButton->setEnabled(true);
+            if (m_syncMode)
+                slotAnswerButton();
+        } else if (PageRecognition::needsPersonalData(m_question)) {
+            setTipText(kPersonalDataText);
+        } else {
+            qDebug() << "页面问题没有找到或者答案的网址非正常,因此进入下一条";
+            setTipText(kNoAnswerText);
+        }
+        break;
+    }
+    case PageRecognition::PageKind::Other:
+        break;
+    }
+}
+
+void CShouSWdg::slotAnswerButton()
+{
+    writeAnswer(m_answer);
+
+    const bool inFront = G_COMMONFUN->foregroundWindowTitle() == m_mainTitle &&
+                         G_COMMONFUN->foregroundProcessName().compare(G_EXENAME, Qt::CaseInsensitive) == 0;
+    setTipText(kApplyingText);
+    if (inFront) {
+        emit sigShouMoveMess();
+        return;
+    }
+    qDebug() << "窗体非程序窗口 因此强制将程序切换当前窗口";
+    if (!G_COMMONFUN->raiseWindowByTitle(m_mainTitle)) {
+        qDebug() << "setTopWindow is error";
+        return;
+    }
+    if (m_mainWindow) {
+        m_mainWindow->showMaximized();
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            m_mainWindow->setGeometry(screen->availableGeometry());
+    }
+    emit sigShouMoveMess();
+}
+
+void CShouSWdg::slotShouShenQFinish(bool succeeded)
+{
+    const QString now = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    if (succeeded) {
+        ++m_successCount;
+        qDebug() << "申请成功" << now;
+        ApplicationRecording::updateDailySuccess();
+        m_lastSucceeded = true;
+    } else {
+        ++m_failCount;
+        qDebug() << "申请失败" << now;
+        m_lastSucceeded = false;
+    }
+    ApplicationRecording::refreshCounters(false, m_lastSucceeded, m_successCount, m_failCount, m_countLabel, m_tipLabel,
+                                          this);
+    ApplicationRecording::recordApplication(m_trialTitle, m_trialUrl.toString(), succeeded ? 1 : 0);
+
+    m_syncMode = false;
+    m_syncUrls.removeOne(m_syncUrl);
+    if (m_syncUrls.isEmpty())
+        return;
+    m_syncMode = true;
+    m_syncUrl = m_syncUrls.constFirst();
+    qDebug() << "同步的网址:" << m_syncUrl;
+    loadAddress(m_syncUrl);
+}
+
+void CShouSWdg::slotShouReceiveUrlList(const QStringList &urls)
+{
+    if (urls.isEmpty())
+        return;
+    m_syncMode = true;
+    m_syncUrls = urls;
+    m_syncUrl = urls.constFirst();
+    qDebug() << "同步的网址:" << m_syncUrl;
+    loadAddress(m_syncUrl);
+}
+
+void CShouSWdg::slotFindKeyButton()
+{
+    qDebug() << "点击关键字查找按钮";
+    auto *dialog = new QDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    dialog->setWindowTitle(QStringLiteral("查找"));
+    dialog->setFixedSize(508, 105);
+    if (G_COMMONFUN)
+        G_COMMONFUN->setBackgroundColor(dialog);
+
+    m_keyEdit = new QLineEdit(dialog);
+    auto *okButton = new QPushButton(QStringLiteral("确定"), dialog);
+    connect(okButton, &QPushButton::clicked, this, &CShouSWdg::slotStartFind);
+    connect(okButton, &QPushButton::clicked, dialog, &QDialog::close);
+
+    auto *fieldRow = new QHBoxLayout;
+    fieldRow->addWidget(new QLabel(QStringLiteral("关键字或网址:"), dialog));
+    fieldRow->addWidget(m_keyEdit);
+    auto *buttonRow = new QHBoxLayout;
+    buttonRow->addStretch();
+    buttonRow->addWidget(okButton);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addLayout(fieldRow);
+    layout->addLayout(buttonRow);
+    dialog->show();
+}
+
+void CShouSWdg::slotStartFind()
+{
+    if (!m_keyEdit)
+        return;
+    const QString text = m_keyEdit->text().trimmed();
+    if (text.isEmpty())
+        return;
+    if (SearchText::isAddress(text)) {
+        loadAddress(SearchText::completeAddress(text));
+        return;
+    }
+    const QPointer<CWebPage> page(webPage());
+    if (!WebWait::load(page, QUrl(m_homeAddress)) || !page)
+        return;
+    WebWait::runScript(page, PageScripts::setFieldValue(QStringLiteral("q"), text));
+    if (page)
+        WebWait::runScript(page, PageScripts::clickSubmitButtons(QStringLiteral("button[class=btn-list]")));
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "web/CTabPage.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+class QPushButton;
+class QTimer;
+
+// The manual trial tab: the user browses the trial centre, the tab finds each open trial's answer by itself,
+// and F2 writes it and has the worker press the page's buttons; it also replays the sync tab's address lists.
+class CShouSWdg : public CTabPage
+{
+    Q_OBJECT
+
+public:
+    explicit CShouSWdg(QWidget *parent = nullptr);
+
+    QPushButton *answerButton() const { return m_answerButton; }
+    QPushButton *findButton() const { return m_findButton; }
+    QPushButton *backButton() const { return m_backButton; }
+    QLineEdit *keyEdit() const { return m_keyEdit; }
+    QString homeAddress() const { return m_homeAddress; }
+    QUrl trialUrl() const { return m_trialUrl; }
+    QString trialTitle() const { return m_trialTitle; }
+    QString answer() const { return m_answer; }
+    int successCount() const { return m_successCount; }
+    int failCount() const { return m_failCount; }
+    bool syncMode() const { return m_syncMode; }
+    QStringList syncUrls() const { return m_syncUrls; }
+
+signals:
+    void sigShouMoveMess();
+
+public slots:
+    void slotShouShenQFinish(bool succeeded);
+    void slotAnswerButton();
+    void slotFindKeyButton();
+    void slotStartFind();
+    void slotShouReceiveUrlList(const QStringList &urls);
+
+protected slots:
+    void slotFinishWeb(bool ok) override;
+
+private:
+    void handlePendingLoad();
+    void handleFinishedLoad(bool ok, quint64 serial);
+    void loadAddress(const QString &address);
+
+    QPushButton *m_answerButton = nullptr;
+    QPushButton *m_findButton = nullptr;
+    QPushButton *m_backButton = nullptr;
+    QPointer<QLineEdit> m_keyEdit;
+
+    QString m_homeAddress;
+    QUrl m_trialUrl;
+    QString m_trialTitle;
+    QString m_question;
+    QString m_answer;
+    bool m_lastSucceeded = false;
+    QStringList m_syncUrls;
+    QString m_syncUrl;
+    bool m_syncMode = false;
+
+    int m_successCount = 0; // resumes from today's stored count
+    int m_failCount = 0;    // not stored: zero after every start
+    // Counts finished loads: a handler that waited while a newer load finished drops its stale page.
+    quint64 m_loadSerial = 0;
+    bool m_pendingLoad = false;
+    bool m_pendingOk = false;
+    bool m_handling = false;
+    QTimer *m_finishTimer = nullptr;
+};
