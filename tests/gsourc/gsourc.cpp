@@ -8,6 +8,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -28,6 +29,21 @@ bool splitAddress(const std::string &address, std::string &host, int &port, std:
     host = authority.substr(0, colon);
     port = colon == std::string::npos ? 80 : std::atoi(authority.c_str() + colon + 1);
     return port > 0 && port < 65536;
+}
+
+bool complete(const std::string &response)
+{
+    const std::size_t end = response.find("\r\n\r\n");
+    if (end == std::string::npos)
+        return false;
+    std::string headers = response.substr(0, end);
+    for (char &c : headers)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::size_t field = headers.find("\r\ncontent-length:");
+    if (field == std::string::npos)
+        return false;
+    const std::size_t length = std::strtoul(headers.c_str() + field + 17, nullptr, 10);
+    return response.size() >= end + 4 + length;
 }
 
 } // namespace
@@ -59,10 +75,14 @@ extern "C" __attribute__((visibility("default"))) const char *get_source(const c
         const std::string request = "GET " + target + " HTTP/1.0\r\nHost: " + host + ":" + std::to_string(port) +
                                     "\r\nConnection: close\r\n\r\n";
         if (send(fd, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
+            // The server may keep the connection open: stop once Content-Length bytes of body are in.
             char buffer[8192];
             ssize_t n = 0;
-            while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0)
+            while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0) {
                 response.append(buffer, static_cast<std::size_t>(n));
+                if (complete(response))
+                    break;
+            }
         }
     }
     close(fd);
