@@ -1,0 +1,133 @@
+// Times the answer lookup by method 1 against a bare HTTP GET of the same item page, side by side in one
+// run against the simulator. Last line: "answer_lookup ratio <lookup / bare GET>" (medians).
+
+#include "answer/CAnswerLookup.h"
+#include "core/CConfig.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// The GET as plainly as Qt does it: a manager, a request, the body.
+QByteArray bareGet(const QUrl &url)
+{
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = manager.get(QNetworkRequest(url));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QByteArray body = reply->readAll();
+    delete reply;
+    return body;
+}
+
+double median(std::vector<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return double(values[values.size() / 2]);
+}
+
+// As in the program without the "debug" and "dbgview" markers: progress lines go nowhere.
+void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+int fail(const char *message)
+{
+    std::fprintf(stderr, "bench_answer_lookup: %s\n", message);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(quiet);
+    QTemporaryDir folder;
+    const QString config = folder.filePath(QStringLiteral("cxauto.xdv"));
+
+    QProcess sim;
+    sim.start(QStringLiteral(QF_BIN_DIR "/trialsim"),
+              {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--write-config"), config});
+    QString base;
+    static const QRegularExpression listening(QStringLiteral("listening on (\\S+)"));
+    for (int i = 0; i < 50 && base.isEmpty() && sim.waitForReadyRead(200); ++i) {
+        const auto match = listening.match(QString::fromUtf8(sim.readAllStandardOutput()));
+        if (match.hasMatch())
+            base = match.captured(1);
+    }
+    if (base.isEmpty())
+        return fail("the simulator did not start");
+    QSettings settings(config, QSettings::IniFormat);
+    CConfig::ms_tmallPrefix = settings.value(QStringLiteral("main/tmallprefix")).toString();
+    CConfig::ms_taobaoPrefix = settings.value(QStringLiteral("main/taobaoprefix")).toString();
+
+    QJsonObject trial;
+    for (const QJsonValue &v : QJsonDocument::fromJson(bareGet(QUrl(base + QStringLiteral("/__sim/trials")))).array()) {
+        const QJsonObject o = v.toObject();
+        if (o.value(QStringLiteral("state")).toString() == u"open" &&
+            o.value(QStringLiteral("shape")).toString() == u"plain") {
+            trial = o;
+            break;
+        }
+    }
+    if (trial.isEmpty())
+        return fail("no open trial with a plain attribute list");
+    const QString trialHtml = CConfig::fetchPage(trial.value(QStringLiteral("url")).toString(), 30000);
+    const QUrl item(trial.value(QStringLiteral("item")).toString());
+
+    CAnswerLookup::Fetchers fetchers;
+    fetchers.plain = [](const QString &address) { return CConfig::fetchPage(address, 30000); };
+    CAnswerLookup lookup(fetchers);
+
+    constexpr int kRounds = 300;
+    std::vector<qint64> lookupNs;
+    std::vector<qint64> getNs;
+    QElapsedTimer timer;
+    for (int i = 0; i < kRounds + 20; ++i) {
+        QString question;
+        QString answer;
+        timer.start();
+        const bool found = lookup.findAnswer(trialHtml, question, answer, 1);
+        const qint64 lookupTime = timer.nsecsElapsed();
+        if (!found || answer != trial.value(QStringLiteral("answer")).toString())
+            return fail("the lookup did not find the expected answer");
+        timer.start();
+        if (bareGet(item).isEmpty())
+            return fail("the bare GET returned nothing");
+        const qint64 getTime = timer.nsecsElapsed();
+        if (i >= 20) { // the first rounds warm up sockets and caches
+            lookupNs.push_back(lookupTime);
+            getNs.push_back(getTime);
+        }
+    }
+    sim.terminate();
+    sim.waitForFinished(5000);
+
+    const double lookupMedian = median(lookupNs);
+    const double getMedian = median(getNs);
+    std::printf("lookup by method 1: median %.3f ms over %d rounds\n", lookupMedian / 1e6, kRounds);
+    std::printf("bare GET:           median %.3f ms over %d rounds\n", getMedian / 1e6, kRounds);
+    std::printf("answer_lookup ratio %.3f\n", lookupMedian / getMedian);
+    return 0;
+}
