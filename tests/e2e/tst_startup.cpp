@@ -1,3 +1,4 @@
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -6,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <signal.h>
 
@@ -19,6 +21,18 @@ QStringList windowsTitled(const QString &title)
                                              QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
     search.waitForFinished(10000);
     return QString::fromUtf8(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Polls until a window with this exact title exists (or, with gone, no longer exists).
+bool waitForWindow(const QString &title, int limitMs, bool gone = false)
+{
+    QDeadlineTimer deadline(limitMs);
+    do {
+        if (windowsTitled(title).isEmpty() == gone)
+            return true;
+        QThread::msleep(100);
+    } while (!deadline.hasExpired());
+    return false;
 }
 
 } // namespace
@@ -58,8 +72,8 @@ private slots:
     {
         QFile::remove(m_home.filePath(QStringLiteral("cxauto.xdv")));
         auto program = start();
-        QStringList boxes;
-        QTRY_VERIFY_WITH_TIMEOUT(!(boxes = windowsTitled(QStringLiteral("错误"))).isEmpty(), 30000);
+        QVERIFY(waitForWindow(QStringLiteral("错误"), 30000));
+        const QStringList boxes = windowsTitled(QStringLiteral("错误"));
         // No main window is ever shown.
         QVERIFY(windowsTitled(QStringLiteral("QuillfinchV5.4.2")).isEmpty());
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
@@ -74,7 +88,7 @@ private slots:
         writeConfig();
         QFile(m_home.filePath(QStringLiteral("debug"))).open(QIODevice::WriteOnly);
         auto first = start();
-        QTRY_VERIFY_WITH_TIMEOUT(!windowsTitled(QStringLiteral("QuillfinchV5.4.2")).isEmpty(), 60000);
+        QVERIFY(waitForWindow(QStringLiteral("QuillfinchV5.4.2"), 60000));
 
         // The database with its three tables and today's row.
         {
@@ -111,9 +125,9 @@ private slots:
         // A copy killed outright does not block the next start.
         ::kill(pid_t(first->processId()), SIGKILL);
         QVERIFY(first->waitForFinished(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(QStringLiteral("QuillfinchV5.4.2")).isEmpty(), 10000);
+        QVERIFY(waitForWindow(QStringLiteral("QuillfinchV5.4.2"), 10000, true));
         auto third = start();
-        QTRY_VERIFY_WITH_TIMEOUT(!windowsTitled(QStringLiteral("QuillfinchV5.4.2")).isEmpty(), 60000);
+        QVERIFY(waitForWindow(QStringLiteral("QuillfinchV5.4.2"), 60000));
         third->terminate();
         QVERIFY(third->waitForFinished(10000));
     }
@@ -122,7 +136,7 @@ private slots:
     {
         writeConfig(QStringLiteral("[show]\ntitle=试用助手 QF\n"));
         auto program = start();
-        QTRY_VERIFY_WITH_TIMEOUT(!windowsTitled(QStringLiteral("试用助手 QF")).isEmpty(), 60000);
+        QVERIFY(waitForWindow(QStringLiteral("试用助手 QF"), 60000));
         program->terminate();
         QVERIFY(program->waitForFinished(10000));
     }
