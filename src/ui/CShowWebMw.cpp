@@ -5,6 +5,7 @@
 #include "core/CConfig.h"
 #include "modes/CGaoJiFunDlg.h"
 #include "modes/CShouSWdg.h"
+#include "modes/CZhiSWdg.h"
 #include "ui/CTitleWidget.h"
 #include "ui/CToolWidget.h"
 #include "web/PageRecognition.h"
@@ -103,20 +104,27 @@ void CShowWebMw::createTabs()
     connect(m_gaojiTab, &CGaoJiFunDlg::sigSendUrlList, m_shouTab, &CShouSWdg::slotShouReceiveUrlList);
     connect(m_gaojiTab, &CGaoJiFunDlg::sigSendUrlList, this, &CShowWebMw::slotQieHuan);
 
-    // Random automatic trial tab (CZhiSWdg), only when CConfig::ms_showzhi is 1: created like the manual tab,
-    // then connected:
-    //   m_zhiTab sigClickPostion(int,int)   -> m_mouseMove slotClickPostion(int,int)
-    //   m_zhiTab sigZhiMoveMess()           -> m_mouseMove slotZhiMoveMess()
-    //   m_mouseMove sigZhiShenQFinish(bool) -> m_zhiTab slotZhiShenQFinish(bool)
-    //   sigInitZhiTipLabel()                -> m_zhiTab slotInitZhiTipLabel()
-    //   sigShowZhiZhuPage()                 -> m_zhiTab slotShowZhiZhuPage()
-    // It is not built yet; its creation goes here.
+    // Random automatic trial tab, only when enabled (a change of the setting needs a restart).
+    if (CConfig::ms_showzhi == 1) {
+        m_zhiTab = new CZhiSWdg(this);
+        m_zhiTab->setCountLabel(m_countLabel);
+        m_zhiTab->setTipLabel(m_tipLabel);
+        m_zhiTab->setMainWindow(this);
+        m_zhiTab->setMainWindowTitle(windowTitle());
+        connect(m_zhiTab, &CZhiSWdg::sigClickPostion, m_mouseMove, &CMouseMove::slotClickPostion);
+        connect(m_zhiTab, &CZhiSWdg::sigZhiMoveMess, m_mouseMove, &CMouseMove::slotZhiMoveMess);
+        connect(m_mouseMove, &CMouseMove::sigZhiShenQFinish, m_zhiTab, &CZhiSWdg::slotZhiShenQFinish);
+        connect(this, &CShowWebMw::sigInitZhiTipLabel, m_zhiTab, &CZhiSWdg::slotInitZhiTipLabel);
+        connect(this, &CShowWebMw::sigShowZhiZhuPage, m_zhiTab, &CZhiSWdg::slotShowZhiZhuPage);
+    }
 
     connect(m_tabWidget, &QTabWidget::currentChanged, this, &CShowWebMw::slotSelectTab);
 
     // In this order: "手动试用", "多账户自动试用", "随机自动试用" (m_zhiTab, when created).
     addTabPage(m_shouTab, QStringLiteral("手动试用"));
     addTabPage(m_gaojiTab, QStringLiteral("多账户自动试用"));
+    if (m_zhiTab)
+        addTabPage(m_zhiTab, QStringLiteral("随机自动试用"));
     m_tabWidget->setStyleSheet(kTabStyle);
 }
 

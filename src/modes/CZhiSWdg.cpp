@@ -1,0 +1,337 @@
+#include "modes/CZhiSWdg.h"
+
+#include "answer/ApplicationRecording.h"
+#include "core/AppGlobals.h"
+#include "core/CCommonFun.h"
+#include "core/CConfig.h"
+#include "modes/CSpeciesWdg.h"
+#include "modes/CategoryPick.h"
+#include "modes/GridWalk.h"
+#include "ui/UiGlobals.h"
+#include "web/CWebPage.h"
+#include "web/PageRecognition.h"
+#include "web/PageScripts.h"
+#include "web/WebWait.h"
+
+#include <QDebug>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <QTime>
+#include <QTimer>
+#include <QWebEngineHistory>
+#include <QWebEngineView>
+
+#include <memory>
+
+namespace {
+
+const QString kListInProgress = QStringLiteral("正在进行");
+const QString kListComingSoon = QStringLiteral("近期预告");
+const QString kListReports = QStringLiteral("试用报告");
+const QString kOpenForAll = QStringLiteral("所有会员都可以免费申请");
+const QString kListAddressMark = QStringLiteral("&catid=");
+
+constexpr int kGridPauseMs = 2000;
+
+} // namespace
+
+CZhiSWdg::CZhiSWdg(QWidget *parent) : CTabPage(parent)
+{
+    m_clickX = CConfig::ms_zhi_x;
+    m_clickY = CConfig::ms_zhi_y;
+
+    auto *notice = new QLabel(kNoticeText, this);
+    m_startButton = new QPushButton(QStringLiteral("开始自动试用"), this);
+    decorateButton(m_startButton, QStringLiteral(":/image/content/answer.png"));
+    connect(m_startButton, &QPushButton::clicked, this, &CZhiSWdg::slotStartButton);
+    buttonRow()->addWidget(notice, 0, Qt::AlignLeft);
+    buttonRow()->addWidget(m_startButton, 0, Qt::AlignHCenter);
+    buttonRow()->addStretch();
+
+    connect(webPage(), &QWebEnginePage::loadStarted, this, [this] { m_sameDocumentTarget.clear(); });
+    connect(webPage(), &QWebEnginePage::urlChanged, this, &CZhiSWdg::onUrlChanged);
+}
+
+void CZhiSWdg::slotInitZhiTipLabel()
+{
+    if (!m_tipLabel)
+        return;
+    ApplicationRecording::refreshCounters(true, true, randomSuccessCount, 0, m_countLabel, m_tipLabel, this);
+    setTipText(QStringLiteral("<font size=5>点击开始按钮</font>"));
+}
+
+void CZhiSWdg::slotShowZhiZhuPage()
+{
+    // Scrolled once this load has finished (in slotFinishWeb), to the offset the walk uses.
+    m_scrollAfterLoad = true;
+    loadFully(QUrl(CConfig::ms_shouurl));
+}
+
+void CZhiSWdg::slotStartButton()
+{
+    qDebug() << "点击自动试用开始按钮";
+    auto *chooser = new CSpeciesWdg(this);
+    chooser->setWindowTitle(QStringLiteral("自动试用商品种类"));
+    connect(chooser, &CSpeciesWdg::sigZiComm, this, &CZhiSWdg::slotZhiComm);
+    chooser->show();
+    chooser->move((G_SCREENWIDTH - chooser->width()) / 2, (G_SCREENHEIGHT - chooser->height()) / 2);
+}
+
+void CZhiSWdg::slotZhiComm()
+{
+    // Nothing ticked leaves nothing to walk: say so now rather than log in for a run that cannot start.
+    if (CConfig::ms_deidList.isEmpty()) {
+        qDebug() << "没有选择试用商品种类";
+        endRun(kNothingChosenText);
+        return;
+    }
+    m_waitLogin = true;
+    m_listUrl = QUrl(CConfig::ms_lurl);
+    loadFully(m_listUrl);
+}
+
+void CZhiSWdg::slotOpenUrl(const QUrl &url)
+{
+    qDebug().noquote() << QStringLiteral("url*******") + url.toString();
+    loadFully(url);
+}
+
+QUrl CZhiSWdg::pickCategoryPage(QString &entry)
+{
+    const std::optional<CategoryPick::Pick> pick =
+        CategoryPick::pick(CConfig::ms_deidList, usedCategoryIds, CConfig::ms_mourl, G_RANDOM.generate());
+    if (!pick)
+        return {};
+    entry = pick->entry;
+    qDebug() << "cat_id随机id为:" << pick->id;
+    return QUrl(pick->address);
+}
+
+bool CZhiSWdg::finishCategory()
+{
+    if (!G_CONFIG)
+        return CConfig::ms_deidList.isEmpty();
+    if (CategoryPick::dropCategory(*G_CONFIG, m_speciesItem))
+        return true;
+    slotZhiShenQFinish(false);
+    return false;
+}
+
+bool CZhiSWdg::loadNextCategoryPage()
+{
+    m_listUrl = pickCategoryPage(m_speciesItem);
+    if (m_listUrl.isEmpty()) {
+        endRun(kNothingLeftText);
+        return false;
+    }
+    loadFully(m_listUrl);
+    return true;
+}
+
+void CZhiSWdg::endRun(const QString &message)
+{
+    // The run ends here: no list page is walked again until the start button begins a new run.
+    m_listWalk = false;
+    m_waitLogin = false;
+    setTipText(message);
+    if (G_COMMONFUN)
+        G_COMMONFUN->messageBox(QStringLiteral("提示"), message, this);
+}
+
+bool CZhiSWdg::onlyFragmentDiffers(const QUrl &target) const
+{
+    const QUrl current = webView()->url();
+    return target != current && target.hasFragment() &&
+           target.adjusted(QUrl::RemoveFragment) == current.adjusted(QUrl::RemoveFragment);
+}
+
+void CZhiSWdg::loadFully(const QUrl &url)
+{
+    m_sameDocumentTarget = onlyFragmentDiffers(url) ? url : QUrl();
+    webView()->load(url);
+}
+
+void CZhiSWdg::goBack()
+{
+    QWebEngineHistory *history = webView()->history();
+    m_sameDocumentTarget =
+        history->canGoBack() && onlyFragmentDiffers(history->backItem().url()) ? history->backItem().url() : QUrl();
+    webView()->back();
+}
+
+void CZhiSWdg::onUrlChanged(const QUrl &url)
+{
+    // Only the fragment changed (another category page of the same list document, or back() to one): the engine
+    // navigates inside the page and reports no finished load, so the walk would wait for ever. A reload of the
+    // new address is a real load that finishes like any other.
+    if (m_sameDocumentTarget.isEmpty() || url != m_sameDocumentTarget)
+        return;
+    m_sameDocumentTarget.clear();
+    qDebug().noquote() << QStringLiteral("reload ") + url.toString();
+    webView()->reload();
+}
+
+void CZhiSWdg::slotFinishWeb(bool ok)
+{
+    if (!ok) {
+        qDebug() << "页面加载未完成退出";
+        return;
+    }
+    if (m_scrollAfterLoad) {
+        m_scrollAfterLoad = false;
+        webPage()->runJavaScript(PageScripts::scrollTo(0, CConfig::ms_zhiScrollY));
+    }
+    if (startPositionChanged) {
+        m_clickX = CConfig::ms_zhi_x;
+        m_clickY = CConfig::ms_zhi_y;
+        startPositionChanged = false;
+    }
+    // The page's HTML is taken by callback, not by waiting for it here: a local wait started at this point can
+    // hold the engine's answer until the wait's time limit. A later load makes this one's answer stale.
+    const int serial = ++m_loadSerial;
+    auto handled = std::make_shared<bool>(false);
+    QPointer<CZhiSWdg> self(this);
+    webPage()->toHtml([self, serial, handled](const QString &html) {
+        if (*handled || !self || serial != self->m_loadSerial)
+            return;
+        *handled = true;
+        // Recognised from the event loop: the step waits for the page again, which it cannot do inside this
+        // callback of the engine.
+        QTimer::singleShot(0, self, [self, html] { self->recognisePage(html); });
+    });
+    QTimer::singleShot(WebWait::defaultLimitMs(), this, [this, serial, handled] {
+        if (*handled || serial != m_loadSerial)
+            return;
+        *handled = true;
+        qDebug() << "page html time limit reached";
+        recognisePage(QString());
+    });
+}
+
+void CZhiSWdg::recognisePage(const QString &html)
+{
+    const QUrl address = webView()->url();
+    qDebug().noquote() << QStringLiteral("currenturl") + address.toString();
+    autoLogin(address.toString());
+
+    if (m_waitLogin && html.contains(PageRecognition::kLoggedIn)) {
+        m_listWalk = true;
+        captureLoginName();
+        m_waitLogin = false;
+        qDebug() << "已经成功登录到淘宝";
+        m_listUrl = pickCategoryPage(m_speciesItem);
+        if (m_listUrl.isEmpty()) {
+            endRun(kNothingLeftText);
+            return;
+        }
+        qDebug().noquote() << QStringLiteral("首页面地址:") + m_listUrl.toString();
+        setTipText(QStringLiteral("<font size=5>正在登陆试用首页面...</font>"));
+        loadFully(m_listUrl);
+    } else if (html.contains(kListInProgress) && html.contains(kListComingSoon) && html.contains(kListReports)) {
+        if (m_listWalk)
+            gridStep();
+    } else if (m_answer.isEmpty() && !m_lookupRunning && html.contains(kOpenForAll)) {
+        applicationStep(html);
+    } else if (html.contains(PageRecognition::kResultsOut) || html.contains(PageRecognition::kClosed)) {
+        if (finishCategory()) {
+            // The last chosen category is over: the run ends on this page.
+            m_listWalk = false;
+            if (G_COMMONFUN)
+                G_COMMONFUN->messageBox(QStringLiteral("提示"), kAllFinishedText, this);
+        }
+    } else if (html.contains(PageRecognition::kAlreadyApplied)) {
+        qDebug() << "此页面已经提交过申请啦,因此进入下一条";
+        slotZhiShenQFinish(false);
+    }
+}
+
+void CZhiSWdg::gridStep()
+{
+    // Not waited for: the pause below gives the page time to scroll.
+    webPage()->runJavaScript(PageScripts::scrollTo(0, CConfig::ms_zhiScrollY));
+    qDebug().noquote() << QStringLiteral("目前首页面地址:") + m_listUrl.toString();
+    // A blocking pause, as the walk has always had: no handler of the tab runs while the list page settles.
+    QThread::msleep(kGridPauseMs);
+    qDebug() << "ms_zhi_x" << CConfig::ms_zhi_x;
+    qDebug() << "ms_zhi_h" << CConfig::ms_zhi_h;
+    qDebug() << "ms_zhi_w" << CConfig::ms_zhi_w;
+    qDebug() << "ms_zhi_y" << CConfig::ms_zhi_y;
+
+    const GridWalk::Step step = GridWalk::next(m_clickNum, m_clickX, m_clickY, GridWalk::fromSettings());
+    m_clickNum = step.clickNum;
+    m_clickX = step.clickX;
+    m_clickY = step.clickY;
+    if (step.newPage) {
+        // No click now: the new page's own load asks for its first one. A click sent while it loads would open an
+        // item outside the count (its first, once more) and put every later click one step ahead of its page.
+        loadNextCategoryPage();
+        return;
+    }
+    qDebug() << "m_clickNum" << m_clickNum;
+    qDebug() << "m_clickX" << m_clickX;
+    qDebug() << "m_clickY" << m_clickY;
+    emit sigClickPostion(m_clickX, m_clickY);
+}
+
+void CZhiSWdg::applicationStep(const QString &html)
+{
+    m_itemName.clear();
+    m_shenUrl = webView()->url();
+    m_itemName = PageRecognition::textBetween(html, PageRecognition::kTitleStart, PageRecognition::kTitleEnd);
+    qDebug().noquote() << QStringLiteral("m_shenUrl") + m_shenUrl.toString();
+
+    m_lookupRunning = true;
+    const bool found = findAnswer(html, m_question, m_answer, 1);
+    m_lookupRunning = false;
+    if (!found) {
+        qDebug() << "页面问题没有找到或者答案的网址非正常,因此进入下一条";
+        slotZhiShenQFinish(false);
+        return;
+    }
+
+    writeAnswer(m_answer);
+    const bool inFront = G_COMMONFUN && G_COMMONFUN->foregroundWindowTitle() == m_mainTitle &&
+                         G_COMMONFUN->foregroundProcessName().toLower() == G_EXENAME.toLower();
+    setTipText(QStringLiteral("<font size=5>正在试用途中...</font>"));
+    if (inFront) {
+        emit sigZhiMoveMess();
+        return;
+    }
+    qDebug() << "窗体非程序窗口 因此强制将程序切换当前窗口";
+    const QString title = m_mainWindow ? m_mainWindow->windowTitle() : m_mainTitle;
+    if (!G_COMMONFUN || !G_COMMONFUN->raiseWindowByTitle(title))
+        return;
+    if (m_mainWindow) {
+        m_mainWindow->showMaximized();
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            m_mainWindow->setGeometry(screen->availableGeometry());
+    }
+    emit sigZhiMoveMess();
+}
+
+void CZhiSWdg::slotZhiShenQFinish(bool succeeded)
+{
+    qDebug() << "slotZhiShenQFinish";
+    if (succeeded) {
+        ++randomSuccessCount;
+        qDebug() << "最后结束时间:" << QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+        // One more success for the day: the stored count only grows, whichever tab succeeded.
+        ApplicationRecording::updateDailySuccess();
+        if (G_CONFIG)
+            G_CONFIG->readAll();
+        ApplicationRecording::refreshCounters(false, true, randomSuccessCount, 0, m_countLabel, m_tipLabel, this);
+        if (randomSuccessCount > 20)
+            setTipText(QStringLiteral("<font color=white size=5>淘宝试用上限已到...</font>"));
+        ApplicationRecording::recordApplication(m_itemName, m_shenUrl.toString(), 1);
+    }
+    const QUrl address = webView()->url();
+    qDebug().noquote() << QStringLiteral("urlxxxxxxxxxxx") + address.toString();
+    if (!address.toString().contains(kListAddressMark))
+        goBack();
+    m_answer.clear();
+}

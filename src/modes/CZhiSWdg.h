@@ -1,0 +1,89 @@
+#pragma once
+
+#include "web/CTabPage.h"
+
+#include <QString>
+#include <QUrl>
+
+class QPushButton;
+
+// The random automatic trial tab: after the login it walks the chosen categories' list pages, opens their items
+// by grid clicks of the mouse-action worker and applies for each trial without the user's help.
+class CZhiSWdg : public CTabPage
+{
+    Q_OBJECT
+
+public:
+    explicit CZhiSWdg(QWidget *parent = nullptr);
+
+    QPushButton *startButton() const { return m_startButton; }
+    bool waitingForLogin() const { return m_waitLogin; }
+    bool walking() const { return m_listWalk; }
+    int clickNum() const { return m_clickNum; }
+    QString speciesItem() const { return m_speciesItem; }
+    QUrl listUrl() const { return m_listUrl; }
+
+    static inline const QString kNoticeText = QStringLiteral(
+        "<font color='red' "
+        "><B>注意:初次使用自动试用，右边滚动条请不要拖动，并且需要设置些参数，请点击软件上方功能设置按钮---"
+        "随机试用设置文档按钮</B></font>");
+    static inline const QString kAllFinishedText =
+        QStringLiteral("<font color=red size=10>所选择的试用已经全部申请结束</font>");
+    // Our own texts for the runs that have nothing to pick (the choice was empty, or none is left to walk).
+    static inline const QString kNothingChosenText =
+        QStringLiteral("<font color=red size=5>没有选择试用商品种类,请重新点击开始按钮选择</font>");
+    static inline const QString kNothingLeftText =
+        QStringLiteral("<font color=red size=5>没有可以试用的商品种类了,自动试用已结束</font>");
+
+signals:
+    void sigClickPostion(int x, int y);
+    void sigZhiMoveMess();
+
+public slots:
+    void slotStartButton();
+    void slotZhiComm();
+    void slotZhiShenQFinish(bool succeeded);
+    void slotInitZhiTipLabel();
+    void slotOpenUrl(const QUrl &url) override;
+    void slotShowZhiZhuPage();
+
+protected slots:
+    void slotFinishWeb(bool ok) override;
+
+private:
+    // The next category page to walk, its entry into entry; empty when no category is chosen.
+    // The recognition of a finished load's page and the step it takes.
+    void recognisePage(const QString &html);
+    QUrl pickCategoryPage(QString &entry);
+    bool finishCategory();
+    void gridStep();
+    void applicationStep(const QString &html);
+    // Picks the next category page and loads it; false (and the run ended) when there is none.
+    bool loadNextCategoryPage();
+    void endRun(const QString &message);
+    // A load the engine always finishes with loadFinished, also when only the fragment differs.
+    void loadFully(const QUrl &url);
+    void goBack();
+    bool onlyFragmentDiffers(const QUrl &target) const;
+    void onUrlChanged(const QUrl &url);
+
+    QPushButton *m_startButton = nullptr;
+    bool m_waitLogin = false;
+    bool m_listWalk = false;
+    int m_clickNum = 0;
+    int m_clickX = 0;
+    int m_clickY = 0;
+    QString m_speciesItem;
+    QUrl m_listUrl;
+    QString m_itemName;
+    QUrl m_shenUrl;
+    QString m_question;
+    QString m_answer;
+    // The answer lookup is under way (it waits in nested loops, where a reload of the page can arrive).
+    bool m_lookupRunning = false;
+    // The list page shown when the tab is selected is scrolled to the walk's offset once it has loaded.
+    bool m_scrollAfterLoad = false;
+    int m_loadSerial = 0;
+    // Our own load or back() to this address changes only the fragment: its URL change gets a reload.
+    QUrl m_sameDocumentTarget;
+};
