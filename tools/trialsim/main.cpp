@@ -34,6 +34,8 @@ bool writeConfig(const QString &path, const TrialSimServer &server, const TrialS
     settings.setValue(QStringLiteral("main/tmallprefix"), QString(bases.tmall % u"/item.htm"));
     settings.setValue(QStringLiteral("main/taobaoprefix"), QString(bases.taobao % u"/item.htm"));
     settings.setValue(QStringLiteral("main/renew"), 0);
+    // The random automatic trial tab exists only with this set.
+    settings.setValue(QStringLiteral("show/showzhi"), 1);
     // A catalogue left from another run may have more groups; the reader would take them all.
     settings.remove(QStringLiteral("species"));
     const QStringList groups = server.catalogue().configGroups();
