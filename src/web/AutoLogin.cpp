@@ -24,7 +24,9 @@ int AutoLogin::autoLogin(const QString &addressText, QWebEnginePage *page)
         return 0;
     for (int i = 0; i < buttons; ++i)
         qDebug() << "autologin";
+    // Not waited for: the click replaces the page, and then the script's result never comes. A wait for it would
+    // hold every later wait of this page (the next page's handlers run inside it) until its time limit.
     if (buttons > 0)
-        WebWait::runScript(page, PageScripts::clickSubmitButtons(kSubmitSelector));
+        page->runJavaScript(PageScripts::clickSubmitButtons(kSubmitSelector));
     return buttons;
 }
