@@ -198,6 +198,9 @@ void CShouSWdg::slotShouShenQFinish(bool succeeded)
     }
     ApplicationRecording::refreshCounters(false, m_lastSucceeded, m_successCount, m_failCount, m_countLabel, m_tipLabel,
                                           this);
+    // What the tool bar now says, for whoever reads the log.
+    qDebug() << "计数:" << (m_countLabel ? m_countLabel->text() : QString())
+             << "提示:" << (m_tipLabel ? m_tipLabel->text() : QString());
     ApplicationRecording::recordApplication(m_trialTitle, m_trialUrl.toString(), succeeded ? 1 : 0);
 
     m_syncMode = false;
