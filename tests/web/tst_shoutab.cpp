@@ -1,0 +1,316 @@
+#include "../e2e/TrialSimProcess.h"
+
+#include "core/AppGlobals.h"
+#include "core/CCommonFun.h"
+#include "core/CConfig.h"
+#include "core/ProgramFolder.h"
+#include "modes/CShouSWdg.h"
+#include "persistence/CResultDatabase.h"
+#include "platform/fake/FakePlatform.h"
+#include "ui/CSoftSetDlg.h"
+#include "web/PageRecognition.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+#include <memory>
+
+namespace {
+
+const QString kTitle = QStringLiteral("QuillfinchShou");
+
+struct Record
+{
+    QString title;
+    QString address;
+    QString state;
+};
+
+QList<Record> records()
+{
+    QList<Record> result;
+    QSqlQuery query(QStringLiteral("select mname,murl,mstate from tbUser order by mid"), G_DATABASE);
+    while (query.next())
+        result.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString()});
+    return result;
+}
+
+int settingsDialogs()
+{
+    int count = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        count += qobject_cast<CSoftSetDlg *>(widget) && widget->isVisible() ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// The manual tab in a test window against the simulator, with a stand-in for the mouse-action worker that
+// answers each request with a scripted result: page recognition, the answer button's life cycle, the front
+// check, counting, records and the sync replay.
+class TestShouTab : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void answerButtonFollowsThePage_data();
+    void answerButtonFollowsThePage();
+    void frontCheckRaisesOrGivesUp_data();
+    void frontCheckRaisesOrGivesUp();
+    void syncReplayRecordsTheReplayedAddress();
+    void findDialogLoadsAnAddress();
+
+private:
+    QJsonObject trial(const QString &state, const QString &shape = {}) const;
+    bool waitForHandled(const QString &logText, int count = 1);
+
+    QTemporaryDir m_home;
+    QTemporaryDir m_appData;
+    FakePlatform m_platform;
+    std::unique_ptr<CCommonFun> m_common;
+    std::unique_ptr<TrialSimProcess> m_sim;
+    QJsonArray m_trials;
+    std::unique_ptr<QWidget> m_window;
+    CShouSWdg *m_tab = nullptr;
+    QLabel *m_countLabel = nullptr;
+    QLabel *m_tipLabel = nullptr;
+    QList<bool> m_workerAnswers; // what the stand-in worker answers, in turn
+    int m_workerRequests = 0;
+};
+
+namespace {
+QStringList g_log;
+void captureLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_log.append(message);
+}
+} // namespace
+
+void TestShouTab::initTestCase()
+{
+    qInstallMessageHandler(captureLog);
+    ProgramFolder::setPath(m_home.path());
+    QVERIFY(QFile::copy(QStringLiteral(QF_BIN_DIR "/geans.xde"), m_home.filePath(QStringLiteral("geans.xde"))));
+    G_EXENAME = QStringLiteral("quillfinch");
+    m_common = std::make_unique<CCommonFun>(m_platform);
+    m_sim = std::make_unique<TrialSimProcess>(QStringList{QStringLiteral("--write-config"),
+                                                          m_home.filePath(QStringLiteral("cxauto.xdv")),
+                                                          QStringLiteral("--login-account"), QStringLiteral("qfdemo")});
+    QString error;
+    QVERIFY2(m_sim->start(&error), qPrintable(error));
+    CConfig config(m_home.path(), m_platform);
+    config.readAll();
+    QCOMPARE(CConfig::ms_autologin, 1);
+    m_trials = m_sim->json(QStringLiteral("/__sim/trials")).array();
+    QVERIFY(CResultDatabase::openDatabase(m_appData.path(), m_home.path()));
+}
+
+void TestShouTab::init()
+{
+    g_log.clear();
+    m_workerAnswers.clear();
+    m_workerRequests = 0;
+    QVERIFY(m_sim->post(QStringLiteral("/__sim/reset"), {}).status == 200);
+    QSqlQuery(QStringLiteral("delete from tbUser"), G_DATABASE);
+    m_platform.foregroundTitle = kTitle;
+    m_platform.foregroundProcess = G_EXENAME;
+    m_platform.raiseResult = true;
+    m_platform.clearCalls();
+
+    m_window = std::make_unique<QWidget>();
+    m_window->setWindowTitle(kTitle);
+    m_countLabel = new QLabel(m_window.get());
+    m_tipLabel = new QLabel(m_window.get());
+    m_tab = new CShouSWdg(m_window.get());
+    // As in the main window's tab widget: a page inside the window, not a dialog of its own.
+    (new QVBoxLayout(m_window.get()))->addWidget(m_tab);
+    m_tab->setCountLabel(m_countLabel);
+    m_tab->setTipLabel(m_tipLabel);
+    m_tab->setMainWindow(m_window.get());
+    m_tab->setMainWindowTitle(kTitle);
+    // The worker's answer comes back queued, as from its thread.
+    connect(m_tab, &CShouSWdg::sigShouMoveMess, this, [this] {
+        const bool ok = m_workerAnswers.value(m_workerRequests++, true);
+        QMetaObject::invokeMethod(
+            m_tab, [this, ok] { m_tab->slotShouShenQFinish(ok); }, Qt::QueuedConnection);
+    });
+    m_window->resize(1400, 900);
+    // Logged in by itself from the login page, then on the trial list.
+    QVERIFY(waitForHandled(QStringLiteral("首页面地址:")));
+    QCOMPARE(m_tab->homeAddress(), CConfig::ms_shouurl);
+    QCOMPARE(currentLoginName, QStringLiteral("qfdemo"));
+}
+
+void TestShouTab::cleanup()
+{
+    m_window.reset();
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<CSoftSetDlg *>(widget))
+            delete widget;
+    }
+}
+
+QJsonObject TestShouTab::trial(const QString &state, const QString &shape) const
+{
+    for (const QJsonValue &t : m_trials) {
+        if (t[u"state"].toString() == state && (shape.isEmpty() || t[u"shape"].toString() == shape))
+            return t.toObject();
+    }
+    return {};
+}
+
+bool TestShouTab::waitForHandled(const QString &logText, int count)
+{
+    return QTest::qWaitFor([&] { return g_log.filter(logText).size() >= count; }, 40000);
+}
+
+void TestShouTab::answerButtonFollowsThePage_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("tip"); // a part of the tip line after the page was handled
+    QTest::newRow("open, answer found") << "open"
+                                        << "plain" << true << QString();
+    QTest::newRow("open, no answer") << "open"
+                                     << "missing" << false << QStringLiteral("抱歉，软件未找到答案");
+    QTest::newRow("personal data") << "personal" << QString() << false << QStringLiteral("需手动填写个人信息");
+    QTest::newRow("already applied") << "applied" << QString() << false << QString();
+    QTest::newRow("closed") << "closed" << QString() << false << QString();
+}
+
+void TestShouTab::answerButtonFollowsThePage()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, shape);
+    QFETCH(bool, enabled);
+    QFETCH(QString, tip);
+    const QJsonObject page = trial(state, shape);
+    QVERIFY(!page.isEmpty());
+    const qsizetype before = g_log.size();
+    m_tab->slotOpenUrl(QUrl(page[u"url"].toString()));
+    // Handled when the answer button lit up, a tip says why not, or the page was recognised as closed.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return m_tab->answerButton()->isEnabled() || m_tipLabel->text().contains(QStringLiteral("抱歉")) ||
+                   m_tipLabel->text().contains(QStringLiteral("需手动")) ||
+                   !g_log.mid(before).filter(QStringLiteral("因此退出")).isEmpty();
+        },
+        40000));
+    QTest::qWait(300);
+    QCOMPARE(m_tab->answerButton()->isEnabled(), enabled);
+    if (!tip.isEmpty())
+        QTRY_VERIFY(m_tipLabel->text().contains(tip));
+
+    // The button (F2, whose key press the end-to-end test makes) on a page without an answer does nothing;
+    // with one it asks the worker once.
+    QCOMPARE(m_tab->answerButton()->shortcut(), QKeySequence(Qt::Key_F2));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTest::mouseClick(m_tab->answerButton(), Qt::LeftButton);
+    QTest::qWait(500);
+    QCOMPARE(m_workerRequests, enabled ? 1 : 0);
+    if (enabled) {
+        QTRY_COMPARE(m_countLabel->text(), QStringLiteral("<font size=5>成功次数:%1 失败次数:0</font>").arg(1));
+        QCOMPARE(records().size(), 1);
+        QCOMPARE(records()[0].title, page[u"title"].toString());
+        QCOMPARE(records()[0].address, page[u"url"].toString());
+    }
+}
+
+void TestShouTab::frontCheckRaisesOrGivesUp_data()
+{
+    QTest::addColumn<QString>("foregroundTitle");
+    QTest::addColumn<QString>("foregroundProcess");
+    QTest::addColumn<bool>("raiseResult");
+    QTest::addColumn<bool>("raised");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("own window in front") << kTitle << "QUILLFINCH" << true << false << true;
+    QTest::newRow("same title, other program") << kTitle << "editor" << true << true << true;
+    QTest::newRow("other window, raised") << "编辑器"
+                                          << "quillfinch" << true << true << true;
+    QTest::newRow("other window, raise fails") << "编辑器"
+                                               << "editor" << false << true << false;
+}
+
+void TestShouTab::frontCheckRaisesOrGivesUp()
+{
+    QFETCH(QString, foregroundTitle);
+    QFETCH(QString, foregroundProcess);
+    QFETCH(bool, raiseResult);
+    QFETCH(bool, raised);
+    QFETCH(bool, asked);
+    m_tab->slotOpenUrl(QUrl(trial(QStringLiteral("open"), QStringLiteral("plain"))[u"url"].toString()));
+    QVERIFY(waitForHandled(QStringLiteral("答案是:")));
+    QTRY_VERIFY(m_tab->answerButton()->isEnabled());
+
+    m_platform.foregroundTitle = foregroundTitle;
+    m_platform.foregroundProcess = foregroundProcess;
+    m_platform.raiseResult = raiseResult;
+    m_platform.clearCalls();
+    m_tab->slotAnswerButton();
+    QTest::qWait(200);
+    QCOMPARE(m_platform.calls().contains(QStringLiteral("raise ") + kTitle), raised);
+    QCOMPARE(m_workerRequests, asked ? 1 : 0);
+    QCOMPARE(g_log.contains(QStringLiteral("setTopWindow is error")), !asked);
+    QVERIFY(m_tipLabel->text().contains(QStringLiteral("正在试用途中")) || asked);
+}
+
+void TestShouTab::syncReplayRecordsTheReplayedAddress()
+{
+    const QJsonObject first = trial(QStringLiteral("open"), QStringLiteral("plain"));
+    const QJsonObject applied = trial(QStringLiteral("applied"));
+    const QJsonObject third = trial(QStringLiteral("open"), QStringLiteral("nbsp"));
+    m_tab->slotShouReceiveUrlList({first[u"url"].toString(), applied[u"url"].toString(), third[u"url"].toString()});
+    QVERIFY(waitForHandled(QStringLiteral("计数:"), 3));
+    QCOMPARE(m_workerRequests, 2);
+    QVERIFY(!m_tab->syncMode());
+    QVERIFY(m_tab->syncUrls().isEmpty());
+    QCOMPARE(m_countLabel->text(), QStringLiteral("<font size=5>成功次数:2 失败次数:1</font>"));
+    // The applied page counts as a failure: the calibration warning and one settings dialog.
+    QCOMPARE(settingsDialogs(), 1);
+
+    const QList<Record> written = records();
+    QCOMPARE(written.size(), 3);
+    QCOMPARE(written[0].address, first[u"url"].toString());
+    QCOMPARE(written[0].state, QStringLiteral("申请成功"));
+    // Its own address and title, not those of the trial applied for before it.
+    QCOMPARE(written[1].address, applied[u"url"].toString());
+    QCOMPARE(written[1].title, applied[u"title"].toString());
+    QCOMPARE(written[1].state, QStringLiteral("申请失败"));
+    QCOMPARE(written[2].address, third[u"url"].toString());
+    QCOMPARE(written[2].title, third[u"title"].toString());
+    QCOMPARE(written[2].state, QStringLiteral("申请成功"));
+}
+
+void TestShouTab::findDialogLoadsAnAddress()
+{
+    const QJsonObject page = trial(QStringLiteral("open"), QStringLiteral("plain"));
+    for (int round = 0; round < 2; ++round)
+        m_tab->slotFindKeyButton();
+    // Every press builds a new dialog; the newest field is the one searched.
+    const QList<QDialog *> dialogs = m_tab->findChildren<QDialog *>();
+    QCOMPARE(dialogs.size(), 2);
+    QVERIFY(m_tab->keyEdit());
+    QCOMPARE(m_tab->keyEdit()->window()->size(), QSize(508, 105));
+    m_tab->keyEdit()->setText(QStringLiteral("  ") + page[u"url"].toString() + QStringLiteral(" "));
+    m_tab->slotStartFind();
+    QVERIFY(waitForHandled(QStringLiteral("答案是:")));
+    QCOMPARE(m_tab->webView()->url(), QUrl(page[u"url"].toString()));
+    QCOMPARE(m_tab->trialUrl(), QUrl(page[u"url"].toString()));
+}
+
+QTEST_MAIN(TestShouTab)
+#include "tst_shoutab.moc"
