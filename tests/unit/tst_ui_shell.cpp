@@ -8,6 +8,7 @@
 #include "platform/fake/FakePlatform.h"
 #include "ui/AboutUsDialog.h"
 #include "ui/CDailiDlg.h"
+#include "modes/CShouSWdg.h"
 #include "ui/CShowWebMw.h"
 #include "ui/CSoftExplainDlg.h"
 #include "ui/CSoftSetDlg.h"
@@ -125,11 +126,12 @@ private slots:
         connect(&window, &CShowWebMw::sigInitZhiTipLabel, this, [&order] { order << QStringLiteral("init"); });
         connect(&window, &CShowWebMw::sigShowZhiZhuPage, this, [&order] { order << QStringLiteral("show"); });
         QTabWidget *tabs = window.tabWidget();
-        QCOMPARE(tabs->count(), 1);
-        QCOMPARE(tabs->tabText(0), QStringLiteral("多账户自动试用"));
-        QCOMPARE(tabs->widget(0), window.gaojiTab());
-        // Stand-ins for the manual and the random trial tab around the sync tab.
-        tabs->insertTab(0, new QWidget, QStringLiteral("手动试用"));
+        QCOMPARE(tabs->count(), 2);
+        QCOMPARE(tabs->tabText(0), QStringLiteral("手动试用"));
+        QVERIFY(qobject_cast<CShouSWdg *>(tabs->widget(0)));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("多账户自动试用"));
+        QCOMPARE(tabs->widget(1), window.gaojiTab());
+        // A stand-in for the random trial tab after the sync tab.
         tabs->addTab(new QWidget, QStringLiteral("随机自动试用"));
         tabs->setCurrentIndex(1);
         tabs->setCurrentIndex(0);
@@ -151,6 +153,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QWidget *page = window.gaojiTab();
+        window.tabWidget()->setCurrentWidget(page);
         QVERIFY(page->isVisible());
         QTest::keyClick(page, Qt::Key_Escape);
         QVERIFY(page->isVisible());
