@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QEventLoop>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -98,6 +100,21 @@ public:
     }
 
     QJsonDocument json(const QString &path) { return QJsonDocument::fromJson(get(path).body); }
+
+    // The trial pages as /__sim/trials lists them.
+    QJsonArray trials() { return json(QStringLiteral("/__sim/trials")).array(); }
+
+    // The first trial whose key has the value, e.g. ("shape", "plain"), in the given state (any when empty).
+    QJsonObject trialWith(const QString &key, const QString &value, const QString &state = QStringLiteral("open"))
+    {
+        for (const QJsonValue &v : trials()) {
+            const QJsonObject o = v.toObject();
+            if (o.value(key).toString() == value &&
+                (state.isEmpty() || o.value(QStringLiteral("state")).toString() == state))
+                return o;
+        }
+        return {};
+    }
 
     static Response wait(QNetworkReply *reply, int timeoutMs = 30000)
     {

@@ -1,4 +1,4 @@
-#include "SimProcess.h"
+#include "../e2e/TrialSimProcess.h"
 
 #include "answer/CAnswerLookup.h"
 #include "answer/WebAnswerFetchers.h"
@@ -34,9 +34,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        m_sim = std::make_unique<SimProcess>(
+        m_sim = std::make_unique<TrialSimProcess>(
             QStringList{QStringLiteral("--write-config"), m_home.filePath(QStringLiteral("cxauto.xdv"))});
-        QVERIFY2(m_sim->started(), "trialsim did not start");
+        QString error;
+        QVERIFY2(m_sim->start(&error), qPrintable(error));
         QVERIFY(QFile::copy(kGeans, m_home.filePath(QStringLiteral("geans.xde"))));
         QVERIFY(QFile::copy(kLibrary, m_home.filePath(PageSourceLibrary::fileName())));
         QVERIFY(QFile::setPermissions(m_home.filePath(PageSourceLibrary::fileName()),
@@ -275,7 +276,7 @@ private slots:
 
 private:
     QTemporaryDir m_home;
-    std::unique_ptr<SimProcess> m_sim;
+    std::unique_ptr<TrialSimProcess> m_sim;
     QString m_tmall;
     QString m_taobao;
 };

@@ -1,4 +1,4 @@
-#include "SimProcess.h"
+#include "../e2e/TrialSimProcess.h"
 
 #include "core/CConfig.h"
 #include "web/CTabPage.h"
@@ -74,8 +74,9 @@ class TestWebTab : public QObject
 private slots:
     void initTestCase()
     {
-        m_sim = std::make_unique<SimProcess>();
-        QVERIFY2(m_sim->started(), "trialsim did not start");
+        m_sim = std::make_unique<TrialSimProcess>();
+        QString error;
+        QVERIFY2(m_sim->start(&error), qPrintable(error));
         CConfig::ms_timeLimit = 30;
     }
     void cleanupTestCase() { m_sim.reset(); }
@@ -164,8 +165,9 @@ private slots:
 
     void certificateThatDoesNotVerifyIsRefused()
     {
-        SimProcess https({QStringLiteral("--https")});
-        QVERIFY2(https.started(), "trialsim --https did not start");
+        TrialSimProcess https({QStringLiteral("--https")});
+        QString error;
+        QVERIFY2(https.start(&error), qPrintable(error));
         QVERIFY(https.base().startsWith(QLatin1String("https://")));
         TestTab tab;
         QSignalSpy refused(tab.webPage(), &CWebPage::sigCertificateRefused);
@@ -302,7 +304,7 @@ private:
     {
         static QString login() { return QStringLiteral("/member/login.jhtml"); }
     };
-    std::unique_ptr<SimProcess> m_sim;
+    std::unique_ptr<TrialSimProcess> m_sim;
 };
 
 QTEST_MAIN(TestWebTab)
