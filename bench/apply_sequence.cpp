@@ -4,7 +4,7 @@
 // of those. Prints "apply_sequence ratio <wall / mandated>" last, the median of a few sequences.
 
 #include "../tests/e2e/TrialSimProcess.h"
-#include "ShouBenchSupport.h"
+#include "BenchSupport.h"
 
 #include "automation/CMouseMove.h"
 #include "core/AppGlobals.h"

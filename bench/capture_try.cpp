@@ -1,6 +1,7 @@
 // Times one try of the change detection: a 1300 x 845 photograph of the screen and its PNG size, as the
 // mouse-action worker takes it once a second. Prints "capture_try ratio <median seconds / 1.0 s>" last.
 
+#include "BenchSupport.h"
 #include "automation/CMouseMove.h"
 #include "automation/CScreenCapture.h"
 #include "platform/Platform.h"
@@ -86,55 +87,14 @@ private:
     QList<QImage> m_thumbnails;
 };
 
-// Sorts the values and returns the middle one.
-double medianOf(std::vector<double> &values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// Starts a virtual display of its own when there is none; stops it when done.
-class VirtualDisplay
-{
-public:
-    bool start()
-    {
-        m_xvfb.setProgram(QStringLiteral("Xvfb"));
-        m_xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                             QStringLiteral("0"), QStringLiteral("1440x900x24"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp")});
-        m_xvfb.start();
-        if (!m_xvfb.waitForStarted(5000) || !m_xvfb.waitForReadyRead(10000))
-            return false;
-        const QByteArray number = m_xvfb.readLine().trimmed();
-        if (number.isEmpty())
-            return false;
-        qputenv("DISPLAY", ":" + number);
-        return true;
-    }
-    ~VirtualDisplay()
-    {
-        if (m_xvfb.state() != QProcess::NotRunning) {
-            m_xvfb.terminate();
-            m_xvfb.waitForFinished(3000);
-        }
-    }
-
-private:
-    QProcess m_xvfb;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    std::unique_ptr<VirtualDisplay> display;
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        display = std::make_unique<VirtualDisplay>();
-        if (!display->start()) {
-            std::fprintf(stderr, "capture_try: no display and Xvfb did not start\n");
-            return 1;
-        }
+    BenchDisplay display;
+    if (!display.ensure()) {
+        std::fprintf(stderr, "capture_try: no display and Xvfb did not start\n");
+        return 1;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
@@ -179,6 +139,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "capture_try: the display gave no photograph\n");
         return 1;
     }
+    std::sort(tries.begin(), tries.end());
     const double median = medianOf(tries);
     std::printf("capture_try: %d tries of a trial-page-like screen, PNG %d bytes\n", kTries, pngSize);
     std::printf(

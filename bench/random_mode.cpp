@@ -1,6 +1,7 @@
 // bench_random_mode: the random automatic trial runs unattended against the simulator for a fixed number of items;
 // the figure is the items per minute divided by the rate its fixed sleeps and waits alone would allow.
 
+#include "BenchSupport.h"
 #include "RandomRunDriver.h"
 
 #include <QApplication>
@@ -19,39 +20,6 @@ constexpr double kItemFloorS = 2.0 + 1.0;
 constexpr double kApplicationFloorS = 4.0;
 // A new category page costs one more grid pause without an item.
 constexpr double kPageFloorS = 2.0;
-
-// Starts Xvfb and openbox when there is no display; stops them when done.
-class VirtualDisplay
-{
-public:
-    bool start()
-    {
-        m_xvfb.start(QStringLiteral("Xvfb"),
-                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                      QStringLiteral("1440x900x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!m_xvfb.waitForStarted(5000) || !m_xvfb.waitForReadyRead(10000))
-            return false;
-        const QByteArray number = m_xvfb.readLine().trimmed();
-        if (number.isEmpty())
-            return false;
-        qputenv("DISPLAY", ":" + number);
-        m_windowManager.start(QStringLiteral("openbox"), {});
-        return m_windowManager.waitForStarted(5000);
-    }
-    ~VirtualDisplay()
-    {
-        for (QProcess *process : {&m_windowManager, &m_xvfb}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                process->waitForFinished(3000);
-            }
-        }
-    }
-
-private:
-    QProcess m_xvfb;
-    QProcess m_windowManager;
-};
 
 struct LogLine
 {
@@ -77,13 +45,10 @@ QList<LogLine> logLines(const QString &log)
 
 int main(int argc, char **argv)
 {
-    std::unique_ptr<VirtualDisplay> display;
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        display = std::make_unique<VirtualDisplay>();
-        if (!display->start()) {
-            std::fprintf(stderr, "random_mode: no display and Xvfb or openbox did not start\n");
-            return 1;
-        }
+    BenchDisplay display;
+    if (!display.ensure()) {
+        std::fprintf(stderr, "random_mode: no display and Xvfb did not start\n");
+        return 1;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
     // As the test harness runs the web engine here (the program inherits both).

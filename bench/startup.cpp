@@ -3,7 +3,7 @@
 // "startup ratio <program / bare>" last, the median of a few rounds.
 
 #include "../tests/e2e/TrialSimProcess.h"
-#include "ShouBenchSupport.h"
+#include "BenchSupport.h"
 
 #include <QApplication>
 #include <QDir>

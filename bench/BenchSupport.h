@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <vector>
 
-// What the manual tab's benchmarks share: a virtual display with a window manager when there is no display,
-// and the median of a few timings.
+// What the benchmarks share: a virtual display with a window manager when there is no display, and the median
+// of a few timings.
 class BenchDisplay
 {
 public:
