@@ -30,10 +30,6 @@
 
 namespace {
 
-const QString kListInProgress = QStringLiteral("正在进行");
-const QString kListComingSoon = QStringLiteral("近期预告");
-const QString kListReports = QStringLiteral("试用报告");
-const QString kOpenForAll = QStringLiteral("所有会员都可以免费申请");
 const QString kListAddressMark = QStringLiteral("&catid=");
 
 constexpr int kGridPauseMs = 2000;
@@ -232,10 +228,11 @@ void CZhiSWdg::recognisePage(const QString &html)
         qDebug().noquote() << QStringLiteral("首页面地址:") + m_listUrl.toString();
         setTipText(QStringLiteral("<font size=5>正在登陆试用首页面...</font>"));
         loadFully(m_listUrl);
-    } else if (html.contains(kListInProgress) && html.contains(kListComingSoon) && html.contains(kListReports)) {
+    } else if (html.contains(PageRecognition::kListInProgress) && html.contains(PageRecognition::kListComingSoon) &&
+               html.contains(PageRecognition::kListReports)) {
         if (m_listWalk)
             gridStep();
-    } else if (m_answer.isEmpty() && !m_lookupRunning && html.contains(kOpenForAll)) {
+    } else if (m_answer.isEmpty() && !m_lookupRunning && html.contains(PageRecognition::kOpenForAll)) {
         applicationStep(html);
     } else if (html.contains(PageRecognition::kResultsOut) || html.contains(PageRecognition::kClosed)) {
         if (finishCategory()) {

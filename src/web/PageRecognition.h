@@ -32,6 +32,11 @@ public:
     static inline const QString kVerificationCode = QStringLiteral("验证码");
     static inline const QString kTrialReportNeeded = QStringLiteral("试用品申请成功后需提交");
     static inline const QString kTrialReportAnswer = QStringLiteral("试用报告");
+    // A trial list page shows its three sections; an open trial page invites every member.
+    static inline const QString kListInProgress = QStringLiteral("正在进行");
+    static inline const QString kListComingSoon = QStringLiteral("近期预告");
+    static inline const QString kListReports = QStringLiteral("试用报告");
+    static inline const QString kOpenForAll = QStringLiteral("所有会员都可以免费申请");
 
     // The text after the first start marker up to the end marker searched from where the start marker begins.
     // found is true only for a non-empty result.
