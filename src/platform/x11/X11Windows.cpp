@@ -158,7 +158,11 @@ std::string foregroundProcessName()
     const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
     if (length <= 0)
         return {};
-    const std::string path(target, static_cast<size_t>(length));
+    std::string path(target, static_cast<size_t>(length));
+    // A binary replaced while it runs (an update, a rebuild) reads back with this suffix.
+    const std::string deleted = " (deleted)";
+    if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+        path.resize(path.size() - deleted.size());
     return path.substr(path.find_last_of('/') + 1);
 }
 
