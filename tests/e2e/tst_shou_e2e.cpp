@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "XdoTool.h"
+
 #include <memory>
 
 namespace {
@@ -27,21 +29,6 @@ const QString kAccount = QStringLiteral("qfdemo");
 const QRgb kTabButtonGreen = qRgb(110, 190, 10);
 const QRgb kTabButtonHover = qRgb(140, 220, 35);
 const QRgb kApplyOrange = qRgb(255, 80, 0);
-
-QString xdotool(const QStringList &arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    tool.waitForFinished(10000);
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
-
-QStringList windowsTitled(const QString &title)
-{
-    return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                    QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')})
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 
 void clickAt(const QPoint &point)
 {

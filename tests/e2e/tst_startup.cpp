@@ -7,21 +7,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "XdoTool.h"
 #include <QThread>
 
 #include <signal.h>
 
 namespace {
-
-// Window ids whose title is exactly this, as the window manager sees them.
-QStringList windowsTitled(const QString &title)
-{
-    QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
-                                             QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
-    search.waitForFinished(10000);
-    return QString::fromUtf8(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 
 // Polls until a window with this exact title exists (or, with gone, no longer exists).
 bool waitForWindow(const QString &title, int limitMs, bool gone = false)

@@ -4,22 +4,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "XdoTool.h"
+
 namespace {
-
-QString xdotool(const QStringList &arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    tool.waitForFinished(10000);
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
-
-QStringList windowsTitled(const QString &title)
-{
-    return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                    QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')})
-        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 
 // The window's rectangle on the screen, as the window manager placed it.
 QRect geometryOf(const QString &window)
