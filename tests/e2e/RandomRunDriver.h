@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TrialSimProcess.h"
+#include "XdoTool.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,21 +175,6 @@ public:
                 text += QString::fromUtf8(file.readAll());
         }
         return text;
-    }
-
-    static QString xdotool(const QStringList &arguments)
-    {
-        QProcess tool;
-        tool.start(QStringLiteral("xdotool"), arguments);
-        tool.waitForFinished(10000);
-        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-    }
-
-    static QStringList windowsTitled(const QString &title)
-    {
-        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                        QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')})
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
     static void clickAt(const QPoint &point)

@@ -33,9 +33,9 @@ private slots:
         QVERIFY2(m_run.startRandomRun(), qPrintable(m_run.error()));
 
         // Unattended from here: both categories walked to their ended trials, then the closing notice, once.
-        QTRY_VERIFY_WITH_TIMEOUT(!RandomRunDriver::windowsTitled(RandomRunDriver::kNoticeTitle).isEmpty(), 600000);
+        QTRY_VERIFY_WITH_TIMEOUT(!windowsTitled(RandomRunDriver::kNoticeTitle).isEmpty(), 600000);
         QTest::qWait(4000);
-        QCOMPARE(RandomRunDriver::windowsTitled(RandomRunDriver::kNoticeTitle).size(), 1);
+        QCOMPARE(windowsTitled(RandomRunDriver::kNoticeTitle).size(), 1);
         QCOMPARE(m_run.storedChoice(), QStringList());
         QVERIFY(m_run.log().contains(QStringLiteral("已经成功登录到淘宝")));
 
@@ -109,8 +109,8 @@ private slots:
         for (const int x : {180, 530}) {
             RandomRunDriver::clickAt(QPoint(x, view.y() - 29));
             QTest::qWait(700);
-            RandomRunDriver::xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150"),
-                                      QStringLiteral("Down"), QStringLiteral("Return")});
+            xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150"), QStringLiteral("Down"),
+                     QStringLiteral("Return")});
             QTest::qWait(500);
         }
         RandomRunDriver::clickAt(QPoint(240, QGuiApplication::primaryScreen()->size().height() - 23));
