@@ -81,7 +81,8 @@ enum class Kind
     Text,
     Base64Text,
     ProtectedText,
-    Date
+    Date,
+    Seconds // an int clamped to the time-limit range
 };
 
 struct Key
@@ -133,7 +134,7 @@ const std::vector<Key> &keyTable()
         {"main/renew", Kind::Int, 0, &CConfig::ms_renew},
         {"main/tmallprefix", Kind::Text, QStringLiteral("http://detail.tmall.com/item.htm"), &CConfig::ms_tmallPrefix},
         {"main/taobaoprefix", Kind::Text, QStringLiteral("http://item.taobao.com/item.htm"), &CConfig::ms_taobaoPrefix},
-        {"main/timelimit", Kind::Int, 30, &CConfig::ms_timeLimit},
+        {"main/timelimit", Kind::Seconds, 30, &CConfig::ms_timeLimit},
     };
     return table;
 }
@@ -154,6 +155,15 @@ std::unique_ptr<QSettings> openSettings(const QString &path)
 {
     // Qt 6 reads and writes INI files as UTF-8.
     return std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+
+// Read wide, so that a number too large for an int becomes the longest limit instead of none.
+int clampedSeconds(const QVariant &value)
+{
+    const double seconds = value.toDouble();
+    if (!(seconds >= CConfig::kMinTimeLimit)) // also NaN and text that is no number
+        return CConfig::kMinTimeLimit;
+    return seconds > CConfig::kMaxTimeLimit ? CConfig::kMaxTimeLimit : int(seconds);
 }
 
 QString fromBase64Text(const QString &text)
@@ -215,6 +225,9 @@ void CConfig::readAll()
             break;
         case Kind::Date:
             *static_cast<QDate *>(k.field) = settings->value(key, k.defaultValue).toDate();
+            break;
+        case Kind::Seconds:
+            *static_cast<int *>(k.field) = clampedSeconds(settings->value(key, k.defaultValue));
             break;
         }
         if (k.field == &ms_showcursor)
@@ -342,6 +355,17 @@ QString CConfig::fetchPage(const QString &address, int limitMs)
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = manager.get(request);
+    // The body is taken as it arrives, so that an endless one is cut off instead of filling the memory.
+    QByteArray body;
+    bool tooLarge = false;
+    const auto take = [&] {
+        body += reply->read(kMaxPageBytes + 1 - body.size());
+        if (body.size() > kMaxPageBytes && !tooLarge) {
+            tooLarge = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
     const int limit = limitMs > 0 ? limitMs : ms_timeLimit * 1000;
     if (LocalWait::forSignal(reply, &QNetworkReply::finished, limit > 0 ? limit : LocalWait::kDefaultLimitMs) !=
         LocalWait::Result::Signalled) {
@@ -350,7 +374,13 @@ QString CConfig::fetchPage(const QString &address, int limitMs)
         reply->deleteLater();
         return {};
     }
-    const QByteArray body = reply->readAll();
+    if (!tooLarge)
+        take();
+    if (tooLarge) {
+        qDebug() << "fetchPage page too large" << url.host();
+        reply->deleteLater();
+        return {};
+    }
     const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     reply->deleteLater();
     return PageDecoder::decode(body, contentType);

@@ -37,7 +37,8 @@ public:
     void readIndexedList(QStringList &list, const QString &prefix);
 
     // Plain GET with a time limit; the body decoded by its declared charset, GB18030 when none.
-    // Empty text on failure.
+    // Empty text on failure, and for a body larger than kMaxPageBytes.
+    static constexpr qint64 kMaxPageBytes = 8 * 1024 * 1024;
     static QString fetchPage(const QString &address, int limitMs = -1);
 
     QString readBase64Text(const QString &key, const QString &defaultText = {});
@@ -65,6 +66,8 @@ public:
     static QString ms_tmallPrefix;
     static QString ms_taobaoPrefix;
     static int ms_timeLimit; // seconds any network or web-engine wait may take
+    static constexpr int kMinTimeLimit = 1;
+    static constexpr int kMaxTimeLimit = 600;
 
     static QString ms_mailAddress;
     static QString ms_mailPasswd;

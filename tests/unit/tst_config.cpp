@@ -125,6 +125,30 @@ private slots:
         QCOMPARE(CConfig::ms_main_x, 0);
     }
 
+    void timeLimitIsClamped_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("absent") << QVariant() << 30;
+        QTest::newRow("in range") << QVariant(QStringLiteral("45")) << 45;
+        QTest::newRow("zero") << QVariant(QStringLiteral("0")) << 1;
+        QTest::newRow("negative") << QVariant(QStringLiteral("-5")) << 1;
+        QTest::newRow("above the range") << QVariant(QStringLiteral("601")) << 600;
+        QTest::newRow("overflows an int") << QVariant(QStringLiteral("99999999999")) << 600;
+        QTest::newRow("overflows when made milliseconds") << QVariant(QStringLiteral("2147484")) << 600;
+        QTest::newRow("not a number") << QVariant(QStringLiteral("abc")) << 1;
+    }
+    void timeLimitIsClamped()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, seconds);
+        Values values;
+        if (stored.isValid())
+            values.insert(QStringLiteral("main/timelimit"), stored);
+        readWith(values);
+        QCOMPARE(CConfig::ms_timeLimit, seconds);
+    }
+
     void base64Texts()
     {
         readWith(

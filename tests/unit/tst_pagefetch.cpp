@@ -95,6 +95,21 @@ private slots:
         QCOMPARE(CConfig::fetchPage(address, 5000), QString());
     }
 
+    void bodyIsCapped_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("at the cap") << CConfig::kMaxPageBytes << true;
+        QTest::newRow("one byte over") << CConfig::kMaxPageBytes + 1 << false;
+    }
+    void bodyIsCapped()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, read);
+        CannedServer server(httpResponse("text/html; charset=utf-8", QByteArray(size, 'a')));
+        QCOMPARE(CConfig::fetchPage(server.address(), 20000).size(), read ? size : 0);
+    }
+
     void serverThatNeverAnswersEndsAtTheLimit()
     {
         CannedServer silent{QByteArray()};
