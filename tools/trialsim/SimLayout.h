@@ -21,6 +21,11 @@ struct SimLayout
     static constexpr int gridDy = 165;
     static constexpr int gridColumns = 2;
     static constexpr int gridRows = 3;
+    // Verification page: the panel, the slider's track and its button at the track's left end. The button lies
+    // left of everything the program clicks (x >= 300), so that a stray click of the program never solves it.
+    static constexpr QRect challengePanel{40, 100, 520, 300};
+    static constexpr QRect challengeTrack{60, 300, 440, 44};
+    static constexpr QRect challengeButton{60, 300, 56, 44};
     // The list page is this tall so that it can be scrolled to the program's grid offset.
     static constexpr int listPageHeight = 1800;
 
@@ -40,6 +45,7 @@ struct SimLayout
         return {{QStringLiteral("apply"), point(centre(applyButton))},
                 {QStringLiteral("submit"), point(centre(submitButton))},
                 {QStringLiteral("close"), point(centre(closeButton))},
+                {QStringLiteral("challenge"), point(centre(challengeButton))},
                 {QStringLiteral("grid"), grid}};
     }
 };

@@ -458,6 +458,51 @@ QString SimPages::messagePage(const QString &title, const QString &text) const
                         esc(text) % u"</p>");
 }
 
+QString SimPages::challengePage(int challengeId, const QString &back) const
+{
+    const QRect panel = SimLayout::challengePanel;
+    const QString id = QString::number(challengeId);
+    const QString body =
+        u"<div id=\"hd\">淘宝网 Taobao</div>\n"
+        u"<div id=\"J_Verify\" class=\"abs\" style=\"" %
+        place(panel) %
+        u";border:1px solid #ddd;box-sizing:border-box;padding:20px;background:#fff\">\n"
+        u"<div style=\"font-size:20px;color:#ff5000\">亲，您的访问出现异常</div>\n"
+        u"<p>为了您的账户安全，请完成安全验证后继续访问。</p>\n"
+        u"<form id=\"J_VerifyForm\" method=\"post\" action=\"" %
+        verifyPath %
+        u"\">\n"
+        u"<input type=\"hidden\" name=\"id\" value=\"" %
+        id %
+        u"\">\n"
+        u"<input type=\"hidden\" id=\"J_VerifyBack\" name=\"back\" value=\"" %
+        esc(back) %
+        u"\">\n"
+        u"<div id=\"J_SlideTrack\" class=\"abs\" style=\"" %
+        place(inside(panel, SimLayout::challengeTrack)) %
+        u";background:#e8e8e8;color:#888;line-height:44px;text-align:center;text-indent:40px\">"
+        u"请按住滑块，拖动到最右边</div>\n"
+        u"<button id=\"J_SlideButton\" class=\"abs\" type=\"submit\" title=\"滑块\" style=\"" %
+        place(inside(panel, SimLayout::challengeButton)) %
+        u";font-size:18px;background:#fff;border:1px solid #ccc\">&gt;&gt;</button>\n"
+        u"</form>\n</div>\n"
+        u"<script>\n(function () {\n"
+        u"  document.getElementById('J_VerifyBack').value = location.pathname + location.search + location.hash;\n"
+        u"  document.addEventListener('mousedown', function (e) {\n"
+        u"    if (e.target.closest && e.target.closest('#J_SlideButton')) return;\n"
+        u"    var body = new URLSearchParams();\n"
+        u"    body.set('id', '" %
+        id %
+        u"');\n"
+        u"    body.set('click', '1');\n"
+        u"    fetch('" %
+        verifyPath %
+        u"', {method: 'POST', body: body, credentials: 'same-origin'}).catch(function () {});\n"
+        u"  }, true);\n"
+        u"})();\n</script>";
+    return document(QStringLiteral("安全验证"), QString(), body);
+}
+
 QString SimPages::unfinishedPageStart() const
 {
     return QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"gbk\">\n<title>正在加载</title>\n</head>\n"

@@ -19,6 +19,7 @@ public:
     static inline const QString loginPath = QStringLiteral("/member/login.jhtml");
     static inline const QString accountPath = QStringLiteral("/my_taobao.htm");
     static inline const QString applyPath = QStringLiteral("/json/apply.htm");
+    static inline const QString verifyPath = QStringLiteral("/verify/slide.htm");
 
     SimPages(const SimCatalogue &catalogue, const Bases &bases);
 
@@ -30,6 +31,9 @@ public:
     QString itemPage(const SimCatalogue::Trial &trial, bool full) const;
     QString shopPage(const SimCatalogue::Trial &trial) const;
     QString messagePage(const QString &title, const QString &text) const;
+    // The slider verification shown in place of an asked page; its button posts the challenge's id and the
+    // page to return to (back: path and query; the page's script adds the fragment).
+    QString challengePage(int challengeId, const QString &back) const;
     // The first part of a page whose response never ends.
     QString unfinishedPageStart() const;
 

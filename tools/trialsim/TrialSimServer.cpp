@@ -161,9 +161,9 @@ TrialSimServer::Reply TrialSimServer::jsonReply(const QJsonDocument &doc, int st
     return {status, QByteArrayLiteral("application/json; charset=utf-8"), doc.toJson(QJsonDocument::Indented), {}};
 }
 
-TrialSimServer::Reply TrialSimServer::redirect(const QString &location)
+TrialSimServer::Reply TrialSimServer::redirect(const QString &location, int status)
 {
-    return {302, QByteArrayLiteral("text/html; charset=GBK"), QByteArray(), {{"Location", location.toUtf8()}}};
+    return {status, QByteArrayLiteral("text/html; charset=GBK"), QByteArray(), {{"Location", location.toUtf8()}}};
 }
 
 TrialSimServer::Reply TrialSimServer::notFound() const
@@ -243,6 +243,13 @@ TrialSimServer::Reply TrialSimServer::centrePage(const QHttpServerRequest &reque
     const bool post = request.method() == QHttpServerRequest::Method::Post;
     const int id = request.query().queryItemValue(QStringLiteral("id")).toInt();
 
+    if (!post && SimChallenges::isPagePath(path)) {
+        const QString asked = request.url().toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded);
+        if (const SimChallenges::Challenge *challenge = m_challenges.pageRequested(path, m_bases.centre + asked))
+            return html(m_pages->challengePage(challenge->id, asked));
+    }
+    if (path == SimPages::verifyPath && post)
+        return verify(request);
     if (path == SimPages::loginPath)
         return post ? login(request) : html(m_pages->loginPage(QString()));
     if (path == SimPages::applyPath && post)
@@ -315,7 +322,9 @@ TrialSimServer::Reply TrialSimServer::apply(const QHttpServerRequest &request)
         trial->state == SimCatalogue::State::Open || trial->state == SimCatalogue::State::Personal ||
         trial->state == SimCatalogue::State::Report || trial->state == SimCatalogue::State::ForeignLink;
     QString message;
-    if (application.account.isEmpty())
+    if (m_challenges.hasPending())
+        message = QStringLiteral("申请失败：请先通过安全验证");
+    else if (application.account.isEmpty())
         message = QStringLiteral("申请失败：请先登录");
     else if (!applicable || m_applied.contains({trial->id, application.account}))
         message = QStringLiteral("申请失败：该试用已不能申请");
@@ -329,6 +338,45 @@ TrialSimServer::Reply TrialSimServer::apply(const QHttpServerRequest &request)
     m_applications.append(application);
     return jsonReply(
         QJsonDocument(QJsonObject{{QStringLiteral("ok"), application.accepted}, {QStringLiteral("message"), message}}));
+}
+
+TrialSimServer::Reply TrialSimServer::verify(const QHttpServerRequest &request)
+{
+    const QHash<QString, QString> form = parseForm(request.body());
+    const int id = form.value(QStringLiteral("id")).toInt();
+    if (form.contains(QStringLiteral("click"))) {
+        m_challenges.recordClick(id);
+        return jsonReply(QJsonDocument(QJsonObject{{QStringLiteral("ok"), true}}));
+    }
+    m_challenges.solve(id);
+    // Back only to a page of this site: a path of its own, never another host (no "//", no backslash).
+    const QString back = form.value(QStringLiteral("back"));
+    const QUrl target(back);
+    const bool local = back.startsWith(u'/') && !back.startsWith(u"//") && !back.contains(u'\\') &&
+                       target.isValid() && target.isRelative() && target.host().isEmpty();
+    return redirect(local ? QString::fromLatin1(target.toEncoded()) : QStringLiteral("/"), 303);
+}
+
+TrialSimServer::Reply TrialSimServer::armChallenge(const QHttpServerRequest &request)
+{
+    if (request.method() != QHttpServerRequest::Method::Post)
+        return jsonReply(QJsonDocument(QJsonObject{{QStringLiteral("error"), QStringLiteral("use POST")}}), 405);
+    const QUrlQuery query = request.query();
+    bool ok = true;
+    const int after = query.hasQueryItem(QStringLiteral("after"))
+                          ? query.queryItemValue(QStringLiteral("after")).toInt(&ok)
+                          : 1;
+    const QString path = query.queryItemValue(QStringLiteral("path"), QUrl::FullyDecoded);
+    if (!ok || after < 1)
+        return jsonReply(QJsonDocument(QJsonObject{{QStringLiteral("error"),
+                                                    QStringLiteral("after must be a whole number from 1")}}),
+                         400);
+    if (!path.isEmpty() && !SimChallenges::isPagePath(path))
+        return jsonReply(
+            QJsonDocument(QJsonObject{{QStringLiteral("error"), QStringLiteral("path is not a page of the centre")}}),
+            400);
+    return jsonReply(
+        QJsonDocument(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("id"), m_challenges.arm(after, path)}}));
 }
 
 TrialSimServer::Reply TrialSimServer::adminPage(const QString &path, const QHttpServerRequest &request)
@@ -376,8 +424,13 @@ TrialSimServer::Reply TrialSimServer::adminPage(const QString &path, const QHttp
             return jsonReply(QJsonDocument(QJsonObject{{QStringLiteral("error"), QStringLiteral("use POST")}}), 405);
         m_applications.clear();
         m_applied.clear();
+        m_challenges.clear();
         return jsonReply(QJsonDocument(QJsonObject{{QStringLiteral("ok"), true}}));
     }
+    if (path == u"/__sim/challenge")
+        return armChallenge(request);
+    if (path == u"/__sim/challenges")
+        return jsonReply(QJsonDocument(m_challenges.toJson()));
     return notFound();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SimCatalogue.h"
+#include "SimChallenges.h"
 #include "SimPages.h"
 
 #include <QAbstractHttpServer>
@@ -72,7 +73,7 @@ private:
 
     static Reply html(const QString &page, int status = 200, bool declared = true);
     static Reply jsonReply(const QJsonDocument &doc, int status = 200);
-    static Reply redirect(const QString &location);
+    static Reply redirect(const QString &location, int status = 302);
     static void send(QHttpServerResponder &responder, const Reply &reply);
     static bool makeCertificate(QSslConfiguration *config, QString *error);
 
@@ -81,6 +82,9 @@ private:
     Reply itemSitePage(Site site, const QHttpServerRequest &request) const;
     Reply login(const QHttpServerRequest &request);
     Reply apply(const QHttpServerRequest &request);
+    // The verification page's posts: its button (solve, then back to the asked page) and presses elsewhere.
+    Reply verify(const QHttpServerRequest &request);
+    Reply armChallenge(const QHttpServerRequest &request);
     Reply adminPage(const QString &path, const QHttpServerRequest &request);
     void answerSlowly(QHttpServerResponder &&responder, QTcpSocket *socket, int seconds);
     void answerNever(QHttpServerResponder &&responder, QTcpSocket *socket);
@@ -95,6 +99,7 @@ private:
     std::unique_ptr<SimPages> m_pages;
     QList<Application> m_applications;
     QSet<QPair<int, QString>> m_applied;
+    SimChallenges m_challenges;
     // Responses that are kept open on purpose, until their client goes away.
     std::vector<std::pair<QPointer<QTcpSocket>, std::shared_ptr<QHttpServerResponder>>> m_unfinished;
 };
