@@ -1,5 +1,7 @@
 #include "mail/Smtp.h"
 
+#include "mail/SmtpReply.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -224,14 +226,10 @@ void Smtp::readyRead()
         m_reply += line;
         m_log += line;
 
-        QString bare = line;
-        while (bare.endsWith(QLatin1Char('\n')) || bare.endsWith(QLatin1Char('\r')))
-            bare.chop(1);
-        // "250 text" or a bare "250" ends a reply; "250-text" continues it.
-        const bool final = (bare.size() > 3 && bare.at(3) == QLatin1Char(' ')) || bare.size() == 3;
-        if (!final)
+        const std::optional<QChar> replyClass = SmtpReply::finalLineClass(line);
+        if (!replyClass)
             continue;
-        handleReply(bare.at(0));
+        handleReply(*replyClass);
         if (m_done || m_attemptFailed)
             return;
     }

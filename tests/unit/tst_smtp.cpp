@@ -1,4 +1,5 @@
 #include "mail/Smtp.h"
+#include "mail/SmtpReply.h"
 
 #include <QFile>
 #include <QPointer>
@@ -180,6 +181,8 @@ private slots:
     void tlsToPlainPeerSendsNothing();
     void loopbackHosts_data();
     void loopbackHosts();
+    void replyLines_data();
+    void replyLines();
 
 private:
     // Runs one Smtp against the peer until finished().
@@ -469,6 +472,27 @@ void TestSmtp::loopbackHosts()
     Smtp smtp(host, QStringLiteral("465"), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("<me@163.com>"),
               {QStringLiteral("<a@example.org>")}, QStringLiteral("s"), QStringLiteral("b"));
     QCOMPARE(smtp.usesTls(), !loopback);
+}
+
+void TestSmtp::replyLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("replyClass"); // empty: the reply goes on
+    QTest::newRow("last line") << QStringLiteral("250 OK\r\n") << QStringLiteral("2");
+    QTest::newRow("bare code") << QStringLiteral("334\r\n") << QStringLiteral("3");
+    QTest::newRow("continuation") << QStringLiteral("250-AUTH LOGIN\r\n") << QString();
+    QTest::newRow("without line end") << QStringLiteral("220 ready") << QStringLiteral("2");
+    QTest::newRow("too short") << QStringLiteral("25\r\n") << QString();
+    QTest::newRow("empty line") << QStringLiteral("\r\n") << QString();
+    QTest::newRow("nothing") << QString() << QString();
+}
+
+void TestSmtp::replyLines()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, replyClass);
+    const std::optional<QChar> found = SmtpReply::finalLineClass(line);
+    QCOMPARE(found ? QString(*found) : QString(), replyClass);
 }
 
 QTEST_GUILESS_MAIN(TestSmtp)
