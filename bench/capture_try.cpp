@@ -3,7 +3,7 @@
 
 #include "BenchSupport.h"
 #include "automation/CMouseMove.h"
-#include "automation/CScreenCapture.h"
+#include "platform/CScreenCapture.h"
 #include "platform/Platform.h"
 
 #include <QApplication>

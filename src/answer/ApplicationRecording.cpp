@@ -1,8 +1,8 @@
 #include "answer/ApplicationRecording.h"
 
 #include "persistence/CResultDatabase.h"
-#include "ui/CSoftSetDlg.h"
 #include "web/PageRecognition.h"
+#include "widget/CSoftSetDlg.h"
 
 #include <QDate>
 #include <QLabel>

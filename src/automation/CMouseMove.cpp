@@ -1,9 +1,9 @@
 #include "automation/CMouseMove.h"
 
-#include "automation/CScreenCapture.h"
 #include "core/AppGlobals.h"
 #include "core/CConfig.h"
 #include "core/ProgramFolder.h"
+#include "platform/CScreenCapture.h"
 #include "platform/Platform.h"
 
 #include <QApplication>

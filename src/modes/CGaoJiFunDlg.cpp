@@ -2,8 +2,8 @@
 
 #include "core/CCommonFun.h"
 #include "persistence/CResultDatabase.h"
-#include "ui/GuideWindow.h"
 #include "web/PageRecognition.h"
+#include "widget/GuideWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

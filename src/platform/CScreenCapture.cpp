@@ -1,4 +1,4 @@
-#include "automation/CScreenCapture.h"
+#include "platform/CScreenCapture.h"
 
 #include "platform/Platform.h"
 

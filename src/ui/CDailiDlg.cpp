@@ -1,7 +1,7 @@
 #include "ui/CDailiDlg.h"
 
 #include "core/CCommonFun.h"
-#include "ui/GuideWindow.h"
+#include "widget/GuideWindow.h"
 
 #include <QTextBrowser>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "ui/CSoftExplainDlg.h"
 
 #include "core/CCommonFun.h"
-#include "ui/GuideWindow.h"
+#include "widget/GuideWindow.h"
 
 #include <QTextBrowser>
 #include <QVBoxLayout>

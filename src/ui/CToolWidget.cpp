@@ -6,8 +6,8 @@
 #include "ui/AboutUsDialog.h"
 #include "ui/CDailiDlg.h"
 #include "ui/CSoftExplainDlg.h"
-#include "ui/CSoftSetDlg.h"
 #include "ui/CToolButton.h"
+#include "widget/CSoftSetDlg.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

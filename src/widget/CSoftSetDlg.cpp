@@ -1,9 +1,9 @@
-#include "ui/CSoftSetDlg.h"
+#include "widget/CSoftSetDlg.h"
 
 #include "core/CCommonFun.h"
 #include "core/CConfig.h"
-#include "ui/GuideWindow.h"
 #include "ui/UiGlobals.h"
+#include "widget/GuideWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

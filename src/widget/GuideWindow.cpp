@@ -1,4 +1,4 @@
-#include "ui/GuideWindow.h"
+#include "widget/GuideWindow.h"
 
 #include "core/CCommonFun.h"
 

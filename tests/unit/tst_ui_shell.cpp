@@ -4,18 +4,18 @@
 #include "core/ProgramFolder.h"
 #include "mail/CJiangX.h"
 #include "modes/CGaoJiFunDlg.h"
+#include "modes/CShouSWdg.h"
 #include "persistence/CResultDatabase.h"
 #include "platform/fake/FakePlatform.h"
 #include "ui/AboutUsDialog.h"
 #include "ui/CDailiDlg.h"
-#include "modes/CShouSWdg.h"
 #include "ui/CShowWebMw.h"
 #include "ui/CSoftExplainDlg.h"
-#include "ui/CSoftSetDlg.h"
 #include "ui/CTitleWidget.h"
 #include "ui/CToolButton.h"
 #include "ui/CToolWidget.h"
 #include "ui/PushButton.h"
+#include "widget/CSoftSetDlg.h"
 
 #include <QLabel>
 #include <QSignalSpy>

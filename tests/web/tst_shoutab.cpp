@@ -7,8 +7,8 @@
 #include "modes/CShouSWdg.h"
 #include "persistence/CResultDatabase.h"
 #include "platform/fake/FakePlatform.h"
-#include "ui/CSoftSetDlg.h"
 #include "web/PageRecognition.h"
+#include "widget/CSoftSetDlg.h"
 
 #include <QApplication>
 #include <QJsonArray>
