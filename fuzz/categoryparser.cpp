@@ -1,0 +1,24 @@
+// Cutting the category tree out of a list page's navigation block.
+#include "FuzzInput.h"
+
+#include "modes/CategoryParser.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QString input = fuzzinput::text(data, size);
+    // Each group is "top&id^" followed by its subs.
+    for (const QString &group : CategoryParser::parseCategories(input))
+        FUZZ_CHECK(group.contains(QLatin1Char('^')) &&
+                   group.indexOf(QLatin1Char('&')) < group.indexOf(QLatin1Char('^')));
+
+    // "start NUL end NUL text" cuts with markers of the input's own, from the middle of the text on too.
+    const QStringList parts = fuzzinput::fields(input, 3);
+    if (parts.isEmpty())
+        return 0;
+    const QString &text = parts.at(2);
+    for (const qsizetype from : {qsizetype(0), text.size() / 2, text.size(), text.size() + 1}) {
+        const QString cut = CategoryParser::between(text, from, parts.at(0), parts.at(1));
+        FUZZ_CHECK(text.contains(cut));
+    }
+    return 0;
+}
