@@ -113,8 +113,17 @@ private slots:
     void slowAndUnfinishedPages();
     void httpsCertificateIsRefused();
     void seedIsDeterministic();
+    void armingIsChecked_data();
+    void armingIsChecked();
+    void verificationInPlaceOfTheAskedPage();
+    void verificationReturnsOnlyWithinTheSite_data();
+    void verificationReturnsOnlyWithinTheSite();
+    void verificationOnOnePathOnly();
 
 private:
+    QJsonObject arm(const QString &query);
+    // Posts the verification page's form as its button does; the status and the Location of the answer.
+    std::pair<int, QByteArray> pressVerifyButton(int challenge, const QByteArray &back);
     QJsonObject trialWhere(const QString &state, const QString &shape = {}, int pattern = 0);
 
     QTemporaryDir m_dir;
@@ -474,6 +483,189 @@ void TestTrialSim::seedIsDeterministic()
     const QByteArray other = trialsOf({QStringLiteral("--seed"), QStringLiteral("7")});
     QVERIFY(!other.isEmpty());
     QVERIFY(other != first);
+}
+
+QJsonObject TestTrialSim::arm(const QString &query)
+{
+    return QJsonDocument::fromJson(m_sim->post(u"/__sim/challenge?" % query, {}).body).object();
+}
+
+std::pair<int, QByteArray> TestTrialSim::pressVerifyButton(int challenge, const QByteArray &back)
+{
+    QNetworkRequest request(m_sim->url(QStringLiteral("/verify/slide.htm")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    const TrialSimProcess::Response r = TrialSimProcess::wait(
+        m_sim->network().post(request, formBody({{"id", QByteArray::number(challenge)}, {"back", back}})));
+    for (const auto &[name, value] : r.headers) {
+        if (name.compare("Location", Qt::CaseInsensitive) == 0)
+            return {r.status, value};
+    }
+    return {r.status, QByteArray()};
+}
+
+void TestTrialSim::armingIsChecked_data()
+{
+    QTest::addColumn<bool>("post");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("status");
+    QTest::newRow("next page by default") << true << "" << 200;
+    QTest::newRow("third page of one path") << true << "after=3&path=/item.htm" << 200;
+    QTest::newRow("GET is refused") << false << "after=1" << 405;
+    QTest::newRow("zero") << true << "after=0" << 400;
+    QTest::newRow("negative") << true << "after=-2" << 400;
+    QTest::newRow("not a number") << true << "after=two" << 400;
+    QTest::newRow("not a page of the centre") << true << "after=1&path=/json/apply.htm" << 400;
+}
+
+void TestTrialSim::armingIsChecked()
+{
+    QFETCH(bool, post);
+    QFETCH(QString, query);
+    QFETCH(int, status);
+    QVERIFY(m_sim->post(QStringLiteral("/__sim/reset"), {}).status == 200);
+    const QString path = u"/__sim/challenge?" % query;
+    const TrialSimProcess::Response r = post ? m_sim->post(path, {}) : m_sim->get(path);
+    QCOMPARE(r.status, status);
+    const QJsonArray listed = m_sim->json(QStringLiteral("/__sim/challenges")).array();
+    QCOMPARE(listed.size(), status == 200 ? 1 : 0);
+    if (status == 200) {
+        const QJsonObject challenge = listed.first().toObject();
+        QCOMPARE(challenge.value(u"id").toInt(), QJsonDocument::fromJson(r.body).object().value(u"id").toInt());
+        QCOMPARE(challenge.value(u"state").toString(), QStringLiteral("armed"));
+        QCOMPARE(challenge.value(u"served").toInt(), 0);
+    }
+    QVERIFY(m_sim->post(QStringLiteral("/__sim/reset"), {}).status == 200);
+    QVERIFY(m_sim->json(QStringLiteral("/__sim/challenges")).array().isEmpty());
+}
+
+void TestTrialSim::verificationInPlaceOfTheAskedPage()
+{
+    QVERIFY(m_sim->post(QStringLiteral("/__sim/reset"), {}).status == 200);
+    QNetworkAccessManager &net = m_sim->network();
+    net.setCookieJar(new QNetworkCookieJar(&net));
+    QCOMPARE(m_sim
+                 ->post(QStringLiteral("/member/login.jhtml"),
+                        formBody({{"TPL_username", m_account.toUtf8()}, {"TPL_password", m_password.toUtf8()}}))
+                 .status,
+             200);
+    const QJsonObject trial = trialWhere(QStringLiteral("open"), QStringLiteral("plain"));
+    const QString trialPath = u"/item.htm?id=" % QString::number(trial.value(u"id").toInt());
+    const int id = arm(QStringLiteral("after=2")).value(u"id").toInt();
+    QVERIFY(id > 0);
+
+    // The interface, the item sites and a browser's icon request are no page requests of the centre.
+    QCOMPARE(m_sim->get(QStringLiteral("/__sim/layout")).status, 200);
+    QCOMPARE(m_sim->get(trial.value(u"item").toString()).status, 200);
+    QCOMPARE(m_sim->get(QStringLiteral("/favicon.ico")).status, 404);
+    QVERIFY(m_sim->get(QStringLiteral("/list.htm")).body.contains(gbk(QStringLiteral("正在进行"))));
+
+    const TrialSimProcess::Response page = m_sim->get(trialPath);
+    QCOMPARE(page.status, 200);
+    QCOMPARE(page.contentType, QByteArray("text/html; charset=GBK"));
+    const QString html = fromGbk(page.body);
+    for (const QString &text :
+         {QStringLiteral("请按住滑块，拖动到最右边"),
+          QStringLiteral("<form id=\"J_VerifyForm\" method=\"post\" action=\"/verify/slide.htm\">"),
+          QStringLiteral("<button id=\"J_SlideButton\" class=\"abs\" type=\"submit\""),
+          QString(u"name=\"back\" value=\"" % trialPath.toHtmlEscaped() % u'"')})
+        QVERIFY2(html.contains(text), qPrintable(u"missing: " % text));
+    // None of the texts the program recognises pages by.
+    for (const QString &marker :
+         {QStringLiteral("我的收货地址"), QStringLiteral("正在进行"), QStringLiteral("\"second\">免费提供"),
+          QStringLiteral("所有会员都可以免费申请"), QStringLiteral("您已提交申请"), QStringLiteral("人获得该试用品"),
+          QStringLiteral("申请已结束，名单审核中"), QStringLiteral("J_AnswerInput")})
+        QVERIFY2(!html.contains(marker), qPrintable(u"unexpected: " % marker));
+
+    // Until it is solved every page asked for shows it, and applications are refused.
+    QVERIFY(m_sim->get(QStringLiteral("/list.htm")).body.contains(gbk(QStringLiteral("请按住滑块"))));
+    const auto apply = [&] {
+        return QJsonDocument::fromJson(m_sim
+                                           ->post(QStringLiteral("/json/apply.htm"),
+                                                  formBody({{"id", QByteArray::number(trial.value(u"id").toInt())},
+                                                            {"answer", trial.value(u"answer").toString().toUtf8()}}))
+                                           .body)
+            .object();
+    };
+    const QJsonObject refused = apply();
+    QCOMPARE(refused.value(u"ok").toBool(), false);
+    QVERIFY(refused.value(u"message").toString().contains(u"安全验证"));
+    QCOMPARE(
+        m_sim->post(QStringLiteral("/verify/slide.htm"), formBody({{"id", QByteArray::number(id)}, {"click", "1"}}))
+            .status,
+        200);
+
+    QJsonObject listed = m_sim->json(QStringLiteral("/__sim/challenges")).array().first().toObject();
+    QCOMPARE(listed.value(u"state").toString(), QStringLiteral("pending"));
+    QCOMPARE(listed.value(u"url").toString(), m_sim->base() + trialPath);
+    QCOMPARE(listed.value(u"served").toInt(), 2);
+    QCOMPARE(listed.value(u"clicks").toInt(), 1);
+    QCOMPARE(listed.value(u"solved").toBool(), false);
+    QVERIFY(listed.value(u"solvedAt").isNull());
+
+    // Its button goes back to the page asked for, fragment and all.
+    const QByteArray back = "/list.htm?catid=100#!/search/?o_cat_id=10102&page=2";
+    QCOMPARE(pressVerifyButton(id, back), std::make_pair(303, back));
+    listed = m_sim->json(QStringLiteral("/__sim/challenges")).array().first().toObject();
+    QCOMPARE(listed.value(u"state").toString(), QStringLiteral("solved"));
+    QCOMPARE(listed.value(u"solved").toBool(), true);
+    QVERIFY(listed.value(u"solvedAt").toString().size() >= 19);
+    QVERIFY(m_sim->get(trialPath).body.contains(gbk(QStringLiteral("所有会员都可以免费申请"))));
+    QCOMPARE(apply().value(u"ok").toBool(), true);
+
+    const QJsonArray applications = m_sim->json(QStringLiteral("/__sim/applications")).array();
+    QCOMPARE(applications.size(), 2);
+    QCOMPARE(applications.at(0).toObject().value(u"accepted").toBool(), false);
+    QCOMPARE(applications.at(1).toObject().value(u"accepted").toBool(), true);
+    QVERIFY(m_sim->post(QStringLiteral("/__sim/reset"), {}).status == 200);
+    QVERIFY(m_sim->json(QStringLiteral("/__sim/challenges")).array().isEmpty());
+    net.setCookieJar(new QNetworkCookieJar(&net));
+}
+
+void TestTrialSim::verificationReturnsOnlyWithinTheSite_data()
+{
+    QTest::addColumn<QByteArray>("back");
+    QTest::addColumn<QByteArray>("location");
+    QTest::newRow("a page of the site") << QByteArray("/item.htm?id=1001") << QByteArray("/item.htm?id=1001");
+    QTest::newRow("nothing") << QByteArray() << QByteArray("/");
+    QTest::newRow("another host") << QByteArray("http://evil.test/") << QByteArray("/");
+    QTest::newRow("scheme-relative host") << QByteArray("//evil.test/x") << QByteArray("/");
+    QTest::newRow("backslash read as a slash") << QByteArray("/\\evil.test/x") << QByteArray("/");
+    QTest::newRow("script address") << QByteArray("javascript:alert(1)") << QByteArray("/");
+    QTest::newRow("line breaks stay encoded")
+        << QByteArray("/list.htm\r\nSet-Cookie: lgc=x") << QByteArray("/list.htm%0D%0ASet-Cookie:%20lgc=x");
+}
+
+void TestTrialSim::verificationReturnsOnlyWithinTheSite()
+{
+    QFETCH(QByteArray, back);
+    QFETCH(QByteArray, location);
+    QVERIFY(m_sim->post(QStringLiteral("/__sim/reset"), {}).status == 200);
+    const int id = arm(QStringLiteral("after=1")).value(u"id").toInt();
+    QVERIFY(m_sim->get(QStringLiteral("/list.htm")).body.contains(gbk(QStringLiteral("请按住滑块"))));
+    QCOMPARE(pressVerifyButton(id, back), std::make_pair(303, location));
+    QCOMPARE(m_sim->json(QStringLiteral("/__sim/challenges")).array().first().toObject().value(u"state").toString(),
+             QStringLiteral("solved"));
+    QVERIFY(m_sim->post(QStringLiteral("/__sim/reset"), {}).status == 200);
+}
+
+void TestTrialSim::verificationOnOnePathOnly()
+{
+    QVERIFY(m_sim->post(QStringLiteral("/__sim/reset"), {}).status == 200);
+    const QString trialUrl = trialWhere(QStringLiteral("open")).value(u"url").toString();
+    const int id = arm(QStringLiteral("after=1&path=/item.htm")).value(u"id").toInt();
+    for (const QString &path : {QStringLiteral("/list.htm"), QStringLiteral("/member/login.jhtml")})
+        QVERIFY(!m_sim->get(path).body.contains(gbk(QStringLiteral("请按住滑块"))));
+    QVERIFY(m_sim->get(trialUrl).body.contains(gbk(QStringLiteral("请按住滑块"))));
+    QCOMPARE(pressVerifyButton(id, "/item.htm").first, 303);
+    QVERIFY(!m_sim->get(trialUrl).body.contains(gbk(QStringLiteral("请按住滑块"))));
+    // A second press of the same button only goes back.
+    QCOMPARE(pressVerifyButton(id, "/item.htm").first, 303);
+    const QJsonArray listed = m_sim->json(QStringLiteral("/__sim/challenges")).array();
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(listed.first().toObject().value(u"served").toInt(), 1);
+    QCOMPARE(listed.first().toObject().value(u"url").toString(), trialUrl);
+    QVERIFY(m_sim->post(QStringLiteral("/__sim/reset"), {}).status == 200);
 }
 
 QTEST_GUILESS_MAIN(TestTrialSim)

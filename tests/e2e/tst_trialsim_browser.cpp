@@ -43,6 +43,7 @@ private slots:
     void itemAttributeAddedByScript();
     void applyByClicks_data();
     void applyByClicks();
+    void verificationSolvedByItsOwnButton();
 
 private:
     bool load(const QUrl &url);
@@ -266,6 +267,38 @@ void TestTrialSimBrowser::applyByClicks()
     page = html();
     QCOMPARE(page.contains(u"您已提交申请"), rightAnswer);
     QCOMPARE(page.contains(u"所有会员都可以免费申请"), !rightAnswer);
+}
+
+void TestTrialSimBrowser::verificationSolvedByItsOwnButton()
+{
+    QVERIFY(m_sim.post(QStringLiteral("/__sim/reset"), {}).status == 200);
+    QCOMPARE(m_sim.post(QStringLiteral("/__sim/challenge?after=1&path=/list.htm"), {}).status, 200);
+    const QUrl asked = m_sim.url(QStringLiteral(
+        "/list.htm?spm=a1z0i.1000799.0.0.B5l0GI&catid=100#!/search/?o_cat_id=10102&page=2&tab=0&anchor=true"));
+    QVERIFY(load(asked));
+    QVERIFY(html().contains(u"请按住滑块，拖动到最右边"));
+    QCOMPARE(m_view->url(), asked);
+    const auto challenge = [this] {
+        return m_sim.json(QStringLiteral("/__sim/challenges")).array().first().toObject();
+    };
+
+    // A press away from the button (where the grid's first picture would be) is counted and solves nothing.
+    const QJsonObject grid = m_layout.value(u"grid").toObject();
+    click({grid.value(u"x0").toInt(), grid.value(u"y0").toInt() - 467});
+    QTRY_COMPARE_WITH_TIMEOUT(challenge().value(u"clicks").toInt(), 1, 10000);
+    QCOMPARE(challenge().value(u"state").toString(), QStringLiteral("pending"));
+
+    // The slider's own button, at the position /__sim/layout gives, returns to the list page asked for.
+    QSignalSpy loaded(m_view->page(), &QWebEnginePage::loadFinished);
+    click(pointOf(m_layout.value(u"challenge").toObject()));
+    QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty() && html().contains(u"正在进行"), 30000);
+    QCOMPARE(m_view->url(), asked);
+    QVERIFY(js(QStringLiteral("document.getElementById('J_ListInfo').textContent")).toString().contains(u"第 2 /"));
+    const QJsonObject solved = challenge();
+    QCOMPARE(solved.value(u"state").toString(), QStringLiteral("solved"));
+    QCOMPARE(solved.value(u"served").toInt(), 1);
+    QCOMPARE(solved.value(u"clicks").toInt(), 1);
+    QCOMPARE(solved.value(u"url").toString(), asked.toString(QUrl::RemoveFragment));
 }
 
 QTEST_MAIN(TestTrialSimBrowser)
