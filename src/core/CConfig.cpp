@@ -39,6 +39,8 @@ int CConfig::ms_renew = 0;
 QString CConfig::ms_tmallPrefix;
 QString CConfig::ms_taobaoPrefix;
 int CConfig::ms_timeLimit = 30;
+QString CConfig::ms_challengeMarks;
+int CConfig::ms_zhiDayLimit = 0;
 QString CConfig::ms_mailAddress;
 QString CConfig::ms_mailPasswd;
 int CConfig::ms_mailSave = 1;
@@ -78,6 +80,7 @@ namespace {
 enum class Kind
 {
     Int,
+    Count, // an int that is never negative
     Text,
     Base64Text,
     ProtectedText,
@@ -135,6 +138,11 @@ const std::vector<Key> &keyTable()
         {"main/tmallprefix", Kind::Text, QStringLiteral("http://detail.tmall.com/item.htm"), &CConfig::ms_tmallPrefix},
         {"main/taobaoprefix", Kind::Text, QStringLiteral("http://item.taobao.com/item.htm"), &CConfig::ms_taobaoPrefix},
         {"main/timelimit", Kind::Seconds, 30, &CConfig::ms_timeLimit},
+        // Texts of the marketplace's slider and click verification pages.
+        {"main/challengemarks", Kind::Text,
+         QStringLiteral("请按住滑块|拖动到最右边|向右滑动验证|请完成安全验证|点击按钮进行验证"),
+         &CConfig::ms_challengeMarks},
+        {"zhi/daylimit", Kind::Count, 0, &CConfig::ms_zhiDayLimit},
     };
     return table;
 }
@@ -213,6 +221,9 @@ void CConfig::readAll()
         switch (k.kind) {
         case Kind::Int:
             *static_cast<int *>(k.field) = settings->value(key, k.defaultValue).toInt();
+            break;
+        case Kind::Count:
+            *static_cast<int *>(k.field) = qMax(0, settings->value(key, k.defaultValue).toInt());
             break;
         case Kind::Text:
             *static_cast<QString *>(k.field) = settings->value(key, k.defaultValue).toString();

@@ -66,6 +66,10 @@ public:
     static QString ms_tmallPrefix;
     static QString ms_taobaoPrefix;
     static int ms_timeLimit; // seconds any network or web-engine wait may take
+    // "|"-separated texts of the marketplace's verification pages; empty: no check.
+    static QString ms_challengeMarks;
+    // Today's stored successes at which the random trial stops; 0: no cap.
+    static int ms_zhiDayLimit;
     static constexpr int kMinTimeLimit = 1;
     static constexpr int kMaxTimeLimit = 600;
 

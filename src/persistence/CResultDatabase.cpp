@@ -121,6 +121,14 @@ void CResultDatabase::updateDailySuccess(const QDate &today)
     query.exec();
 }
 
+int CResultDatabase::dailySuccess(const QDate &today)
+{
+    QSqlQuery query(G_DATABASE);
+    query.prepare(QStringLiteral("select mscu from tbResult where mdate=?"));
+    query.addBindValue(today.toString(kDateFormat));
+    return query.exec() && query.next() ? query.value(0).toInt() : 0;
+}
+
 bool CResultDatabase::recordApplication(const QString &title, const QString &address, const QString &account,
                                         const QDate &day, int outcome)
 {

@@ -24,6 +24,8 @@ public:
     // Adds one success to today's stored count. Each success of either trial tab adds one, so the stored count
     // only grows: one tab's own counter never overwrites the other's successes or an earlier run's.
     static void updateDailySuccess(const QDate &today = QDate::currentDate());
+    // The stored success count of the day; 0 when the day has no row.
+    static int dailySuccess(const QDate &today = QDate::currentDate());
     // One tbUser row; nothing when the account, title or address is empty.
     // Outcome 1 is "申请成功", 0 "申请失败", anything else an empty state.
     static bool recordApplication(const QString &title, const QString &address, const QString &account,

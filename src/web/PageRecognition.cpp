@@ -1,9 +1,13 @@
 #include "web/PageRecognition.h"
 
+#include "core/CConfig.h"
+
 #include <QDebug>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QUrl>
+
+#include <algorithm>
 
 QString currentLoginName;
 
@@ -34,6 +38,21 @@ PageRecognition::PageKind PageRecognition::recognise(const QString &html)
     if (html.contains(kOpenTrial))
         return PageKind::OpenTrial;
     return PageKind::Other;
+}
+
+bool PageRecognition::isChallengePage(const QString &html)
+{
+    return isChallengePage(html, CConfig::ms_challengeMarks);
+}
+
+bool PageRecognition::isChallengePage(const QString &html, const QString &marks)
+{
+    // Pieces are trimmed: an empty or blank piece would match every page.
+    const QStringList pieces = marks.split(u'|');
+    return std::any_of(pieces.cbegin(), pieces.cend(), [&html](const QString &piece) {
+        const QString text = piece.trimmed();
+        return !text.isEmpty() && html.contains(text);
+    });
 }
 
 QString PageRecognition::trialTitle(const QString &html)

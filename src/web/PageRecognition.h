@@ -43,6 +43,10 @@ public:
     static QString textBetween(const QString &source, const QString &start, const QString &end, bool *found = nullptr);
 
     static PageKind recognise(const QString &html);
+    // A verification page (a slider to drag, a code to type) that the marketplace shows instead of the page asked
+    // for: the HTML holds one of the "|"-separated texts of main/challengemarks. An empty setting turns it off.
+    static bool isChallengePage(const QString &html);
+    static bool isChallengePage(const QString &html, const QString &marks);
     // The trial's title; empty when the page has none.
     static QString trialTitle(const QString &html);
     // The trial needs personal data and a verification code typed by hand.

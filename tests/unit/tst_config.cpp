@@ -1,5 +1,6 @@
 #include "core/CConfig.h"
 #include "platform/fake/FakePlatform.h"
+#include "web/PageRecognition.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -147,6 +148,45 @@ private slots:
             values.insert(QStringLiteral("main/timelimit"), stored);
         readWith(values);
         QCOMPARE(CConfig::ms_timeLimit, seconds);
+    }
+
+    void dayLimitIsNeverNegative_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("absent: no cap") << QVariant() << 0;
+        QTest::newRow("a cap") << QVariant(QStringLiteral("2")) << 2;
+        QTest::newRow("negative") << QVariant(QStringLiteral("-3")) << 0;
+        QTest::newRow("not a number") << QVariant(QStringLiteral("many")) << 0;
+    }
+    void dayLimitIsNeverNegative()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, limit);
+        Values values;
+        if (stored.isValid())
+            values.insert(QStringLiteral("zhi/daylimit"), stored);
+        readWith(values);
+        QCOMPARE(CConfig::ms_zhiDayLimit, limit);
+    }
+
+    void challengeMarks()
+    {
+        // The default knows the usual slider panel and nothing of the pages a run expects.
+        readWith({});
+        const QStringList marks = CConfig::ms_challengeMarks.split(u'|');
+        QVERIFY(marks.size() >= 4 && marks.size() <= 6);
+        QVERIFY(PageRecognition::isChallengePage(QStringLiteral("<span>请按住滑块，拖动到最右边</span>")));
+        for (const QString &page : {QStringLiteral("我的收货地址"), QStringLiteral("正在进行 近期预告 试用报告"),
+                                    QStringLiteral("\"second\">免费提供 所有会员都可以免费申请 请输入短信验证码")})
+            QVERIFY2(!PageRecognition::isChallengePage(page), qPrintable(page));
+
+        // An empty value turns the check off.
+        readWith({{QStringLiteral("main/challengemarks"), QString()}});
+        QVERIFY(CConfig::ms_challengeMarks.isEmpty());
+        QVERIFY(!PageRecognition::isChallengePage(QStringLiteral("请按住滑块")));
+        readWith({{QStringLiteral("main/challengemarks"), QStringLiteral("访问受限|请稍后")}});
+        QVERIFY(PageRecognition::isChallengePage(QStringLiteral("<h1>访问受限</h1>")));
     }
 
     void base64Texts()

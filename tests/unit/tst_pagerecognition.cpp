@@ -2,11 +2,13 @@
 #include "web/PageScripts.h"
 #include "web/PageSourceLibrary.h"
 
+#include "core/CConfig.h"
 #include "core/ProgramFolder.h"
 
 #include <QFile>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,6 +84,41 @@ private slots:
         QVERIFY(PageRecognition::needsPersonalData(QStringLiteral("试驾申请：请输入短信验证码")));
         QVERIFY(!PageRecognition::needsPersonalData(QStringLiteral("试驾申请")));
         QVERIFY(!PageRecognition::needsPersonalData(QStringLiteral("验证码")));
+    }
+
+    void challengePage_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("marks");
+        QTest::addColumn<bool>("challenge");
+        const QString slider = QStringLiteral("<div id=\"nc\"><span>请按住滑块，拖动到最右边</span></div>");
+        const QString marks = QStringLiteral("请按住滑块|拖动到最右边|请完成安全验证");
+        QTest::newRow("slider panel") << slider << marks << true;
+        QTest::newRow("any one of the texts") << QStringLiteral("<p>请完成安全验证后继续访问</p>") << marks << true;
+        QTest::newRow("list page") << QStringLiteral("正在进行 近期预告 试用报告") << marks << false;
+        QTest::newRow("trial page asking for a code")
+            << QStringLiteral("所有会员都可以免费申请 试驾申请：请输入短信验证码") << marks << false;
+        QTest::newRow("empty setting turns the check off") << slider << QString() << false;
+        QTest::newRow("only separators") << slider << QStringLiteral("||") << false;
+        QTest::newRow("empty and blank pieces are ignored")
+            << QStringLiteral("<p> </p>") << QStringLiteral("|请按住滑块| ||") << false;
+        QTest::newRow("empty pieces around a text") << slider << QStringLiteral("||拖动到最右边|") << true;
+        QTest::newRow("pieces are trimmed") << slider << QStringLiteral(" 请按住滑块 | x") << true;
+        QTest::newRow("case-sensitive") << QStringLiteral("Slide To Verify") << QStringLiteral("slide to verify")
+                                        << false;
+        QTest::newRow("a text of the user's own")
+            << QStringLiteral("<h1>访问受限</h1>") << QStringLiteral("访问受限") << true;
+    }
+    void challengePage()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, marks);
+        QFETCH(bool, challenge);
+        QCOMPARE(PageRecognition::isChallengePage(html, marks), challenge);
+        // The one-argument form reads the setting.
+        const auto restore = qScopeGuard([saved = CConfig::ms_challengeMarks] { CConfig::ms_challengeMarks = saved; });
+        CConfig::ms_challengeMarks = marks;
+        QCOMPARE(PageRecognition::isChallengePage(html), challenge);
     }
 
     void captureLoginNameOncePerRun()

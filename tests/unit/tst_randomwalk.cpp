@@ -1,8 +1,11 @@
 #include "core/CConfig.h"
 #include "modes/CategoryPick.h"
+#include "modes/DailyCap.h"
 #include "modes/GridWalk.h"
+#include "persistence/CResultDatabase.h"
 #include "platform/fake/FakePlatform.h"
 
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -181,6 +184,46 @@ private slots:
 
         // With nothing chosen any more, a further ended trial still says that none is left.
         QVERIFY(CategoryPick::dropCategory(config, QStringLiteral("丙&3")));
+    }
+
+    void dailyCap_data()
+    {
+        QTest::addColumn<int>("successes");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("reached");
+        QTest::newRow("no cap") << 50 << 0 << false;
+        QTest::newRow("a negative cap is no cap") << 5 << -1 << false;
+        QTest::newRow("nothing yet") << 0 << 1 << false;
+        QTest::newRow("one below") << 1 << 2 << false;
+        QTest::newRow("reached") << 2 << 2 << true;
+        QTest::newRow("passed by the other tab's successes") << 3 << 2 << true;
+    }
+    void dailyCap()
+    {
+        QFETCH(int, successes);
+        QFETCH(int, limit);
+        QFETCH(bool, reached);
+        QCOMPARE(DailyCap::reached(successes, limit), reached);
+    }
+
+    void dailyCapCountsTodaysStoredSuccesses()
+    {
+        QTemporaryDir folder;
+        const QDate today(2026, 12, 16);
+        QVERIFY(CResultDatabase::openDatabase(folder.path(), folder.path(), today));
+        const auto closeDatabase = qScopeGuard([] {
+            CResultDatabase::close();
+            CConfig::ms_zhiDayLimit = 0;
+        });
+        CConfig::ms_zhiDayLimit = 2;
+        CResultDatabase::updateDailySuccess(today);
+        QVERIFY(!DailyCap::reachedToday(today));
+        CResultDatabase::updateDailySuccess(today);
+        QVERIFY(DailyCap::reachedToday(today));
+        // The next day counts from nothing, and no cap is never reached.
+        QVERIFY(!DailyCap::reachedToday(today.addDays(1)));
+        CConfig::ms_zhiDayLimit = 0;
+        QVERIFY(!DailyCap::reachedToday(today));
     }
 };
 

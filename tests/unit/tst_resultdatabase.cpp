@@ -58,6 +58,8 @@ private slots:
         CResultDatabase::close();
         QVERIFY(CResultDatabase::openDatabase(appData.path(), program.path(), m_today));
         QCOMPARE(G_TODAYSUCCESS, 4);
+        QCOMPARE(CResultDatabase::dailySuccess(m_today), 4);
+        QCOMPARE(CResultDatabase::dailySuccess(m_today.addDays(-1)), 0);
         QCOMPARE(rows(QStringLiteral("select mdate,mscu,merr from tbResult")),
                  QStringList{QStringLiteral("2026-12-16|4|0")});
         CResultDatabase::close();
