@@ -2,6 +2,7 @@
 
 #include "core/CConfig.h"
 #include "core/ProgramFolder.h"
+#include "core/WebAddress.h"
 #include "persistence/CResultDatabase.h"
 #include "platform/Platform.h"
 #include "web/HiddenPageLoader.h"
@@ -59,6 +60,9 @@ QString CCommonFun::foregroundProcessName()
 
 bool CCommonFun::openAddress(const QUrl &address)
 {
+    // The desktop would start whatever program a scheme names: only web addresses leave the program.
+    if (!WebAddress::isWebAddress(address))
+        return false;
     return m_platform.openAddress(address);
 }
 

@@ -4,6 +4,7 @@
 #include "core/AppGlobals.h"
 #include "core/CCommonFun.h"
 #include "core/CConfig.h"
+#include "core/WebAddress.h"
 #include "modes/CSpeciesWdg.h"
 #include "modes/CategoryPick.h"
 #include "modes/GridWalk.h"
@@ -94,7 +95,8 @@ void CZhiSWdg::slotZhiComm()
 void CZhiSWdg::slotOpenUrl(const QUrl &url)
 {
     qDebug().noquote() << QStringLiteral("url*******") + url.toString();
-    loadFully(url);
+    if (WebAddress::isWebAddress(url))
+        loadFully(url);
 }
 
 QUrl CZhiSWdg::pickCategoryPage(QString &entry)

@@ -12,7 +12,8 @@ public:
     static inline const QString kPasswordId = QStringLiteral("TPL_password_1");
     static inline const QString kSubmitSelector = QStringLiteral("button[id=J_SubmitStatic]");
 
-    // Acts only when automatic login is on and the address text is exactly the login page address.
-    // Returns the number of login buttons pressed. The password is never logged.
+    // Acts only when automatic login is on, the address text is exactly the login page address and the page's own
+    // address is the login page (WebAddress::isLoginPage). Returns the number of login buttons pressed.
+    // The password is never logged.
     static int autoLogin(const QString &addressText, QWebEnginePage *page);
 };

@@ -3,6 +3,7 @@
 #include "answer/AnswerEntry.h"
 #include "answer/CAnswerLookup.h"
 #include "answer/WebAnswerFetchers.h"
+#include "core/WebAddress.h"
 #include "web/AutoLogin.h"
 #include "web/CWebPage.h"
 #include "web/MyCookieJar.h"
@@ -95,6 +96,8 @@ void CTabPage::slotUrlProgress(int progress)
 
 void CTabPage::slotOpenUrl(const QUrl &url)
 {
+    if (!WebAddress::isWebAddress(url))
+        return;
     m_webView->load(url);
 }
 
@@ -114,9 +117,9 @@ QString CTabPage::pageHtml()
     return WebWait::toHtml(m_page);
 }
 
-void CTabPage::autoLogin(const QString &addressText)
+int CTabPage::autoLogin(const QString &addressText)
 {
-    AutoLogin::autoLogin(addressText, m_page);
+    return AutoLogin::autoLogin(addressText, m_page);
 }
 
 void CTabPage::captureLoginName()

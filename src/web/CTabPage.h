@@ -60,7 +60,8 @@ protected:
     // The current page's DOM as HTML (waits within the settings' time limit; empty when it does not come).
     QString pageHtml();
     // The automatic login with the given address text; tabs call it on every finished load, before recognition.
-    void autoLogin(const QString &addressText);
+    // The number of login buttons pressed.
+    int autoLogin(const QString &addressText);
     // Takes the login name from this tab's cookies for the view's address, once per run.
     void captureLoginName();
     // The answer lookup on this tab's page; tips go to the tip label, success scrolls the page to the top.

@@ -1,15 +1,63 @@
 #include "web/CWebPage.h"
 
+#include "core/WebAddress.h"
+
 #include <QDebug>
 #include <QWebEngineCertificateError>
+#include <QWebEngineSettings>
+
+namespace {
+
+// Only the scheme: an address a page made up may carry anything.
+void logRefused(const QUrl &url)
+{
+    qDebug().noquote() << QStringLiteral("address refused, scheme:") << CWebPage::consoleLine(url.scheme());
+}
+
+} // namespace
 
 CWebPage::CWebPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
 {
+    // Pages never reach local files or schemes the engine does not know.
+    QWebEngineSettings *page = settings();
+    page->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+    page->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    page->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    page->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
+
     connect(this, &QWebEnginePage::certificateError, this, &CWebPage::refuseCertificate);
     connect(this, &QWebEnginePage::renderProcessTerminated, this,
             [this](RenderProcessTerminationStatus status, int exitCode) {
                 qDebug() << "render process ended" << int(status) << exitCode << url().host();
             });
+}
+
+QString CWebPage::consoleLine(const QString &message)
+{
+    QString line;
+    line.reserve(qMin(message.size(), qsizetype(kConsoleLineLength)));
+    for (const QChar c : message) {
+        const bool control = c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+                             c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+        const QChar out = control || c.isSpace() ? QLatin1Char(' ') : c;
+        if (out == QLatin1Char(' ') && (line.isEmpty() || line.endsWith(QLatin1Char(' '))))
+            continue;
+        line += out;
+        if (line.size() >= kConsoleLineLength)
+            break;
+    }
+    return line.trimmed();
+}
+
+void CWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
+                                        const QString &sourceID)
+{
+    Q_UNUSED(level)
+    Q_UNUSED(lineNumber)
+    Q_UNUSED(sourceID)
+    const QString line = consoleLine(message);
+    if (!line.isEmpty())
+        qDebug().noquote() << QStringLiteral("page console:") << line;
 }
 
 void CWebPage::refuseCertificate(const QWebEngineCertificateError &error)
@@ -23,11 +71,20 @@ void CWebPage::refuseCertificate(const QWebEngineCertificateError &error)
 
 bool CWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
+    // The program's own loads are typed; everything a page asks for must be a web address.
+    const bool allowed = type == NavigationTypeTyped || WebAddress::isWebAddress(url);
     if (m_opener) {
         // A new window's first navigation: its address goes to the opener's view, the window itself never shows.
-        emit m_opener->sigLinkClicked(url);
+        if (WebAddress::isWebAddress(url))
+            emit m_opener->sigLinkClicked(url);
+        else
+            logRefused(url);
         m_opener = nullptr;
         deleteLater();
+        return false;
+    }
+    if (!allowed) {
+        logRefused(url);
         return false;
     }
     if (type == NavigationTypeLinkClicked && isMainFrame) {

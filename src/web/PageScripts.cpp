@@ -61,3 +61,13 @@ QString PageScripts::fieldValue(const QString &id)
     return QStringLiteral("(function(){var e=document.getElementById(") % literal(id) %
            QStringLiteral(");return e?e.value:null;})();");
 }
+
+QString PageScripts::onlyAt(const QString &originAndPath, const QString &script)
+{
+    // The script is one expression statement of ours; no eval, which a page's content policy may forbid.
+    QString expression = script.trimmed();
+    while (expression.endsWith(QLatin1Char(';')))
+        expression.chop(1);
+    return QStringLiteral("(function(){if(location.origin+location.pathname!==") % literal(originAndPath) %
+           QStringLiteral(")return 0;return ") % expression % QStringLiteral(";})();");
+}

@@ -21,4 +21,6 @@ public:
     static QString scrollTo(int x, int y);
     // Evaluates to the value property of the element with the id, or null.
     static QString fieldValue(const QString &id);
+    // Runs the script only in a document whose origin and path are exactly originAndPath; elsewhere evaluates to 0.
+    static QString onlyAt(const QString &originAndPath, const QString &script);
 };

@@ -1,6 +1,8 @@
 #include "../e2e/TrialSimProcess.h"
 
 #include "core/CConfig.h"
+#include "core/WebAddress.h"
+#include "web/AutoLogin.h"
 #include "web/CTabPage.h"
 #include "web/CWebPage.h"
 #include "web/MyCookieJar.h"
@@ -8,6 +10,7 @@
 #include "web/PageScripts.h"
 #include "web/WebWait.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QNetworkCookie>
@@ -58,10 +61,14 @@ QString fixture(const QString &name)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-bool setFixture(TestTab &tab, const QString &name)
+bool setFixture(TestTab &tab, const QString &name,
+                const QUrl &base = QUrl(QStringLiteral("http://127.0.0.1/forms.html")))
 {
-    return WebWait::setHtml(tab.webPage(), fixture(name), QUrl(QStringLiteral("http://127.0.0.1/forms.html")));
+    return WebWait::setHtml(tab.webPage(), fixture(name), base);
 }
+
+// A name that is no loopback host; the engine resolves it to the simulator (see main below).
+const QString kNamedHost = QStringLiteral("trial.example");
 
 } // namespace
 
@@ -250,6 +257,132 @@ private slots:
         CConfig::ms_autologin = 0;
     }
 
+    // The saved password goes only to the page whose own address is the login address (scheme, host, port, path),
+    // over https or from this machine; the address text the tab passes must be the login address as well.
+    void autoLoginFillsOnlyItsOwnLoginPage_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("lurl");
+        QTest::addColumn<QString>("addressText"); // empty: the login address itself
+        QTest::addColumn<bool>("fill");
+        const QString login = QStringLiteral("/member/login.jhtml");
+        const QString centre = m_sim->base() + login;
+        QTest::newRow("its own login page") << centre << centre << QString() << true;
+        QTest::newRow("its own page with a query")
+            << centre + QStringLiteral("?from=list") << centre + QStringLiteral("?from=list") << QString() << true;
+        QTest::newRow("login address on another host") << centre << m_sim->host(2) + login << QString() << false;
+        QTest::newRow("login address on another port")
+            << centre << QStringLiteral("http://127.0.0.1:1") + login << QString() << false;
+        QTest::newRow("login address with another path")
+            << centre << m_sim->base() + QStringLiteral("/member/login2.jhtml") << QString() << false;
+        QTest::newRow("https login address, plain page")
+            << centre << QStringLiteral("https://127.0.0.1:%1").arg(m_sim->port()) + login << QString() << false;
+        const QString named = QStringLiteral("http://%1:%2").arg(kNamedHost).arg(m_sim->port()) + login;
+        QTest::newRow("plain http off this machine") << named << named << QString() << false;
+        QTest::newRow("address text is another page")
+            << centre << centre << m_sim->base() + QStringLiteral("/list.htm") << false;
+    }
+    void autoLoginFillsOnlyItsOwnLoginPage()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, lurl);
+        QFETCH(QString, addressText);
+        QFETCH(bool, fill);
+        CConfig::ms_lurl = lurl;
+        CConfig::ms_autologin = 1;
+        CConfig::ms_lguser = QStringLiteral("qfdemo");
+        CConfig::ms_lgpasswd = QStringLiteral("trial123");
+        TestTab tab;
+        QVERIFY(tab.loadAndWait(QUrl(page)));
+        QVERIFY(tab.pageHtml().contains(QLatin1String("TPL_password_1")));
+        QSignalSpy loaded(tab.webPage(), &QWebEnginePage::loadFinished);
+        const int pressed = tab.autoLogin(addressText.isEmpty() ? lurl : addressText);
+        CConfig::ms_autologin = 0;
+        QCOMPARE(pressed > 0, fill);
+        if (fill) {
+            QVERIFY(loaded.wait(30000));
+            QCOMPARE(PageRecognition::recognise(tab.pageHtml()), Kind::LoggedIn);
+        } else {
+            QCOMPARE(tab.script(PageScripts::fieldValue(AutoLogin::kUserId)).toString(), QString());
+            QCOMPARE(tab.script(PageScripts::fieldValue(AutoLogin::kPasswordId)).toString(), QString());
+            QCOMPARE(loaded.size(), 0);
+        }
+    }
+
+    // Whatever a page asks for, the view loads only http and https addresses; the test's last click on an http
+    // link shows when the page's requests have all been handled.
+    void pagesLoadOnlyWebAddresses_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QUrl>("opened"); // handed to slotOpenUrl instead of a script
+        auto click = [](const char *id) {
+            return QStringLiteral("document.getElementById('%1').click();").arg(QLatin1String(id));
+        };
+        QTest::newRow("file: link") << click("file") << QUrl();
+        QTest::newRow("data: link") << click("data") << QUrl();
+        QTest::newRow("file: link to a new window") << click("fileWindow") << QUrl();
+        QTest::newRow("data: link to a new window") << click("dataWindow") << QUrl();
+        QTest::newRow("window.open of data:") << QStringLiteral("window.open('data:text/html,x');") << QUrl();
+        QTest::newRow("location set to file:") << QStringLiteral("location.href='file:///etc/hostname';") << QUrl();
+        QTest::newRow("file: handed to slotOpenUrl") << QString() << QUrl(QStringLiteral("file:///etc/hostname"));
+        QTest::newRow("data: handed to slotOpenUrl") << QString() << QUrl(QStringLiteral("data:text/html,x"));
+    }
+    void pagesLoadOnlyWebAddresses()
+    {
+        QFETCH(QString, script);
+        QFETCH(QUrl, opened);
+        TestTab tab;
+        QVERIFY(setFixture(tab, QStringLiteral("schemes.html"), QUrl(m_sim->base() + QStringLiteral("/schemes.html"))));
+        QSignalSpy links(tab.webPage(), &CWebPage::sigLinkClicked);
+        QSignalSpy addresses(tab.webPage(), &QWebEnginePage::urlChanged);
+        QSignalSpy loaded(tab.webPage(), &QWebEnginePage::loadFinished);
+        if (opened.isEmpty())
+            tab.script(script);
+        else
+            tab.slotOpenUrl(opened);
+        tab.script(QStringLiteral("document.getElementById('web').click();"));
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 30000);
+        const QUrl list(m_sim->base() + QStringLiteral("/list.htm"));
+        QCOMPARE(tab.webView()->url(), list);
+        QCOMPARE(links.size(), 1);
+        QCOMPARE(links.first().first().toUrl(), list);
+        for (const QList<QVariant> &changed : std::as_const(addresses))
+            QVERIFY2(WebAddress::isWebAddress(changed.first().toUrl()), qPrintable(changed.first().toUrl().scheme()));
+    }
+
+    // A page's console text reaches the log as one short line: it cannot forge or split a log line.
+    void consoleMessagesReachTheLogAsOneShortLine_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("plain") << QStringLiteral("ready") << QStringLiteral("page console: ready");
+        QTest::newRow("forged log line") << QStringLiteral("first\r\n2026-01-01 00:00:00.000 [debug] 申请成功\nlast")
+                                         << QStringLiteral(
+                                                "page console: first 2026-01-01 00:00:00.000 [debug] 申请成功 last");
+        QTest::newRow("separators and controls")
+            << QString(QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b\u0007\tc\rd"))
+            << QStringLiteral("page console: a b c d");
+        QTest::newRow("long") << QString(500, QLatin1Char('x'))
+                              << QStringLiteral("page console: ") +
+                                     QString(CWebPage::kConsoleLineLength, QLatin1Char('x'));
+    }
+    void consoleMessagesReachTheLogAsOneShortLine()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, line);
+        TestTab tab;
+        QVERIFY(setFixture(tab, QStringLiteral("forms.html")));
+        g_log.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+        tab.script(QStringLiteral("console.log(%1);").arg(PageScripts::literal(message)));
+        const bool arrived = QTest::qWaitFor([] { return !g_log.filter(QStringLiteral("page console:")).isEmpty(); });
+        qInstallMessageHandler(previous);
+        QVERIFY(arrived);
+        QCOMPARE(g_log.filter(QStringLiteral("page console:")), QStringList{line});
+        for (const QString &logged : std::as_const(g_log))
+            QVERIFY(!logged.contains(QLatin1Char('\n')) && !logged.contains(QLatin1Char('\r')));
+    }
+
     void valuesAreWrittenLiterally_data()
     {
         QTest::addColumn<QString>("value");
@@ -307,5 +440,18 @@ private:
     std::unique_ptr<TrialSimProcess> m_sim;
 };
 
-QTEST_MAIN(TestWebTab)
+int main(int argc, char **argv)
+{
+    // The engine takes switches after --webEngineArgs: one plain http host that is not a loopback name, answered
+    // by the simulator all the same.
+    QList<char *> arguments(argv, argv + argc);
+    QByteArray marker = QByteArrayLiteral("--webEngineArgs");
+    QByteArray rules = QByteArrayLiteral("--host-resolver-rules=MAP ") + kNamedHost.toLatin1() + " 127.0.0.1";
+    arguments.append(marker.data());
+    arguments.append(rules.data());
+    int engineArgc = int(arguments.size());
+    QApplication app(engineArgc, arguments.data());
+    TestWebTab test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_webtab.moc"
