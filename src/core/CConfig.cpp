@@ -13,8 +13,10 @@
 #include <QNetworkRequest>
 #include <QScreen>
 #include <QSettings>
+#include <QStringDecoder>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
 
 CConfig *G_CONFIG = nullptr;
@@ -179,6 +181,22 @@ QString fromBase64Text(const QString &text)
     return QString::fromUtf8(QByteArray::fromBase64(text.toLatin1()));
 }
 
+// Protected blobs are binary (a version byte first); an older file's password is printable UTF-8 text.
+bool isLegacyPassword(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return false;
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+std::function<void(const QString &)> &passwordNoticeHandler()
+{
+    static std::function<void(const QString &)> handler;
+    return handler;
+}
+
 } // namespace
 
 CConfig::CConfig(const QString &programFolder, Platform &platform, QObject *parent)
@@ -200,14 +218,49 @@ QString CConfig::readBase64Text(const QString &key, const QString &defaultText)
 
 QString CConfig::readProtectedText(const QString &key)
 {
-    auto settings = openSettings(m_path);
-    const QByteArray stored = QByteArray::fromBase64(settings->value(key).toString().toLatin1());
-    if (stored.isEmpty())
+    const QString text = openSettings(m_path)->value(key).toString();
+    if (text.isEmpty())
         return {};
-    if (const auto plain = m_platform.unprotectSecret(stored))
-        return QString::fromUtf8(*plain);
-    // Older files keep the password as plain Base64.
-    return QString::fromUtf8(stored);
+    const auto result = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray &decoded = result.decoded;
+    if (result && !decoded.isEmpty()) {
+        if (const auto plain = m_platform.unprotectSecret(decoded))
+            return QString::fromUtf8(*plain);
+        if (isLegacyPassword(decoded)) {
+            // Older files keep the password readable; from now on the file holds it protected, or not at all.
+            const QString password = QString::fromUtf8(decoded);
+            if (!writeProtectedValue(key, password)) {
+                writeValue(key, QString());
+                notePasswordProblem(key, false);
+            }
+            return password;
+        }
+    }
+    // Lost or refused key, damaged value: no password at all, never the raw bytes.
+    notePasswordProblem(key, true);
+    return {};
+}
+
+void CConfig::setPasswordNoticeHandler(std::function<void(const QString &)> handler)
+{
+    passwordNoticeHandler() = std::move(handler);
+}
+
+void CConfig::notePasswordProblem(const QString &key, bool unreadable)
+{
+    if (m_reportedPasswords.contains(key))
+        return;
+    m_reportedPasswords.insert(key);
+    qWarning() << (unreadable ? "saved password cannot be opened:" : "saved password cannot be protected:") << key;
+    const bool mail = key == QLatin1String("mail/passwd");
+    const QString which = mail ? QStringLiteral("邮箱密码") : QStringLiteral("登录密码");
+    const QString where = mail ? QStringLiteral("有奖参与") : QStringLiteral("功能设置");
+    const QString text = unreadable ? QStringLiteral("保存的%1无法读取，已不再使用。请在“%2”中重新输入。")
+                                    : QStringLiteral("保存的%1无法加密，已从配置文件中删除，本次运行仍可使用。"
+                                                     "请在“%2”中重新输入。");
+    const QString message = text.arg(which, where);
+    if (passwordNoticeHandler())
+        passwordNoticeHandler()(message);
 }
 
 void CConfig::readAll()

@@ -2,10 +2,13 @@
 
 #include <QDate>
 #include <QObject>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <functional>
 
 class Platform;
 
@@ -42,7 +45,12 @@ public:
     static QString fetchPage(const QString &address, int limitMs = -1);
 
     QString readBase64Text(const QString &key, const QString &defaultText = {});
+    // The password in clear text; empty when none is stored or it cannot be opened. A value in the older plain
+    // Base64 form is stored protected at once.
     QString readProtectedText(const QString &key);
+
+    // Receives, once per password and run, the message that a saved password cannot be used any more.
+    static void setPasswordNoticeHandler(std::function<void(const QString &)> handler);
 
     // The address of the first catalogue page, on the scheme, host and port of ms_shouurl.
     static QString catalogueAddress();
@@ -114,10 +122,12 @@ public:
 
 private:
     QSize measureDesktop() const;
+    void notePasswordProblem(const QString &key, bool unreadable);
 
     QString m_path;
     Platform &m_platform;
     QSize m_fixedDesktop;
+    QSet<QString> m_reportedPasswords;
 };
 
 extern CConfig *G_CONFIG;

@@ -1,5 +1,7 @@
 #include "core/DiagnosticLog.h"
 
+#include "platform/PrivateFiles.h"
+
 #include <QFile>
 
 namespace {
@@ -66,6 +68,6 @@ void DiagnosticLog::handle(QtMsgType type, const QMessageLogContext &context, co
     std::lock_guard<std::mutex> guard(m_writeLock);
     // Opened and closed per line, so the file can be read, moved or deleted while the program runs.
     QFile file(logFilePath(m_folder, m_exeName, now.date()));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (PrivateFiles::open(file, QIODevice::WriteOnly | QIODevice::Append))
         file.write(line);
 }

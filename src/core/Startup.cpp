@@ -7,12 +7,12 @@
 #include "core/ProgramFolder.h"
 #include "core/SingleInstance.h"
 #include "platform/Platform.h"
+#include "platform/PrivateFiles.h"
 #include "ui/CShowWebMw.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDebug>
-#include <QDir>
 #include <QFileInfo>
 #include <QScreen>
 #include <QTextStream>
@@ -87,7 +87,8 @@ int Startup::run(int argc, char **argv)
         return exitCode;
 
     const QString captureFolder = ProgramFolder::file(QStringLiteral("image"));
-    if (!QFileInfo::exists(captureFolder) && QDir().mkpath(captureFolder))
+    const bool captureFolderExisted = QFileInfo::exists(captureFolder);
+    if (PrivateFiles::makeFolder(captureFolder) && !captureFolderExisted)
         qDebug() << "文件夹创建成功";
 
     G_EXENAME = QFileInfo(QCoreApplication::applicationFilePath()).fileName();

@@ -1,6 +1,7 @@
 #include "mail/Smtp.h"
 
 #include "mail/SmtpReply.h"
+#include "platform/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -15,6 +16,7 @@
 namespace {
 
 const int DefaultTimeoutMs = 30000;
+const int DefaultAttemptLimitMs = 120000;
 const int MaxAttempts = 3;
 // A reply line longer than this is not SMTP; stop buffering it.
 const qint64 MaxLineBytes = 64 * 1024;
@@ -98,7 +100,12 @@ Smtp::Smtp(const QString &host, const QString &port, const QString &user, const 
     m_logFolder = QCoreApplication::applicationDirPath();
     m_timer.setSingleShot(true);
     m_timer.setInterval(DefaultTimeoutMs);
-    connect(&m_timer, &QTimer::timeout, this, &Smtp::timedOut);
+    connect(&m_timer, &QTimer::timeout, this,
+            [this] { timedOut(QStringLiteral("no reply within %1 ms").arg(m_timer.interval())); });
+    m_attemptTimer.setSingleShot(true);
+    m_attemptTimer.setInterval(DefaultAttemptLimitMs);
+    connect(&m_attemptTimer, &QTimer::timeout, this,
+            [this] { timedOut(QStringLiteral("attempt not done within %1 ms").arg(m_attemptTimer.interval())); });
 
     QTimer::singleShot(0, this, &Smtp::openConnection);
 }
@@ -107,6 +114,7 @@ Smtp::~Smtp()
 {
     m_closing = true;
     m_timer.stop();
+    m_attemptTimer.stop();
     if (m_socket)
         m_socket->abort();
 }
@@ -124,6 +132,11 @@ void Smtp::addCaCertificates(const QList<QSslCertificate> &certificates)
 void Smtp::setTimeout(int milliseconds)
 {
     m_timer.setInterval(milliseconds);
+}
+
+void Smtp::setAttemptLimit(int milliseconds)
+{
+    m_attemptTimer.setInterval(milliseconds);
 }
 
 void Smtp::setTlsForLoopback(bool tls)
@@ -151,6 +164,7 @@ void Smtp::openConnection()
     m_everConnected = false;
     m_attemptFailed = false;
     m_timer.start();
+    m_attemptTimer.start();
     if (m_recipients.isEmpty()) {
         m_log += QStringLiteral("no recipient\r\n");
         failAttempt();
@@ -342,6 +356,7 @@ void Smtp::failAttempt()
         return;
     m_attemptFailed = true;
     m_timer.stop();
+    m_attemptTimer.stop();
     emit toRepost();
 }
 
@@ -370,6 +385,7 @@ void Smtp::finish(bool sent)
         return;
     m_done = true;
     m_timer.stop();
+    m_attemptTimer.stop();
     // From the event loop, never from inside a socket signal, so a receiver may delete this object.
     QTimer::singleShot(0, this, [this, sent] {
         if (!sent)
@@ -378,11 +394,11 @@ void Smtp::finish(bool sent)
     });
 }
 
-void Smtp::timedOut()
+void Smtp::timedOut(const QString &reason)
 {
     if (m_done)
         return;
-    m_log += QStringLiteral("no reply within %1 ms\r\n").arg(m_timer.interval());
+    m_log += reason + QStringLiteral("\r\n");
     if (m_state == Close) {
         // The server already accepted the message; only its goodbye is missing.
         closeConnection();
@@ -398,6 +414,6 @@ void Smtp::writeLogFile()
         return;
     QFile file(QDir(m_logFolder).filePath(QStringLiteral("MailLog.txt")));
     file.remove();
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (PrivateFiles::open(file, QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(m_log.toLatin1());
 }

@@ -28,6 +28,8 @@ public:
     void addCaCertificates(const QList<QSslCertificate> &certificates);
     // Longest wait for the connection and for each reply.
     void setTimeout(int milliseconds);
+    // Longest time one attempt may take as a whole, however steadily the server trickles its replies.
+    void setAttemptLimit(int milliseconds);
     // Loopback servers are spoken to in plain text unless this is set.
     void setTlsForLoopback(bool tls);
 
@@ -72,7 +74,7 @@ private:
     void send(const QString &text);
     void failAttempt();
     void finish(bool sent);
-    void timedOut();
+    void timedOut(const QString &reason);
     void writeLogFile();
 
     int m_state = Greeting;
@@ -94,6 +96,7 @@ private:
     QList<QSslCertificate> m_caCertificates;
     bool m_tlsForLoopback = false;
     QTimer m_timer;
+    QTimer m_attemptTimer;
     bool m_everConnected = false; // in the current attempt
     bool m_attemptFailed = false; // a retry is already on its way
     bool m_closing = false;       // the connection is being closed on purpose

@@ -11,11 +11,14 @@
 #include "web/PageRecognition.h"
 
 #include <QCursor>
+#include <QDeadlineTimer>
+#include <QDebug>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTabWidget>
 #include <QThread>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
@@ -26,6 +29,9 @@ const QString kTabStyle =
     QStringLiteral("QTabBar::tab{min-width:40ex; min-height:10ex;}QTabBar::tab:hover{background:rgba(255, 255, 255, "
                    "100);}QTabBar::tab:selected{border-color: white;background:white;color:red;}");
 
+// How long quitting waits for the mouse worker; it normally ends within a fraction of a second.
+constexpr int kWorkerStopLimitMs = 5000;
+
 } // namespace
 
 CShowWebMw::CShowWebMw(QWidget *parent) : QWidget(parent)
@@ -34,6 +40,14 @@ CShowWebMw::CShowWebMw(QWidget *parent) : QWidget(parent)
     setWindowFlags(Qt::FramelessWindowHint);
     G_COMMONFUN->setBackgroundColor(this);
 
+    // Shown from the event loop, so that a read of the settings never waits for the user.
+    CConfig::setPasswordNoticeHandler([this](const QString &text) {
+        QTimer::singleShot(0, this, [this, text] {
+            G_COMMONFUN->messageBox(QStringLiteral("提示"),
+                                    QStringLiteral("<font color=red size=4><b>%1</b></font>").arg(text.toHtmlEscaped()),
+                                    this);
+        });
+    });
     if (!G_COMMONFUN->createConfig())
         return;
     G_COMMONFUN->openFolderAccess();
@@ -48,6 +62,7 @@ CShowWebMw::CShowWebMw(QWidget *parent) : QWidget(parent)
 
 CShowWebMw::~CShowWebMw()
 {
+    CConfig::setPasswordNoticeHandler({});
     stopWorker();
 }
 
@@ -150,8 +165,16 @@ void CShowWebMw::stopWorker()
     // The worker's waits and its blocking clicks into this thread give up once it is stopped, so the
     // thread ends promptly even mid-sequence.
     m_mouseMove->stop();
+    m_workerThread->requestInterruption();
     m_workerThread->quit();
-    m_workerThread->wait();
+    if (!m_workerThread->wait(QDeadlineTimer(kWorkerStopLimitMs))) {
+        // Stuck in a system call: the quit must not hang on it. The process ends it; deleting a running
+        // thread would abort instead.
+        qWarning() << "mouse worker did not stop in time";
+        m_mouseMove = nullptr;
+        m_workerThread = nullptr;
+        return;
+    }
     delete m_mouseMove;
     delete m_workerThread;
     m_mouseMove = nullptr;

@@ -170,7 +170,11 @@ void CSoftSetDlg::slotSureClick()
     CConfig::ms_lguser = m_userEdit->text().trimmed();
     CConfig::ms_lgpasswd = m_passwordEdit->text().trimmed();
     G_CONFIG->writeBase64Value(QStringLiteral("main/lguser"), CConfig::ms_lguser);
-    G_CONFIG->writeProtectedValue(QStringLiteral("main/lgpasswd"), CConfig::ms_lgpasswd);
+    if (!G_CONFIG->writeProtectedValue(QStringLiteral("main/lgpasswd"), CConfig::ms_lgpasswd))
+        G_COMMONFUN->messageBox(QStringLiteral("提示"),
+                                QStringLiteral("<font color=red size=4><b>登录密码无法加密保存，配置文件中的密码没有更新。"
+                                               "本次运行使用新密码。</b></font>"),
+                                this);
 
     CConfig::ms_waitwin = m_delayBox->currentText().toInt();
     G_CONFIG->writeValue(QStringLiteral("main/waitwin"), QString::number(CConfig::ms_waitwin));

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -107,6 +108,22 @@ private slots:
         QFile file(name);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().endsWith("[debug] b\r\n"));
+    }
+
+    void logFileIsPrivate()
+    {
+        const mode_t oldMask = ::umask(002);
+        QTemporaryDir dir;
+        QFile(dir.filePath(QStringLiteral("debug"))).open(QIODevice::WriteOnly);
+        DiagnosticLog log(dir.path(), QStringLiteral("quillfinch"), nullptr);
+        log.handle(QtDebugMsg, QMessageLogContext(), QStringLiteral("a"));
+        ::umask(oldMask);
+        struct stat info
+        {
+        };
+        const QString name = DiagnosticLog::logFilePath(dir.path(), QStringLiteral("quillfinch"), QDate::currentDate());
+        QCOMPARE(::stat(name.toLocal8Bit().constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), 0600);
     }
 
     void twoThreadsNeverInterleave()

@@ -179,6 +179,7 @@ private slots:
     void deletedByFinishedReceiver_data();
     void deletedByFinishedReceiver();
     void tlsToPlainPeerSendsNothing();
+    void tricklingPeerEndsAtTheAttemptLimit();
     void loopbackHosts_data();
     void loopbackHosts();
     void replyLines_data();
@@ -193,12 +194,13 @@ private:
         QByteArray log;
     };
     Run send(ScriptedPeer &peer, const QStringList &recipients, const QString &body = QStringLiteral("hello"),
-             int timeoutMs = 5000);
+             int timeoutMs = 5000, int attemptLimitMs = 0);
 
     QTemporaryDir m_dir;
 };
 
-TestSmtp::Run TestSmtp::send(ScriptedPeer &peer, const QStringList &recipients, const QString &body, int timeoutMs)
+TestSmtp::Run TestSmtp::send(ScriptedPeer &peer, const QStringList &recipients, const QString &body, int timeoutMs,
+                             int attemptLimitMs)
 {
     Run run;
     QFile::remove(m_dir.filePath(QStringLiteral("MailLog.txt")));
@@ -206,6 +208,8 @@ TestSmtp::Run TestSmtp::send(ScriptedPeer &peer, const QStringList &recipients, 
                           QStringLiteral("<me@163.com>"), recipients, QStringLiteral("subject"), body);
     smtp->setLogFolder(m_dir.path());
     smtp->setTimeout(timeoutMs);
+    if (attemptLimitMs > 0)
+        smtp->setAttemptLimit(attemptLimitMs);
     connect(smtp, &Smtp::status, this, [&run](const QString &text) { run.statuses << text; });
     connect(smtp, &Smtp::finished, this, [&run] { ++run.finishedCount; });
     [&] { QTRY_COMPARE_WITH_TIMEOUT(run.finishedCount, 1, 20000); }();
@@ -449,6 +453,21 @@ void TestSmtp::tlsToPlainPeerSendsNothing()
     const QList<QByteArray> received = peer.allCommands();
     QVERIFY(!received.contains("AUTH LOGIN"));
     QVERIFY(!received.contains("c2VjcmV0"));
+}
+
+void TestSmtp::tricklingPeerEndsAtTheAttemptLimit()
+{
+    ScriptedPeer peer;
+    // One byte every 40 ms, never a line end: the wait for each reply never runs out.
+    peer.greeting = QList<QByteArray>(100, "2");
+    const Run run = send(peer, {QStringLiteral("<a@example.org>")}, QStringLiteral("hello"), 1000, 400);
+
+    QCOMPARE(run.finishedCount, 1);
+    QCOMPARE(run.statuses, QStringList{QStringLiteral("Message not sent")});
+    QCOMPARE(peer.connections(), 3);
+    QCOMPARE(run.log.count("attempt not done within 400 ms"), 3);
+    // The mail log names the mailbox: it is its user's alone.
+    QCOMPARE(QFile::permissions(m_dir.filePath(QStringLiteral("MailLog.txt"))) & 0x0077, QFile::Permissions());
 }
 
 void TestSmtp::loopbackHosts_data()

@@ -4,15 +4,18 @@
 #include "ui/UiGlobals.h"
 #include "widget/CSoftSetDlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
 using Values = QMap<QString, QString>;
 
@@ -281,6 +284,27 @@ private slots:
         QVERIFY(!blob.contains(password.toUtf8()));
         QCOMPARE(m_platform.unprotectSecret(blob).value_or(QByteArray()), password.toUtf8());
         QCOMPARE(m_config->readProtectedText(QStringLiteral("main/lgpasswd")), password);
+    }
+
+    void unprotectableSaveIsToldNotKept()
+    {
+        const QString old = QString::fromLatin1(m_platform.protectSecret("old").value_or(QByteArray()).toBase64());
+        start({{"main/lgpasswd", old}});
+        CSoftSetDlg dialog;
+        child<QLineEdit>(dialog, "passwordEdit")->setText(QStringLiteral("new"));
+        m_platform.protectionAvailable = false;
+        QString told;
+        QTimer::singleShot(0, this, [&told] {
+            QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            told = box->text();
+            box->close();
+        });
+        pressOk(dialog);
+        m_platform.protectionAvailable = true;
+        QVERIFY2(told.contains(QStringLiteral("无法加密保存")), qPrintable(told));
+        QCOMPARE(CConfig::ms_lgpasswd, QStringLiteral("new"));
+        QCOMPARE(stored(QStringLiteral("main/lgpasswd")).toString(), old);
     }
 
     void guidesOpenIndependentWindows_data()
