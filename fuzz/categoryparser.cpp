@@ -6,10 +6,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QString input = fuzzinput::text(data, size);
-    // Each group is "top&id^" followed by its subs.
-    for (const QString &group : CategoryParser::parseCategories(input))
-        FUZZ_CHECK(group.contains(QLatin1Char('^')) &&
-                   group.indexOf(QLatin1Char('&')) < group.indexOf(QLatin1Char('^')));
+    // Each group reads back as the chooser reads it: "top&id^" and then "sub&id," for each sub.
+    for (const QString &group : CategoryParser::parseCategories(input)) {
+        const QStringList headAndTail = group.split(QLatin1Char('^'));
+        FUZZ_CHECK(headAndTail.size() == 2 && headAndTail.at(0).count(QLatin1Char('&')) == 1);
+        FUZZ_CHECK(headAndTail.at(1).endsWith(QLatin1Char(',')));
+        const QStringList subs = headAndTail.at(1).chopped(1).split(QLatin1Char(','));
+        for (const QString &sub : subs)
+            FUZZ_CHECK(sub.count(QLatin1Char('&')) == 1);
+    }
 
     // "start NUL end NUL text" cuts with markers of the input's own, from the middle of the text on too.
     const QStringList parts = fuzzinput::fields(input, 3);

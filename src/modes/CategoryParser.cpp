@@ -25,6 +25,22 @@ QString cleanId(const QString &text)
     return text.trimmed().remove(QLatin1Char('"'));
 }
 
+// '&', '^' and ',' separate the parts of a stored group: in a name they become their full-width forms, and an id
+// that holds one is no id, so a page cannot shift names and ids into each other.
+QString storableName(QString name)
+{
+    name.replace(QLatin1Char('&'), QChar(0xFF06));
+    name.replace(QLatin1Char('^'), QChar(0xFF3E));
+    name.replace(QLatin1Char(','), QChar(0xFF0C));
+    return name;
+}
+
+bool isStorableId(const QString &id)
+{
+    return !id.isEmpty() && !id.contains(QLatin1Char('&')) && !id.contains(QLatin1Char('^')) &&
+           !id.contains(QLatin1Char(','));
+}
+
 // Adds the sub-categories found in block to the group of key, each before those already there.
 void collectSubs(const QString &block, const QString &key, QMap<QString, QStringList> &groups)
 {
@@ -40,8 +56,8 @@ void collectSubs(const QString &block, const QString &key, QMap<QString, QString
         const qsizetype k = block.lastIndexOf(kSubIdStart, l);
         // Without an id marker before the link there is no id to take.
         const QString subId = k < 0 ? QString() : cleanId(CategoryParser::between(block, k, kSubIdStart, kLinkStart));
-        const QString subName = block.mid(l + kLinkStart.size(), m - l - kLinkStart.size()).trimmed();
-        if (!subId.isEmpty() && !subName.isEmpty())
+        const QString subName = storableName(block.mid(l + kLinkStart.size(), m - l - kLinkStart.size()).trimmed());
+        if (isStorableId(subId) && !subName.isEmpty())
             groups[key].prepend(subName + QLatin1Char('&') + subId);
     }
 }
@@ -78,8 +94,8 @@ QStringList CategoryParser::parseCategories(const QString &html)
             break;
         const QString topId = cleanId(between(nav, p, kTopIdStart, kTopIdEnd));
         const qsizetype nameStart = g + kVoidQuoted.size();
-        const QString topName = nav.mid(nameStart, a - nameStart).trimmed().remove(QLatin1Char('>'));
-        if (!topName.isEmpty() && !topId.isEmpty()) {
+        const QString topName = storableName(nav.mid(nameStart, a - nameStart).trimmed().remove(QLatin1Char('>')));
+        if (!topName.isEmpty() && isStorableId(topId)) {
             // "其他试用" is the last heading: its links end where the tips start, not at a next heading.
             const QString block = topName == kLastGroup ? between(nav, g, kHeadingEnd, kLastGroupEnd)
                                                         : between(nav, g, kHeadingEnd, kHeadingEnd);

@@ -164,6 +164,20 @@ private slots:
                     QStringLiteral("<a data-route=\"o_cat_id=41\"\n href=\"javascript:void(0)\">\n手机\n</a>") +
                     heading(other, QStringLiteral("9")) + link(QStringLiteral("杂物"), QStringLiteral("99")))
             << QStringList{QStringLiteral("其他试用&9^杂物&99,"), QStringLiteral("数码&4^手机&41,")};
+        QTest::newRow("separators in names become full-width")
+            << page(heading(QStringLiteral("美容&护理"), QStringLiteral("5")) +
+                    link(QStringLiteral("面部^护理,套装"), QStringLiteral("51")) + heading(other, QStringLiteral("9")) +
+                    link(QStringLiteral("杂物"), QStringLiteral("99")))
+            << QStringList{QStringLiteral("其他试用&9^杂物&99,"), QStringLiteral("美容＆护理&5^面部＾护理，套装&51,")};
+        QTest::newRow("id holding a separator skipped")
+            << page(heading(QStringLiteral("服装"), QStringLiteral("1^2")) +
+                    link(QStringLiteral("上衣"), QStringLiteral("11")) +
+                    heading(QStringLiteral("鞋子"), QStringLiteral("2")) +
+                    link(QStringLiteral("靴子"), QStringLiteral("21,22")) +
+                    link(QStringLiteral("凉鞋"), QStringLiteral("23&x")) +
+                    link(QStringLiteral("拖鞋"), QStringLiteral("24")) + heading(other, QStringLiteral("9")) +
+                    link(QStringLiteral("杂物"), QStringLiteral("99")))
+            << QStringList{QStringLiteral("其他试用&9^杂物&99,"), QStringLiteral("鞋子&2^拖鞋&24,")};
         QTest::newRow("list page fixture") << fixture(QStringLiteral("list_page.html"))
                                            << QStringList{QStringLiteral("其他试用&99^家居日用&9901,"),
                                                           QStringLiteral("服装鞋包&16^箱包&1603,男装&1602,女装&1601,"),
