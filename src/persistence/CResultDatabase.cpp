@@ -1,5 +1,7 @@
 #include "persistence/CResultDatabase.h"
 
+#include "platform/PrivateFiles.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -29,6 +31,8 @@ void createTable(const char *name, const char *columns)
 // SQLite opens lazily: a file that is not a database only shows when it is first read.
 bool openAt(const QString &path)
 {
+    // Created owner-only before SQLite opens it; its journals take the same modes.
+    PrivateFiles::makeFile(path);
     G_DATABASE.setDatabaseName(path);
     if (!G_DATABASE.open())
         return false;
@@ -61,8 +65,10 @@ bool CResultDatabase::openDatabase(const QString &appDataFolder, const QString &
     bool opened = false;
     if (!appDataFolder.isEmpty()) {
         const QString folder = QDir::cleanPath(appDataFolder + QLatin1String("/QuillfinchS"));
-        if (!QFileInfo::exists(folder)) {
-            if (QDir().mkpath(folder))
+        const bool existed = QFileInfo::exists(folder);
+        const bool made = PrivateFiles::makeFolder(folder);
+        if (!existed) {
+            if (made)
                 qDebug() << QStringLiteral("%1文件夹创建成功").arg(folder);
             else
                 qDebug() << QStringLiteral("%1文件夹创建失败").arg(folder);

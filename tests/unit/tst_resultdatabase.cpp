@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 // The result database: where it opens, today's row, the purge, and the records other parts write.
 class TestResultDatabase : public QObject
 {
@@ -182,6 +184,23 @@ private slots:
         QVERIFY(CResultDatabase::openDatabase(appData, program.path(), m_today));
         QCOMPARE(CResultDatabase::databasePath(), program.filePath(QStringLiteral("mlauicens.dll")));
         QCOMPARE(rows(QStringLiteral("select mdate from tbResult")), QStringList{QStringLiteral("2026-12-16")});
+    }
+
+    void filesArePrivateWhateverTheUmask()
+    {
+        const mode_t oldMask = ::umask(002);
+        QTemporaryDir appData;
+        const bool opened = CResultDatabase::openDatabase(appData.path(), appData.path(), m_today);
+        ::umask(oldMask);
+        QVERIFY(opened);
+        const auto mode = [](const QString &path) {
+            struct stat info
+            {
+            };
+            return ::stat(path.toLocal8Bit().constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+        };
+        QCOMPARE(mode(appData.filePath(QStringLiteral("QuillfinchS"))), 0700);
+        QCOMPARE(mode(CResultDatabase::databasePath()), 0600);
     }
 
     void openableNowhere()
