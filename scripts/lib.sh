@@ -4,7 +4,7 @@ QF_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libgl-dev
     qt6-webengine-dev qt6-webengine-dev-tools qt6-httpserver-dev qt6-websockets-dev
-    libsodium-dev libxcb1-dev libxcb-xtest0-dev
+    libsodium-dev libxcb1-dev libxcb-xtest0-dev libxcb-shm0-dev
     xvfb openbox xdotool x11-utils fonts-wqy-microhei
     python3 python3-aiosmtpd openssl
 )

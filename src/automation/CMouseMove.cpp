@@ -5,13 +5,12 @@
 #include "core/ProgramFolder.h"
 #include "platform/CScreenCapture.h"
 #include "platform/Platform.h"
+#include "platform/PrivateFiles.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QFile>
-#include <QImageWriter>
 #include <QMouseEvent>
 #include <QMutex>
 #include <QPointer>
@@ -121,19 +120,14 @@ int CMouseMove::captureSize(int x, int y, int width, int height, const QString &
     const QImage image = CScreenCapture(m_platform, x, y, width, height).captureImage();
     if (image.isNull())
         return -1;
-
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::ReadWrite);
-    QImageWriter writer(&buffer, "png");
-    writer.setQuality(-1);
-    if (!writer.write(image))
+    const QByteArray png = m_pngSizes.png(image);
+    if (png.isEmpty())
         return -1;
 
     if (!name.isEmpty()) {
         // The same bytes the PNG writer would put into the file; a failed save is of no consequence.
         QFile file(ProgramFolder::file(QStringLiteral("image/") + name + QStringLiteral(".png")));
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (PrivateFiles::open(file, QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(png);
     }
     return int(png.size());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "automation/PngSizeCache.h"
+
 #include <QObject>
 #include <QString>
 
@@ -62,6 +64,8 @@ private:
     void clickInOwnWindow(int x, int y);
 
     Platform &m_platform;
+    // Worker thread only: the photograph measured last.
+    PngSizeCache m_pngSizes;
     std::shared_ptr<StopState> m_stop;
     int m_secondMs = 1000;
 };

@@ -19,6 +19,8 @@ private slots:
     void grabLeavingScreenIsPadded_data();
     void grabLeavingScreenIsPadded();
     void grabFromAnotherThread();
+    void sharedMemoryAndSocketAgree_data();
+    void sharedMemoryAndSocketAgree();
     void pointerClicksRealButton();
 };
 
@@ -117,6 +119,38 @@ void TestX11Screen::grabFromAnotherThread()
     QCOMPARE(image.width, 1300);
     QCOMPARE(image.height, 845);
     QVERIFY(x11::grabRegion(0, 0, 10, 10, image));
+}
+
+void TestX11Screen::sharedMemoryAndSocketAgree_data()
+{
+    QTest::addColumn<QRect>("region");
+    QTest::newRow("the change-detection region") << QRect(0, 0, 1300, 845);
+    QTest::newRow("inside a window") << QRect(90, 110, 100, 80);
+    QTest::newRow("leaving the screen") << QRect(-20, -10, 200, 100);
+}
+
+void TestX11Screen::sharedMemoryAndSocketAgree()
+{
+    QFETCH(QRect, region);
+    // The virtual display offers the shared-memory extension, so both paths are taken here.
+    QVERIFY(x11::sharedMemoryOffered());
+    QScopedPointer<QWidget> window(colouredWindow(QRect(100, 120, 80, 60), QColor(0x40, 0x80, 0xc0)));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    x11::Rgb32Image shared;
+    QTRY_VERIFY_WITH_TIMEOUT(x11::grabRegion(100, 120, 1, 1, shared) && shared.pixels.at(0) == 0xff4080c0u, kShownMs);
+
+    x11::Rgb32Image socket;
+    // A repaint may land between the two photographs: the same screen gives the same bytes on a later try.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        x11::grabRegion(region.x(), region.y(), region.width(), region.height(), shared, x11::GrabMethod::Auto) &&
+            x11::grabRegion(region.x(), region.y(), region.width(), region.height(), socket,
+                            x11::GrabMethod::GetImage) &&
+            shared.pixels == socket.pixels,
+        kShownMs);
+    QCOMPARE(shared.width, region.width());
+    QCOMPARE(shared.height, region.height());
+    QCOMPARE(socket.width, region.width());
+    QCOMPARE(socket.height, region.height());
 }
 
 void TestX11Screen::pointerClicksRealButton()

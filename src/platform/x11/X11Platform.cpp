@@ -8,7 +8,7 @@
 #include <QDesktopServices>
 #include <QStandardPaths>
 
-#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -49,14 +49,16 @@ bool X11Platform::raiseWindowByTitle(const QString &title)
 
 QImage X11Platform::grabScreenRegion(const QRect &region)
 {
-    x11::Rgb32Image raw;
-    if (!x11::grabRegion(region.x(), region.y(), region.width(), region.height(), raw))
+    auto raw = std::make_unique<x11::Rgb32Image>();
+    if (!x11::grabRegion(region.x(), region.y(), region.width(), region.height(), *raw))
         return {};
-    QImage image(raw.width, raw.height, QImage::Format_RGB32);
-    for (int y = 0; y < raw.height; ++y)
-        std::memcpy(image.scanLine(y), raw.pixels.data() + static_cast<size_t>(y) * raw.width,
-                    static_cast<size_t>(raw.width) * sizeof(std::uint32_t));
-    return image;
+    // The image takes the pixels over instead of copying them: a photograph is several megabytes.
+    auto *pixels = reinterpret_cast<uchar *>(raw->pixels.data());
+    const int width = raw->width;
+    const int height = raw->height;
+    return QImage(
+        pixels, width, height, qsizetype(width) * 4, QImage::Format_RGB32,
+        [](void *owned) { delete static_cast<x11::Rgb32Image *>(owned); }, raw.release());
 }
 
 bool X11Platform::movePointer(const QPoint &screenPos)

@@ -1,5 +1,8 @@
 #include "X11Screen.h"
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -11,6 +14,74 @@
 namespace x11 {
 
 namespace {
+
+// A shared-memory segment the server copies photographs into, so the pixels do not cross the socket.
+// Removed from the system as soon as the server has attached it: it goes with the last process using it.
+class SharedSegment
+{
+public:
+    // The segment, grown to at least size bytes; null when the server cannot attach one.
+    std::uint8_t *reserve(xcb_connection_t *conn, std::size_t size)
+    {
+        if (m_unusable)
+            return nullptr;
+        if (m_data && m_size >= size)
+            return m_data;
+        release(conn);
+        const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        if (id < 0)
+            return refuse();
+        void *address = shmat(id, nullptr, 0);
+        if (address == reinterpret_cast<void *>(-1)) {
+            shmctl(id, IPC_RMID, nullptr);
+            return refuse();
+        }
+        const xcb_shm_seg_t segment = xcb_generate_id(conn);
+        xcb_generic_error_t *error =
+            xcb_request_check(conn, xcb_shm_attach_checked(conn, segment, static_cast<std::uint32_t>(id), 0));
+        shmctl(id, IPC_RMID, nullptr);
+        if (error) {
+            // A server on another machine cannot reach our memory.
+            std::free(error);
+            shmdt(address);
+            return refuse();
+        }
+        m_segment = segment;
+        m_data = static_cast<std::uint8_t *>(address);
+        m_size = size;
+        return m_data;
+    }
+
+    xcb_shm_seg_t segment() const { return m_segment; }
+
+    // Gives the segment back; the next reserve makes a new one.
+    void release(xcb_connection_t *conn)
+    {
+        if (!m_data)
+            return;
+        if (conn && !xcb_connection_has_error(conn))
+            xcb_shm_detach(conn, m_segment);
+        shmdt(m_data);
+        m_data = nullptr;
+        m_size = 0;
+    }
+
+    // A new connection asks again.
+    void reset(bool offered) { m_unusable = !offered; }
+
+private:
+    // Later photographs of this connection go through the socket.
+    std::uint8_t *refuse()
+    {
+        m_unusable = true;
+        return nullptr;
+    }
+
+    xcb_shm_seg_t m_segment = 0;
+    std::uint8_t *m_data = nullptr;
+    std::size_t m_size = 0;
+    bool m_unusable = true;
+};
 
 // One xcb connection per calling thread: xcb is thread-safe, but a connection of our own keeps the
 // worker's round trips out of the GUI thread's queue and dies with the thread.
@@ -35,11 +106,13 @@ public:
                 close();
                 return nullptr;
             }
+            m_shared.reset(serverOffersSharedMemory(m_conn));
         }
         return m_conn;
     }
 
     xcb_screen_t *screen() const { return m_screen; }
+    SharedSegment &shared() { return m_shared; }
 
 private:
     static xcb_screen_t *findScreen(xcb_connection_t *conn, int number)
@@ -52,8 +125,22 @@ private:
         return nullptr;
     }
 
+    static bool serverOffersSharedMemory(xcb_connection_t *conn)
+    {
+        const xcb_query_extension_reply_t *ext = xcb_get_extension_data(conn, &xcb_shm_id);
+        if (!ext || !ext->present)
+            return false;
+        xcb_shm_query_version_reply_t *version =
+            xcb_shm_query_version_reply(conn, xcb_shm_query_version(conn), nullptr);
+        if (!version)
+            return false;
+        std::free(version);
+        return true;
+    }
+
     void close()
     {
+        m_shared.release(m_conn);
         if (m_conn)
             xcb_disconnect(m_conn);
         m_conn = nullptr;
@@ -62,6 +149,7 @@ private:
 
     xcb_connection_t *m_conn = nullptr;
     xcb_screen_t *m_screen = nullptr;
+    SharedSegment m_shared;
 };
 
 thread_local ThreadConnection t_connection;
@@ -110,21 +198,37 @@ std::uint32_t channel(std::uint32_t pixel, std::uint32_t mask)
     return mask == 0xffu ? value : value * 255u / mask;
 }
 
+// The visible part of a requested region, in root window coordinates.
+struct Clip
+{
+    std::int16_t x;
+    std::int16_t y;
+    std::uint16_t width;
+    std::uint16_t height;
+};
+
+std::size_t strideOf(int width, const PixelLayout &layout)
+{
+    const int rowBits = width * layout.bitsPerPixel;
+    return static_cast<std::size_t>((rowBits + layout.scanlinePad - 1) / layout.scanlinePad * layout.scanlinePad / 8);
+}
+
 void convertRows(const std::uint8_t *data, int width, int height, const PixelLayout &layout, int destX, int destY,
                  Rgb32Image &out)
 {
     const int bytesPerPixel = layout.bitsPerPixel / 8;
-    const int rowBits = width * layout.bitsPerPixel;
-    const int stride = (rowBits + layout.scanlinePad - 1) / layout.scanlinePad * layout.scanlinePad / 8;
+    const std::size_t stride = strideOf(width, layout);
     const bool fast = layout.bitsPerPixel == 32 && !layout.msbFirst && layout.red == 0xff0000u &&
                       layout.green == 0x00ff00u && layout.blue == 0x0000ffu;
     for (int row = 0; row < height; ++row) {
         const std::uint8_t *src = data + static_cast<std::size_t>(row) * stride;
         std::uint32_t *dest = out.pixels.data() + static_cast<std::size_t>(destY + row) * out.width + destX;
         if (fast) {
-            std::memcpy(dest, src, static_cast<std::size_t>(width) * 4);
-            for (int col = 0; col < width; ++col)
-                dest[col] |= 0xff000000u;
+            for (int col = 0; col < width; ++col) {
+                std::uint32_t pixel;
+                std::memcpy(&pixel, src + 4 * col, 4);
+                dest[col] = pixel | 0xff000000u;
+            }
             continue;
         }
         for (int col = 0; col < width; ++col) {
@@ -158,6 +262,53 @@ bool fakeInput(std::uint8_t type, std::uint8_t detail, std::int16_t x, std::int1
     return true;
 }
 
+// The server writes the pixels into our shared segment.
+bool grabShared(xcb_connection_t *conn, const xcb_screen_t *screen, const PixelLayout &layout, const Clip &clip,
+                int destX, int destY, Rgb32Image &out)
+{
+    SharedSegment &shared = t_connection.shared();
+    const std::size_t needed = strideOf(clip.width, layout) * clip.height;
+    const std::uint8_t *data = shared.reserve(conn, needed);
+    if (!data)
+        return false;
+    xcb_generic_error_t *error = nullptr;
+    xcb_shm_get_image_reply_t *reply =
+        xcb_shm_get_image_reply(conn,
+                                xcb_shm_get_image(conn, screen->root, clip.x, clip.y, clip.width, clip.height, ~0u,
+                                                  XCB_IMAGE_FORMAT_Z_PIXMAP, shared.segment(), 0),
+                                &error);
+    if (!reply) {
+        std::free(error);
+        return false;
+    }
+    const bool complete = reply->size >= needed;
+    std::free(reply);
+    if (complete)
+        convertRows(data, clip.width, clip.height, layout, destX, destY, out);
+    return complete;
+}
+
+// The pixels come back in the reply, through the socket.
+bool grabOverSocket(xcb_connection_t *conn, const xcb_screen_t *screen, const PixelLayout &layout, const Clip &clip,
+                    int destX, int destY, Rgb32Image &out)
+{
+    xcb_generic_error_t *error = nullptr;
+    xcb_get_image_reply_t *image = xcb_get_image_reply(
+        conn,
+        xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, clip.x, clip.y, clip.width, clip.height, ~0u),
+        &error);
+    if (!image) {
+        std::free(error);
+        return false;
+    }
+    const bool complete =
+        static_cast<std::size_t>(xcb_get_image_data_length(image)) >= strideOf(clip.width, layout) * clip.height;
+    if (complete)
+        convertRows(xcb_get_image_data(image), clip.width, clip.height, layout, destX, destY, out);
+    std::free(image);
+    return complete;
+}
+
 std::int16_t toCoordinate(int v)
 {
     return static_cast<std::int16_t>(
@@ -166,7 +317,7 @@ std::int16_t toCoordinate(int v)
 
 } // namespace
 
-bool grabRegion(int x, int y, int width, int height, Rgb32Image &out)
+bool grabRegion(int x, int y, int width, int height, Rgb32Image &out, GrabMethod method)
 {
     out = Rgb32Image();
     if (width <= 0 || height <= 0)
@@ -187,42 +338,41 @@ bool grabRegion(int x, int y, int width, int height, Rgb32Image &out)
     const int screenHeight = geometry->height;
     std::free(geometry);
 
-    out.width = width;
-    out.height = height;
-    out.pixels.assign(static_cast<std::size_t>(width) * height, 0xff000000u);
-
     // GetImage of a rectangle that leaves the root window fails with BadMatch, so ask only for the visible part.
     const long long left = std::max<long long>(x, 0);
     const long long top = std::max<long long>(y, 0);
     const long long right = std::min<long long>(static_cast<long long>(x) + width, screenWidth);
     const long long bottom = std::min<long long>(static_cast<long long>(y) + height, screenHeight);
-    if (left >= right || top >= bottom)
+    const bool visible = left < right && top < bottom;
+    const bool covered = visible && left == x && top == y && right - left == width && bottom - top == height;
+
+    out.width = width;
+    out.height = height;
+    // Every pixel is written below unless part of the region is off the screen; that part stays black.
+    if (covered)
+        out.pixels.resize(static_cast<std::size_t>(width) * height);
+    else
+        out.pixels.assign(static_cast<std::size_t>(width) * height, 0xff000000u);
+    if (!visible)
         return true;
 
-    const auto clipWidth = static_cast<std::uint16_t>(right - left);
-    const auto clipHeight = static_cast<std::uint16_t>(bottom - top);
-    xcb_generic_error_t *error = nullptr;
-    xcb_get_image_reply_t *image = xcb_get_image_reply(
-        conn,
-        xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, static_cast<std::int16_t>(left),
-                      static_cast<std::int16_t>(top), clipWidth, clipHeight, ~0u),
-        &error);
-    if (!image) {
-        std::free(error);
+    const Clip clip{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
+                    static_cast<std::uint16_t>(right - left), static_cast<std::uint16_t>(bottom - top)};
+    const int destX = static_cast<int>(left - x);
+    const int destY = static_cast<int>(top - y);
+    const bool grabbed = (method == GrabMethod::Auto && grabShared(conn, screen, layout, clip, destX, destY, out)) ||
+                         grabOverSocket(conn, screen, layout, clip, destX, destY, out);
+    if (!grabbed)
         out = Rgb32Image();
+    return grabbed;
+}
+
+bool sharedMemoryOffered()
+{
+    xcb_connection_t *conn = t_connection.get();
+    if (!conn)
         return false;
-    }
-    const int rowBits = clipWidth * layout.bitsPerPixel;
-    const std::size_t stride = (rowBits + layout.scanlinePad - 1) / layout.scanlinePad * layout.scanlinePad / 8;
-    if (static_cast<std::size_t>(xcb_get_image_data_length(image)) < stride * clipHeight) {
-        std::free(image);
-        out = Rgb32Image();
-        return false;
-    }
-    convertRows(xcb_get_image_data(image), clipWidth, clipHeight, layout, static_cast<int>(left - x),
-                static_cast<int>(top - y), out);
-    std::free(image);
-    return true;
+    return t_connection.shared().reserve(conn, 4096) != nullptr;
 }
 
 bool movePointer(int x, int y)
