@@ -3,6 +3,8 @@
 
 #include "core/PageDecoder.h"
 
+#include <algorithm>
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray body = fuzzinput::bytes(data, size);
@@ -11,7 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray contentType = lineEnd < 0 ? body : body.left(lineEnd);
     PageDecoder::charsetFromContentType(contentType);
     PageDecoder::charsetFromMeta(body);
-    PageDecoder::decode(body);
     PageDecoder::decode(body, contentType);
+
+    // A page of printable ASCII reads as it is, whatever its <meta> tags say: they were read as ASCII themselves.
+    const QString text = PageDecoder::decode(body);
+    const bool printable = std::all_of(body.cbegin(), body.cend(), [](char c) {
+        return (c >= 0x20 && c < 0x7f) || c == '\t' || c == '\r' || c == '\n';
+    });
+    if (printable)
+        FUZZ_CHECK(text == QString::fromLatin1(body));
     return 0;
 }

@@ -16,6 +16,21 @@ QString decodeWith(const QByteArray &charset, const QByteArray &body, bool *ok)
     return *ok ? QString(decoder(body)) : QString();
 }
 
+// A <meta> tag is found by reading the page's bytes as ASCII, so it can only name a charset that keeps ASCII as
+// it is. A page that names another one (UTF-16, UTF-7, an EBCDIC page, HZ) is not in it: the name is no declaration.
+bool keepsAscii(const QByteArray &charset)
+{
+    static const QByteArray probe = [] {
+        QByteArray bytes("\t\r\n~{+AGE-~}");
+        for (char c = 0x20; c < 0x7f; ++c)
+            bytes += c;
+        return bytes;
+    }();
+    bool ok = false;
+    const QString text = decodeWith(charset, probe, &ok);
+    return ok && text == QLatin1String(probe);
+}
+
 } // namespace
 
 QByteArray PageDecoder::charsetFromContentType(const QByteArray &contentType)
@@ -39,7 +54,10 @@ QByteArray PageDecoder::charsetFromMeta(const QByteArray &body)
 QString PageDecoder::decode(const QByteArray &body, const QByteArray &contentType)
 {
     bool ok = false;
-    for (const QByteArray &charset : {charsetFromContentType(contentType), charsetFromMeta(body)}) {
+    QByteArray fromMeta = charsetFromMeta(body);
+    if (!fromMeta.isEmpty() && !keepsAscii(fromMeta))
+        fromMeta.clear();
+    for (const QByteArray &charset : {charsetFromContentType(contentType), fromMeta}) {
         if (charset.isEmpty())
             continue;
         const QString text = decodeWith(charset, body, &ok);

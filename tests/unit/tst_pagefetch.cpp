@@ -69,6 +69,11 @@ private slots:
             << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">") + text.toUtf8();
         QTest::newRow("nothing declared: GB18030") << QByteArray() << gbk(text);
         QTest::newRow("unknown charset falls through") << QByteArray("text/html; charset=x-nonsense") << gbk(text);
+        // A <meta> read as ASCII cannot name a charset that reads ASCII otherwise.
+        for (const char *charset : {"utf-16", "UTF-7", "hz-gb-2312", "ibm-37"}) {
+            QTest::addRow("meta %s is no declaration", charset)
+                << QByteArray() << QByteArray("<meta charset=\"") + charset + "\"><p>~{+AGE-}</p>" + gbk(text);
+        }
     }
     void decodesByDeclaredCharset()
     {
