@@ -2,16 +2,9 @@
 
 #include "core/PageDecoder.h"
 #include "core/ProgramFolder.h"
+#include "platform/LibraryFile.h"
 
 #include <QDebug>
-#include <QFile>
-#include <QFileInfo>
-#include <QLibrary>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -21,52 +14,29 @@ using GetSource = const char *(*)(const char *);
 
 QString PageSourceLibrary::fileName()
 {
-#ifdef Q_OS_WIN
-    return QStringLiteral("gsourc.dll");
-#else
-    return QStringLiteral("libgsourc.so");
-#endif
+    return QString::fromStdString(libraryfile::fileName("gsourc"));
 }
 
 bool PageSourceLibrary::isSafeToLoad(const QString &path, QString *why)
 {
-    auto refuse = [why](const QString &reason) {
-        if (why)
-            *why = reason;
-        return false;
-    };
-#ifdef Q_OS_UNIX
-    struct stat info = {};
-    // lstat: a symbolic link could point anywhere, so only the file itself counts.
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return refuse(QStringLiteral("missing"));
-    if (!S_ISREG(info.st_mode))
-        return refuse(QStringLiteral("not a regular file"));
-    if (info.st_uid != ::geteuid() && info.st_uid != 0)
-        return refuse(QStringLiteral("owned by another user"));
-    if (info.st_mode & (S_IWGRP | S_IWOTH))
-        return refuse(QStringLiteral("writable by group or others"));
-    return true;
-#else
-    // The program folder itself is granted to the current user only; a missing file is all there is to refuse.
-    if (!QFileInfo(path).isFile())
-        return refuse(QStringLiteral("missing"));
-    return true;
-#endif
+    std::string reason;
+    const bool safe = libraryfile::check(path.toStdString(), reason);
+    if (why)
+        *why = QString::fromStdString(reason);
+    return safe;
 }
 
 QString PageSourceLibrary::fetchSourceByLibrary(const QString &address)
 {
-    const QString path = ProgramFolder::file(fileName());
-    QString why;
-    if (!isSafeToLoad(path, &why)) {
-        if (why != u"missing")
-            qDebug() << "page-source library refused:" << why;
+    std::string why;
+    // Opened, checked and loaded once for the run; the returned text belongs to the library.
+    void *library = libraryfile::load(ProgramFolder::file(fileName()).toStdString(), why);
+    if (!library) {
+        if (why != "missing")
+            qDebug() << "page-source library refused:" << why.c_str();
         return {};
     }
-    // Loaded on every call and never unloaded: the returned text belongs to the library.
-    QLibrary library(path);
-    const auto getSource = reinterpret_cast<GetSource>(library.resolve("get_source"));
+    const auto getSource = reinterpret_cast<GetSource>(libraryfile::symbol(library, "get_source"));
     if (!getSource) {
         qDebug() << "page-source library without get_source";
         return {};

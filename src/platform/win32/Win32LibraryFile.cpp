@@ -86,6 +86,11 @@ HANDLE openChecked(const std::wstring &path, std::string &why)
 
 } // namespace
 
+std::string fileName(const std::string &base)
+{
+    return base + ".dll";
+}
+
 bool check(const std::string &path, std::string &why)
 {
     const HANDLE handle = openChecked(win32::widen(path), why);
