@@ -43,8 +43,10 @@ private slots:
     void raiseByTitle()
     {
         QVERIFY(open(QStringLiteral("QF lower"), 60));
-        QVERIFY(open(QStringLiteral("QF twin"), 120));
-        QVERIFY(open(QStringLiteral("QF twin"), 180));
+        QWidget *lowerTwin = open(QStringLiteral("QF twin"), 120);
+        QVERIFY(lowerTwin);
+        QWidget *upperTwin = open(QStringLiteral("QF twin"), 180);
+        QVERIFY(upperTwin);
         QWidget *top = open(QStringLiteral("QF top"), 240);
         QVERIFY(top);
         top->raise();
@@ -60,6 +62,10 @@ private slots:
         QTRY_VERIFY(!m_platform->raiseWindowByTitle(QStringLiteral("QF lower")));
 
         QVERIFY(m_platform->raiseWindowByTitle(QStringLiteral("QF twin")));
+        // The upper twin is raised and becomes the active window, so the foreground check sees it.
+        QTRY_VERIFY(upperTwin->isActiveWindow());
+        QVERIFY(!lowerTwin->isActiveWindow());
+        QCOMPARE(m_platform->foregroundWindowTitle(), QStringLiteral("QF twin"));
         QTRY_VERIFY(!m_platform->raiseWindowByTitle(QStringLiteral("QF twin")));
     }
 };

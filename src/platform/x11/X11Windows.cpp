@@ -106,6 +106,26 @@ struct Connection
         return titledAncestor(focus->focus);
     }
 
+    // Makes the window the active one, so that the foreground check then sees it: through the window manager
+    // (_NET_ACTIVE_WINDOW, as a pager asks, which focus-stealing prevention lets through), else by input focus.
+    void activate(xcb_window_t window) const
+    {
+        if (windowList(root, "_NET_SUPPORTING_WM_CHECK").empty()) {
+            xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+            return;
+        }
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atom("_NET_ACTIVE_WINDOW");
+        event.data.data32[0] = 2; // source indication: a pager
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        event.data.data32[2] = 0; // no active window of ours
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&event));
+    }
+
     // Bottom to top: the window manager's stacking list, else the root's viewable children.
     std::vector<xcb_window_t> stackingOrder() const
     {
@@ -195,6 +215,7 @@ bool raiseWindowByTitle(const std::string &title)
         xcb_map_window(x.c, window);
         const uint32_t above = XCB_STACK_MODE_ABOVE;
         xcb_configure_window(x.c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        x.activate(window);
         free(xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr));
         return true;
     }

@@ -10,7 +10,7 @@ std::string foregroundWindowTitle();
 // Executable file name of the process that owns the foreground window (_NET_WM_PID → /proc/PID/exe).
 std::string foregroundProcessName();
 // Walks down the stacking order from the top-most window and keeps the first window with this exact title
-// above all others. False when the top-most already has it or none matches.
+// above all others, and makes it the active window. False when the top-most already has it or none matches.
 bool raiseWindowByTitle(const std::string &title);
 
 } // namespace x11
