@@ -218,6 +218,9 @@ QString CConfig::readBase64Text(const QString &key, const QString &defaultText)
 
 QString CConfig::readProtectedText(const QString &key)
 {
+    // A password the user gave that could not be stored protected serves the rest of this run.
+    if (const auto unsaved = m_unsavedPasswords.constFind(key); unsaved != m_unsavedPasswords.cend())
+        return *unsaved;
     const QString text = openSettings(m_path)->value(key).toString();
     if (text.isEmpty())
         return {};
@@ -368,6 +371,7 @@ void CConfig::writeBase64Value(const QString &key, const QString &text)
 
 bool CConfig::writeProtectedValue(const QString &key, const QString &plainText)
 {
+    m_unsavedPasswords.remove(key);
     if (plainText.isEmpty()) {
         writeValue(key, QString());
         return true;
@@ -375,6 +379,7 @@ bool CConfig::writeProtectedValue(const QString &key, const QString &plainText)
     const auto blob = m_platform.protectSecret(plainText.toUtf8());
     if (!blob) {
         qWarning() << "password not saved: protection unavailable for" << key;
+        m_unsavedPasswords.insert(key, plainText);
         return false;
     }
     writeValue(key, QString::fromLatin1(blob->toBase64()));

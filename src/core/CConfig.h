@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QSize>
@@ -34,7 +35,8 @@ public:
     void writeValue(const QString &key, const QString &text);
     // Stores Base64 of the UTF-8 text (account names, mail addresses).
     void writeBase64Value(const QString &key, const QString &text);
-    // Stores the password protected for the current user; false (and nothing stored) when it cannot be protected.
+    // Stores the password protected for the current user; false (and nothing stored) when it cannot be protected,
+    // and then the password is kept in memory for the rest of the run.
     bool writeProtectedValue(const QString &key, const QString &plainText);
     void removeGroup(const QString &group);
     void readIndexedList(QStringList &list, const QString &prefix);
@@ -128,6 +130,7 @@ private:
     Platform &m_platform;
     QSize m_fixedDesktop;
     QSet<QString> m_reportedPasswords;
+    QHash<QString, QString> m_unsavedPasswords; // in memory only: protection was unavailable
 };
 
 extern CConfig *G_CONFIG;

@@ -289,6 +289,23 @@ private slots:
         QVERIFY(!settings.contains(QStringLiteral("mail/passwd")));
     }
 
+    void legacyPasswordThatCannotBeProtectedLeavesTheFile()
+    {
+        QStringList notices;
+        CConfig::setPasswordNoticeHandler([&notices](const QString &text) { notices << text; });
+        m_platform.protectionAvailable = false;
+        auto config = readWith({{QStringLiteral("mail/passwd"), QString::fromLatin1(QByteArray("pw").toBase64())}});
+        config->readAll();
+        m_platform.protectionAvailable = true;
+        CConfig::setPasswordNoticeHandler({});
+
+        // Still usable in this run, but no longer readable in the file; the user hears it once.
+        QCOMPARE(CConfig::ms_mailPasswd, QStringLiteral("pw"));
+        QCOMPARE(QSettings(path(), QSettings::IniFormat).value(QStringLiteral("mail/passwd")).toString(), QString());
+        QCOMPARE(notices.size(), 1);
+        QVERIFY(notices.first().contains(QStringLiteral("有奖参与")));
+    }
+
     void catalogueAddressFollowsTrialCentre()
     {
         CConfig::ms_shouurl = QStringLiteral("http://127.0.0.1:8123/list.htm#!/search/?tab=2&page=1");
