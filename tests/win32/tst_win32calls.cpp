@@ -217,6 +217,8 @@ void raiseUpperTwin()
     EXPECT(topVisibleWindow() == upperTwin.handle());
     EXPECT(isTopMost(upperTwin.handle()));
     EXPECT(!isTopMost(lowerTwin.handle()));
+    // It is the foreground window too, so the foreground check sees it.
+    EXPECT(waitFor([&] { return GetForegroundWindow() == upperTwin.handle(); }));
     EXPECT(!win32::raiseWindowByTitle(L"QF twin"));
 
     EXPECT(win32::raiseWindowByTitle(L"QF lower"));

@@ -68,8 +68,12 @@ bool raiseWindowByTitle(const std::wstring &title)
         const std::wstring name = titleOf(window);
         if (name.empty() || name != title)
             continue;
-        // Top-most keeps it above ordinary windows for the rest of the run.
-        return SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW) != 0;
+        // Top-most keeps it above ordinary windows for the rest of the run; it becomes the foreground window too,
+        // so that the foreground check then sees it (the system may refuse that to a process in the background).
+        if (!SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW))
+            return false;
+        SetForegroundWindow(window);
+        return true;
     }
     return false;
 }
