@@ -1,9 +1,9 @@
 #include "modes/CShouSWdg.h"
 
-#include "answer/ApplicationRecording.h"
 #include "core/AppGlobals.h"
 #include "core/CCommonFun.h"
 #include "core/CConfig.h"
+#include "modes/ApplicationRecording.h"
 #include "modes/SearchText.h"
 #include "persistence/CResultDatabase.h"
 #include "web/CWebPage.h"
@@ -13,21 +13,17 @@
 
 #include <QDebug>
 #include <QDialog>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTime>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
 namespace {
 
-const QString kApplyingText = QStringLiteral("<font size=5>正在试用途中...</font>");
 const QString kPersonalDataText = QStringLiteral("<font size=5 color=white>获取失败,需手动填写个人信息才可申请</font>");
 const QString kNoAnswerText = QStringLiteral("<font color=white size=5>抱歉，软件未找到答案，自己查看下吧</font>");
 
@@ -56,13 +52,6 @@ CShouSWdg::CShouSWdg(QWidget *parent) : CTabPage(parent)
     buttonRow()->addWidget(m_backButton);
     buttonRow()->addStretch();
 
-    // A zero timer, not a posted event: with the GLib event dispatcher, a wait entered while a posted event is
-    // delivered gets no answers from the web engine until some other input arrives.
-    m_finishTimer = new QTimer(this);
-    m_finishTimer->setSingleShot(true);
-    m_finishTimer->setInterval(0);
-    connect(m_finishTimer, &QTimer::timeout, this, &CShouSWdg::handlePendingLoad);
-
     m_homeAddress = CConfig::ms_lurl;
     loadAddress(m_homeAddress);
 }
@@ -74,51 +63,25 @@ void CShouSWdg::loadAddress(const QString &address)
 
 void CShouSWdg::slotFinishWeb(bool ok)
 {
-    // The signal comes from inside the web engine's own task, and a handler may still be waiting for an earlier
-    // page. The newest load is handled once the running handler has returned; the running one sees that its
-    // page is stale and stops.
-    ++m_loadSerial;
-    m_pendingOk = ok;
+    // Until the new page has been recognised, F2 has no answer for it.
     if (ok)
         m_answerButton->setEnabled(false);
-    if (m_pendingLoad)
-        return;
-    m_pendingLoad = true;
-    if (!m_handling)
-        m_finishTimer->start();
+    CTabPage::slotFinishWeb(ok);
 }
 
-void CShouSWdg::handlePendingLoad()
+QString CShouSWdg::loginAddressText(const LoadedPage &page) const
 {
-    if (m_handling || !m_pendingLoad)
-        return;
-    m_pendingLoad = false;
-    m_handling = true;
-    handleFinishedLoad(m_pendingOk, m_loadSerial);
-    m_handling = false;
-    if (m_pendingLoad)
-        m_finishTimer->start();
+    Q_UNUSED(page)
+    return m_homeAddress;
 }
 
-void CShouSWdg::handleFinishedLoad(bool ok, quint64 serial)
+void CShouSWdg::recognisePage(const LoadedPage &page)
 {
-    if (!ok) {
-        qDebug() << "页面加载未完成退出";
-        return;
-    }
     m_answerButton->setEnabled(false);
     // Not waited for: the page only moves sideways when it is wider than the view.
     webPage()->runJavaScript(PageScripts::scrollTo(100, 0));
 
-    const QString html = pageHtml();
-    // A newer load can finish during each wait below; its page is the one that counts.
-    if (serial != m_loadSerial)
-        return;
-    autoLogin(m_homeAddress);
-    if (serial != m_loadSerial)
-        return;
-
-    switch (PageRecognition::recognise(html)) {
+    switch (PageRecognition::recognise(page.html)) {
     case PageRecognition::PageKind::LoggedIn:
         captureLoginName();
         qDebug() << "已经成功登录到淘宝";
@@ -130,30 +93,29 @@ void CShouSWdg::handleFinishedLoad(bool ok, quint64 serial)
         qDebug() << "此页面已经提交过申请啦 人获得该试用品 申请已结束，名单审核中，因此退出";
         if (m_syncMode) {
             // The failure belongs to the address replayed now, not to the last open trial page.
-            m_trialUrl = QUrl(m_syncUrl);
-            m_trialTitle = PageRecognition::trialTitle(html);
+            m_trialPage = {page.serial, QUrl(m_syncUrl), PageRecognition::trialTitle(page.html)};
             slotShouShenQFinish(false);
         }
         break;
-    case PageRecognition::PageKind::OpenTrial: {
-        m_trialTitle.clear();
-        m_trialUrl = webView()->url();
-        m_trialTitle = PageRecognition::trialTitle(html);
-        const bool found = findAnswer(html, m_question, m_answer, 0);
-        if (serial != m_loadSerial)
-            return;
-        if (found) {
+    case PageRecognition::PageKind::OpenTrial:
+        switch (lookUpAnswer(page, PageRecognition::trialTitle(page.html), 0)) {
+        case Lookup::Found:
             m_answerButton->setEnabled(true);
             if (m_syncMode)
                 slotAnswerButton();
-        } else if (PageRecognition::needsPersonalData(m_question)) {
-            setTipText(kPersonalDataText);
-        } else {
-            qDebug() << "页面问题没有找到或者答案的网址非正常,因此进入下一条";
-            setTipText(kNoAnswerText);
+            break;
+        case Lookup::NotFound:
+            if (PageRecognition::needsPersonalData(m_question)) {
+                setTipText(kPersonalDataText);
+            } else {
+                qDebug() << "页面问题没有找到或者答案的网址非正常,因此进入下一条";
+                setTipText(kNoAnswerText);
+            }
+            break;
+        case Lookup::PageChanged:
+            break;
         }
         break;
-    }
     case PageRecognition::PageKind::Other:
         break;
     }
@@ -161,25 +123,11 @@ void CShouSWdg::handleFinishedLoad(bool ok, quint64 serial)
 
 void CShouSWdg::slotAnswerButton()
 {
-    writeAnswer(m_answer);
+    applyOnThisPage();
+}
 
-    const bool inFront = G_COMMONFUN->foregroundWindowTitle() == m_mainTitle &&
-                         G_COMMONFUN->foregroundProcessName().compare(G_EXENAME, Qt::CaseInsensitive) == 0;
-    setTipText(kApplyingText);
-    if (inFront) {
-        emit sigShouMoveMess();
-        return;
-    }
-    qDebug() << "窗体非程序窗口 因此强制将程序切换当前窗口";
-    if (!G_COMMONFUN->raiseWindowByTitle(m_mainTitle)) {
-        qDebug() << "setTopWindow is error";
-        return;
-    }
-    if (m_mainWindow) {
-        m_mainWindow->showMaximized();
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            m_mainWindow->setGeometry(screen->availableGeometry());
-    }
+void CShouSWdg::askWorker()
+{
     emit sigShouMoveMess();
 }
 
@@ -201,7 +149,7 @@ void CShouSWdg::slotShouShenQFinish(bool succeeded)
     // What the tool bar now says, for whoever reads the log.
     qDebug() << "计数:" << (m_countLabel ? m_countLabel->text() : QString())
              << "提示:" << (m_tipLabel ? m_tipLabel->text() : QString());
-    ApplicationRecording::recordApplication(m_trialTitle, m_trialUrl.toString(), succeeded ? 1 : 0);
+    ApplicationRecording::recordApplication(m_trialPage.title, m_trialPage.address.toString(), succeeded ? 1 : 0);
 
     m_syncMode = false;
     m_syncUrls.removeOne(m_syncUrl);

@@ -9,7 +9,6 @@
 #include <QUrl>
 
 class QPushButton;
-class QTimer;
 
 // The manual trial tab: the user browses the trial centre, the tab finds each open trial's answer by itself,
 // and F2 writes it and has the worker press the page's buttons; it also replays the sync tab's address lists.
@@ -25,9 +24,8 @@ public:
     QPushButton *backButton() const { return m_backButton; }
     QLineEdit *keyEdit() const { return m_keyEdit; }
     QString homeAddress() const { return m_homeAddress; }
-    QUrl trialUrl() const { return m_trialUrl; }
-    QString trialTitle() const { return m_trialTitle; }
-    QString answer() const { return m_answer; }
+    QUrl trialUrl() const { return m_trialPage.address; }
+    QString trialTitle() const { return m_trialPage.title; }
     int successCount() const { return m_successCount; }
     int failCount() const { return m_failCount; }
     bool syncMode() const { return m_syncMode; }
@@ -46,9 +44,12 @@ public slots:
 protected slots:
     void slotFinishWeb(bool ok) override;
 
+protected:
+    QString loginAddressText(const LoadedPage &page) const override;
+    void recognisePage(const LoadedPage &page) override;
+    void askWorker() override;
+
 private:
-    void handlePendingLoad();
-    void handleFinishedLoad(bool ok, quint64 serial);
     void loadAddress(const QString &address);
 
     QPushButton *m_answerButton = nullptr;
@@ -57,10 +58,6 @@ private:
     QPointer<QLineEdit> m_keyEdit;
 
     QString m_homeAddress;
-    QUrl m_trialUrl;
-    QString m_trialTitle;
-    QString m_question;
-    QString m_answer;
     bool m_lastSucceeded = false;
     QStringList m_syncUrls;
     QString m_syncUrl;
@@ -68,10 +65,4 @@ private:
 
     int m_successCount = 0; // resumes from today's stored count
     int m_failCount = 0;    // not stored: zero after every start
-    // Counts finished loads: a handler that waited while a newer load finished drops its stale page.
-    quint64 m_loadSerial = 0;
-    bool m_pendingLoad = false;
-    bool m_pendingOk = false;
-    bool m_handling = false;
-    QTimer *m_finishTimer = nullptr;
 };

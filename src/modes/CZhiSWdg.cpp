@@ -1,10 +1,9 @@
 #include "modes/CZhiSWdg.h"
 
-#include "answer/ApplicationRecording.h"
 #include "core/AppGlobals.h"
 #include "core/CCommonFun.h"
 #include "core/CConfig.h"
-#include "core/WebAddress.h"
+#include "modes/ApplicationRecording.h"
 #include "modes/CSpeciesWdg.h"
 #include "modes/CategoryPick.h"
 #include "modes/GridWalk.h"
@@ -15,19 +14,12 @@
 #include "web/WebWait.h"
 
 #include <QDebug>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QThread>
 #include <QTime>
-#include <QTimer>
-#include <QWebEngineHistory>
 #include <QWebEngineView>
-
-#include <memory>
 
 namespace {
 
@@ -49,9 +41,6 @@ CZhiSWdg::CZhiSWdg(QWidget *parent) : CTabPage(parent)
     buttonRow()->addWidget(notice, 0, Qt::AlignLeft);
     buttonRow()->addWidget(m_startButton, 0, Qt::AlignHCenter);
     buttonRow()->addStretch();
-
-    connect(webPage(), &QWebEnginePage::loadStarted, this, [this] { m_sameDocumentTarget.clear(); });
-    connect(webPage(), &QWebEnginePage::urlChanged, this, &CZhiSWdg::onUrlChanged);
 }
 
 void CZhiSWdg::slotInitZhiTipLabel()
@@ -66,7 +55,7 @@ void CZhiSWdg::slotShowZhiZhuPage()
 {
     // Scrolled once this load has finished (in slotFinishWeb), to the offset the walk uses.
     m_scrollAfterLoad = true;
-    loadFully(QUrl(CConfig::ms_shouurl));
+    loadPage(QUrl(CConfig::ms_shouurl));
 }
 
 void CZhiSWdg::slotStartButton()
@@ -89,14 +78,13 @@ void CZhiSWdg::slotZhiComm()
     }
     m_waitLogin = true;
     m_listUrl = QUrl(CConfig::ms_lurl);
-    loadFully(m_listUrl);
+    loadPage(m_listUrl);
 }
 
 void CZhiSWdg::slotOpenUrl(const QUrl &url)
 {
     qDebug().noquote() << QStringLiteral("url*******") + url.toString();
-    if (WebAddress::isWebAddress(url))
-        loadFully(url);
+    CTabPage::slotOpenUrl(url);
 }
 
 QUrl CZhiSWdg::pickCategoryPage(QString &entry)
@@ -127,7 +115,7 @@ bool CZhiSWdg::loadNextCategoryPage()
         endRun(kNothingLeftText);
         return false;
     }
-    loadFully(m_listUrl);
+    loadPage(m_listUrl);
     return true;
 }
 
@@ -141,82 +129,24 @@ void CZhiSWdg::endRun(const QString &message)
         G_COMMONFUN->messageBox(QStringLiteral("提示"), message, this);
 }
 
-bool CZhiSWdg::onlyFragmentDiffers(const QUrl &target) const
-{
-    const QUrl current = webView()->url();
-    return target != current && target.hasFragment() &&
-           target.adjusted(QUrl::RemoveFragment) == current.adjusted(QUrl::RemoveFragment);
-}
-
-void CZhiSWdg::loadFully(const QUrl &url)
-{
-    m_sameDocumentTarget = onlyFragmentDiffers(url) ? url : QUrl();
-    webView()->load(url);
-}
-
-void CZhiSWdg::goBack()
-{
-    QWebEngineHistory *history = webView()->history();
-    m_sameDocumentTarget =
-        history->canGoBack() && onlyFragmentDiffers(history->backItem().url()) ? history->backItem().url() : QUrl();
-    webView()->back();
-}
-
-void CZhiSWdg::onUrlChanged(const QUrl &url)
-{
-    // Only the fragment changed (another category page of the same list document, or back() to one): the engine
-    // navigates inside the page and reports no finished load, so the walk would wait for ever. A reload of the
-    // new address is a real load that finishes like any other.
-    if (m_sameDocumentTarget.isEmpty() || url != m_sameDocumentTarget)
-        return;
-    m_sameDocumentTarget.clear();
-    qDebug().noquote() << QStringLiteral("reload ") + url.toString();
-    webView()->reload();
-}
-
 void CZhiSWdg::slotFinishWeb(bool ok)
 {
-    if (!ok) {
-        qDebug() << "页面加载未完成退出";
-        return;
-    }
-    if (m_scrollAfterLoad) {
-        m_scrollAfterLoad = false;
-        webPage()->runJavaScript(PageScripts::scrollTo(0, CConfig::ms_zhiScrollY));
-    }
-    if (startPositionChanged) {
+    if (ok && startPositionChanged) {
         m_clickX = CConfig::ms_zhi_x;
         m_clickY = CConfig::ms_zhi_y;
         startPositionChanged = false;
     }
-    // The page's HTML is taken by callback, not by waiting for it here: a local wait started at this point can
-    // hold the engine's answer until the wait's time limit. A later load makes this one's answer stale.
-    const int serial = ++m_loadSerial;
-    auto handled = std::make_shared<bool>(false);
-    QPointer<CZhiSWdg> self(this);
-    webPage()->toHtml([self, serial, handled](const QString &html) {
-        if (*handled || !self || serial != self->m_loadSerial)
-            return;
-        *handled = true;
-        // Recognised from the event loop: the step waits for the page again, which it cannot do inside this
-        // callback of the engine.
-        QTimer::singleShot(0, self, [self, html] { self->recognisePage(html); });
-    });
-    QTimer::singleShot(WebWait::defaultLimitMs(), this, [this, serial, handled] {
-        if (*handled || serial != m_loadSerial)
-            return;
-        *handled = true;
-        qDebug() << "page html time limit reached";
-        recognisePage(QString());
-    });
+    CTabPage::slotFinishWeb(ok);
 }
 
-void CZhiSWdg::recognisePage(const QString &html)
+void CZhiSWdg::recognisePage(const LoadedPage &page)
 {
-    const QUrl address = webView()->url();
-    qDebug().noquote() << QStringLiteral("currenturl") + address.toString();
-    autoLogin(address.toString());
-
+    qDebug().noquote() << QStringLiteral("currenturl") + page.address.toString();
+    if (m_scrollAfterLoad) {
+        m_scrollAfterLoad = false;
+        webPage()->runJavaScript(PageScripts::scrollTo(0, CConfig::ms_zhiScrollY));
+    }
+    const QString &html = page.html;
     if (m_waitLogin && html.contains(PageRecognition::kLoggedIn)) {
         m_listWalk = true;
         captureLoginName();
@@ -229,13 +159,14 @@ void CZhiSWdg::recognisePage(const QString &html)
         }
         qDebug().noquote() << QStringLiteral("首页面地址:") + m_listUrl.toString();
         setTipText(QStringLiteral("<font size=5>正在登陆试用首页面...</font>"));
-        loadFully(m_listUrl);
+        loadPage(m_listUrl);
     } else if (html.contains(PageRecognition::kListInProgress) && html.contains(PageRecognition::kListComingSoon) &&
                html.contains(PageRecognition::kListReports)) {
-        if (m_listWalk)
+        if (m_listWalk && !lookupRunning())
             gridStep();
-    } else if (m_answer.isEmpty() && !m_lookupRunning && html.contains(PageRecognition::kOpenForAll)) {
-        applicationStep(html);
+    } else if (m_answer.isEmpty() && html.contains(PageRecognition::kOpenForAll)) {
+        // A trial page that loads again while its application is under way (the answer still set) is not new.
+        applicationStep(page);
     } else if (html.contains(PageRecognition::kResultsOut) || html.contains(PageRecognition::kClosed)) {
         if (finishCategory()) {
             // The last chosen category is over: the run ends on this page.
@@ -277,39 +208,27 @@ void CZhiSWdg::gridStep()
     emit sigClickPostion(m_clickX, m_clickY);
 }
 
-void CZhiSWdg::applicationStep(const QString &html)
+void CZhiSWdg::applicationStep(const LoadedPage &page)
 {
-    m_itemName.clear();
-    m_shenUrl = webView()->url();
-    m_itemName = PageRecognition::textBetween(html, PageRecognition::kTitleStart, PageRecognition::kTitleEnd);
-    qDebug().noquote() << QStringLiteral("m_shenUrl") + m_shenUrl.toString();
-
-    m_lookupRunning = true;
-    const bool found = findAnswer(html, m_question, m_answer, 1);
-    m_lookupRunning = false;
-    if (!found) {
+    const QString title =
+        PageRecognition::textBetween(page.html, PageRecognition::kTitleStart, PageRecognition::kTitleEnd);
+    qDebug().noquote() << QStringLiteral("m_shenUrl") + page.address.toString();
+    switch (lookUpAnswer(page, title, 1)) {
+    case Lookup::Found:
+        applyOnThisPage();
+        break;
+    case Lookup::NotFound:
         qDebug() << "页面问题没有找到或者答案的网址非正常,因此进入下一条";
         slotZhiShenQFinish(false);
-        return;
+        break;
+    case Lookup::PageChanged:
+        // The newer page is handled by its own load.
+        break;
     }
+}
 
-    writeAnswer(m_answer);
-    const bool inFront = G_COMMONFUN && G_COMMONFUN->foregroundWindowTitle() == m_mainTitle &&
-                         G_COMMONFUN->foregroundProcessName().toLower() == G_EXENAME.toLower();
-    setTipText(QStringLiteral("<font size=5>正在试用途中...</font>"));
-    if (inFront) {
-        emit sigZhiMoveMess();
-        return;
-    }
-    qDebug() << "窗体非程序窗口 因此强制将程序切换当前窗口";
-    const QString title = m_mainWindow ? m_mainWindow->windowTitle() : m_mainTitle;
-    if (!G_COMMONFUN || !G_COMMONFUN->raiseWindowByTitle(title))
-        return;
-    if (m_mainWindow) {
-        m_mainWindow->showMaximized();
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            m_mainWindow->setGeometry(screen->availableGeometry());
-    }
+void CZhiSWdg::askWorker()
+{
     emit sigZhiMoveMess();
 }
 
@@ -326,11 +245,11 @@ void CZhiSWdg::slotZhiShenQFinish(bool succeeded)
         ApplicationRecording::refreshCounters(false, true, randomSuccessCount, 0, m_countLabel, m_tipLabel, this);
         if (randomSuccessCount > 20)
             setTipText(QStringLiteral("<font color=white size=5>淘宝试用上限已到...</font>"));
-        ApplicationRecording::recordApplication(m_itemName, m_shenUrl.toString(), 1);
+        ApplicationRecording::recordApplication(m_trialPage.title, m_trialPage.address.toString(), 1);
     }
     const QUrl address = webView()->url();
     qDebug().noquote() << QStringLiteral("urlxxxxxxxxxxx") + address.toString();
     if (!address.toString().contains(kListAddressMark))
-        goBack();
+        webView()->back();
     m_answer.clear();
 }

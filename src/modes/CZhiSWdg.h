@@ -50,22 +50,19 @@ public slots:
 protected slots:
     void slotFinishWeb(bool ok) override;
 
+protected:
+    void recognisePage(const LoadedPage &page) override;
+    void askWorker() override;
+
 private:
     // The next category page to walk, its entry into entry; empty when no category is chosen.
-    // The recognition of a finished load's page and the step it takes.
-    void recognisePage(const QString &html);
     QUrl pickCategoryPage(QString &entry);
     bool finishCategory();
     void gridStep();
-    void applicationStep(const QString &html);
+    void applicationStep(const LoadedPage &page);
     // Picks the next category page and loads it; false (and the run ended) when there is none.
     bool loadNextCategoryPage();
     void endRun(const QString &message);
-    // A load the engine always finishes with loadFinished, also when only the fragment differs.
-    void loadFully(const QUrl &url);
-    void goBack();
-    bool onlyFragmentDiffers(const QUrl &target) const;
-    void onUrlChanged(const QUrl &url);
 
     QPushButton *m_startButton = nullptr;
     bool m_waitLogin = false;
@@ -75,15 +72,6 @@ private:
     int m_clickY = 0;
     QString m_speciesItem;
     QUrl m_listUrl;
-    QString m_itemName;
-    QUrl m_shenUrl;
-    QString m_question;
-    QString m_answer;
-    // The answer lookup is under way (it waits in nested loops, where a reload of the page can arrive).
-    bool m_lookupRunning = false;
     // The list page shown when the tab is selected is scrolled to the walk's offset once it has loaded.
     bool m_scrollAfterLoad = false;
-    int m_loadSerial = 0;
-    // Our own load or back() to this address changes only the fragment: its URL change gets a reload.
-    QUrl m_sameDocumentTarget;
 };

@@ -3,6 +3,8 @@
 #include "answer/AnswerEntry.h"
 #include "answer/CAnswerLookup.h"
 #include "answer/WebAnswerFetchers.h"
+#include "core/AppGlobals.h"
+#include "core/CCommonFun.h"
 #include "core/WebAddress.h"
 #include "web/AutoLogin.h"
 #include "web/CWebPage.h"
@@ -12,11 +14,14 @@
 #include "web/WebWait.h"
 
 #include <QDebug>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -33,7 +38,17 @@ CTabPage::CTabPage(QWidget *parent) : QDialog(parent)
     m_cookieJar = new MyCookieJar(this);
     m_cookieJar->mirror(m_profile->cookieStore());
 
+    // A zero timer, not a posted event: with the GLib event dispatcher, a wait entered while a posted event is
+    // delivered gets no answers from the web engine until some other input arrives.
+    m_finishTimer = new QTimer(this);
+    m_finishTimer->setSingleShot(true);
+    m_finishTimer->setInterval(0);
+    connect(m_finishTimer, &QTimer::timeout, this, &CTabPage::handlePendingLoad);
+
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] { m_loading = true; });
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this] { m_loading = false; });
     connect(m_page, &QWebEnginePage::loadFinished, this, &CTabPage::slotFinishWeb);
+    connect(m_page, &QWebEnginePage::urlChanged, this, &CTabPage::onUrlChanged);
     connect(m_page, &CWebPage::sigLinkClicked, this, &CTabPage::slotOpenUrl);
     connect(m_page, &QWebEnginePage::loadProgress, this, &CTabPage::slotUrlProgress);
     connect(m_page, &CWebPage::sigCertificateRefused, this, &CTabPage::sslErrorHandler);
@@ -98,12 +113,159 @@ void CTabPage::slotOpenUrl(const QUrl &url)
 {
     if (!WebAddress::isWebAddress(url))
         return;
-    m_webView->load(url);
+    loadPage(url);
+}
+
+void CTabPage::loadPage(const QUrl &url)
+{
+    // The same address with a fragment would only scroll the page, with no load to handle: load it again.
+    if (url == m_webView->url() && url.hasFragment())
+        m_webView->reload();
+    else
+        m_webView->load(url);
 }
 
 void CTabPage::slotFinishWeb(bool ok)
 {
-    Q_UNUSED(ok)
+    // The signal comes from inside the web engine's own task, and a handler may still be waiting for an earlier
+    // page. The newest load is handled once the running handler has returned; the running one sees that its
+    // page is stale and stops.
+    ++m_loadSerial;
+    m_pendingOk = ok;
+    if (m_pendingLoad)
+        return;
+    m_pendingLoad = true;
+    if (!m_handling)
+        m_finishTimer->start();
+}
+
+void CTabPage::onUrlChanged(const QUrl &url)
+{
+    const QUrl previous = m_shownUrl;
+    m_shownUrl = url;
+    // Qt WebEngine reports no load at all for a navigation inside the document (only the fragment changes, also by
+    // back() or the page's own script). For the tabs it is a finished load of the new address, handled once, here.
+    const bool insideDocument = !previous.isEmpty() && url != previous &&
+                                url.adjusted(QUrl::RemoveFragment) == previous.adjusted(QUrl::RemoveFragment);
+    if (insideDocument && !m_loading)
+        slotFinishWeb(true);
+}
+
+void CTabPage::handlePendingLoad()
+{
+    if (m_handling || !m_pendingLoad)
+        return;
+    m_pendingLoad = false;
+    m_handling = true;
+    const QPointer<CTabPage> self(this);
+    handleLoad(m_pendingOk, m_loadSerial);
+    if (!self)
+        return;
+    m_handling = false;
+    if (m_pendingLoad)
+        m_finishTimer->start();
+}
+
+void CTabPage::handleLoad(bool ok, quint64 serial)
+{
+    if (!ok) {
+        qDebug() << "页面加载未完成退出";
+        return;
+    }
+    const QPointer<CTabPage> self(this);
+    const QString html = pageHtml();
+    // A newer load can finish during each wait below; its page is the one that counts.
+    if (!self || serial != m_loadSerial)
+        return;
+    if (stopsHere(html))
+        return;
+    const LoadedPage page{serial, m_webView->url(), html};
+    autoLogin(loginAddressText(page));
+    if (!self || serial != m_loadSerial)
+        return;
+    recognisePage(page);
+}
+
+bool CTabPage::stopsHere(const QString &html) const
+{
+    // Pages the tabs do not expect (a verification page) are to be recognised here, before the tab sees the page.
+    Q_UNUSED(html)
+    return false;
+}
+
+QString CTabPage::loginAddressText(const LoadedPage &page) const
+{
+    return page.address.toString();
+}
+
+void CTabPage::recognisePage(const LoadedPage &page)
+{
+    Q_UNUSED(page)
+}
+
+bool CTabPage::pageChanged(quint64 serial, const QUrl &address) const
+{
+    return serial != m_loadSerial || m_webView->url() != address;
+}
+
+CTabPage::Lookup CTabPage::lookUpAnswer(const LoadedPage &page, const QString &title, int mode)
+{
+    m_trialPage = {page.serial, page.address, title};
+    CAnswerLookup lookup(WebAnswerFetchers::standard());
+    connect(&lookup, &CAnswerLookup::sigTipText, this, &CTabPage::setTipText);
+    const QPointer<CWebPage> webPage(m_page);
+    connect(&lookup, &CAnswerLookup::sigScrollTop, this, [webPage] {
+        if (webPage)
+            WebWait::runScript(webPage, PageScripts::scrollTo(0, 0));
+    });
+    const QPointer<CTabPage> self(this);
+    m_lookupRunning = true;
+    const bool found = lookup.findAnswer(page.html, m_question, m_answer, mode);
+    if (!self)
+        return Lookup::PageChanged;
+    m_lookupRunning = false;
+    if (pageChanged(page.serial, page.address)) {
+        // Its answer belongs to a page no longer shown: writing it or clicking would act on another page.
+        qDebug() << "答案作废: 查找期间页面已改变";
+        m_answer.clear();
+        return Lookup::PageChanged;
+    }
+    return found ? Lookup::Found : Lookup::NotFound;
+}
+
+bool CTabPage::programInFront() const
+{
+    return G_COMMONFUN && G_COMMONFUN->foregroundWindowTitle() == m_mainTitle &&
+           G_COMMONFUN->foregroundProcessName().compare(G_EXENAME, Qt::CaseInsensitive) == 0;
+}
+
+bool CTabPage::applyOnThisPage()
+{
+    const QPointer<CTabPage> self(this);
+    if (!pageChanged(m_trialPage.serial, m_trialPage.address))
+        writeAnswer(m_answer);
+    if (!self)
+        return false;
+    if (pageChanged(m_trialPage.serial, m_trialPage.address)) {
+        qDebug() << "答案作废: 页面已改变, 不申请";
+        return false;
+    }
+    const bool inFront = programInFront();
+    setTipText(kApplyingText);
+    if (!inFront) {
+        qDebug() << "窗体非程序窗口 因此强制将程序切换当前窗口";
+        if (!G_COMMONFUN || !G_COMMONFUN->raiseWindowByTitle(m_mainTitle)) {
+            qDebug() << "setTopWindow is error";
+            return false;
+        }
+        if (m_mainWindow) {
+            m_mainWindow->showMaximized();
+            if (const QScreen *screen = QGuiApplication::primaryScreen())
+                m_mainWindow->setGeometry(screen->availableGeometry());
+        }
+    }
+    askWorker();
+    return true;
 }
 
 void CTabPage::sslErrorHandler(const QUrl &url, const QString &description)
@@ -125,18 +287,6 @@ int CTabPage::autoLogin(const QString &addressText)
 void CTabPage::captureLoginName()
 {
     PageRecognition::captureLoginName(*m_cookieJar, m_webView->url());
-}
-
-bool CTabPage::findAnswer(const QString &pageHtml, QString &question, QString &answer, int mode)
-{
-    CAnswerLookup lookup(WebAnswerFetchers::standard());
-    connect(&lookup, &CAnswerLookup::sigTipText, this, &CTabPage::setTipText);
-    QPointer<CWebPage> page(m_page);
-    connect(&lookup, &CAnswerLookup::sigScrollTop, this, [page] {
-        if (page)
-            WebWait::runScript(page, PageScripts::scrollTo(0, 0));
-    });
-    return lookup.findAnswer(pageHtml, question, answer, mode);
 }
 
 void CTabPage::writeAnswer(const QString &answer)

@@ -12,16 +12,38 @@ class QHBoxLayout;
 
 class QProgressBar;
 class QPushButton;
+class QTimer;
 class QWebEngineProfile;
 class QWebEngineView;
 
-// The page host both web tabs share: a web view on a private in-memory profile, links kept inside the view,
-// load progress in a bar and the tool bar's tip label, and the page operations the tabs build on.
+// The page host both web tabs share, and the one trial-page pipeline they run on it: a finished load becomes at
+// most one recognition of that page's HTML (the newest load wins), and "apply on this page" is one operation.
 class CTabPage : public QDialog
 {
     Q_OBJECT
 
 public:
+    // A finished load as the tab recognises it.
+    struct LoadedPage
+    {
+        quint64 serial = 0;
+        QUrl address;
+        QString html;
+    };
+    // The trial page whose answer was looked up.
+    struct TrialPage
+    {
+        quint64 serial = 0;
+        QUrl address;
+        QString title;
+    };
+    enum class Lookup
+    {
+        Found,
+        NotFound,
+        PageChanged // the page was replaced during the lookup: its result is dropped
+    };
+
     explicit CTabPage(QWidget *parent = nullptr);
     ~CTabPage() override;
 
@@ -35,19 +57,24 @@ public:
     CWebPage *webPage() const { return m_page; }
     MyCookieJar *cookieJar() const { return m_cookieJar; }
     QProgressBar *progressBar() const { return m_progressBar; }
+    QString answer() const { return m_answer; }
+    TrialPage trialPage() const { return m_trialPage; }
 
     // Gives the button its image, the fixed size 180 x 34 and the tabs' green style.
     static void decorateButton(QPushButton *button, const QString &imagePath);
 
     static inline const QString kLoadingText = QStringLiteral("<font size=5>网页正在加载中...</font>");
     static inline const QString kLoadedText = QStringLiteral("<font size=5>网页加载完成</font>");
+    static inline const QString kApplyingText = QStringLiteral("<font size=5>正在试用途中...</font>");
 
 public slots:
     void slotUrlProgress(int progress);
+    // Loads a web address into the view (links of the page arrive here); other schemes are refused.
     virtual void slotOpenUrl(const QUrl &url);
 
 protected slots:
-    // A finished load of the view; the trial tabs recognise the page here.
+    // A finished load of the view, also a navigation that changed only the address's fragment. Queued: the page is
+    // recognised from the event loop once any running recognition has returned.
     virtual void slotFinishWeb(bool ok);
     // A load refused because its certificate did not verify; the load then finishes unsuccessfully.
     virtual void sslErrorHandler(const QUrl &url, const QString &description);
@@ -57,15 +84,32 @@ protected:
     QHBoxLayout *buttonRow() const { return m_buttonRow; }
     void setTipText(const QString &text);
 
+    // Loads the address so that its handling follows, also when only the fragment differs from the page shown.
+    void loadPage(const QUrl &url);
+
+    // The tab's part of a finished load: the address text its automatic login compares, and what it does with the
+    // page. Called once per handled load, newest load only, outside the engine's callbacks.
+    virtual QString loginAddressText(const LoadedPage &page) const;
+    virtual void recognisePage(const LoadedPage &page);
+
+    // Looks up the answer of the trial page being recognised into m_question and m_answer, remembering the page as
+    // m_trialPage. mode 0: the manual tab's tips, 1: the random tab's.
+    Lookup lookUpAnswer(const LoadedPage &page, const QString &title, int mode);
+    bool lookupRunning() const { return m_lookupRunning; }
+    // Apply on the looked-up page: write the answer, make sure the program is in front (raise it when not) and ask
+    // the worker. False when the page has changed since the lookup or the window could not be raised.
+    bool applyOnThisPage();
+    // The worker's apply sequence for this tab (its sig...MoveMess).
+    virtual void askWorker() {}
+    // The page shown is no longer the one loaded with this serial and address.
+    bool pageChanged(quint64 serial, const QUrl &address) const;
+
     // The current page's DOM as HTML (waits within the settings' time limit; empty when it does not come).
     QString pageHtml();
-    // The automatic login with the given address text; tabs call it on every finished load, before recognition.
-    // The number of login buttons pressed.
+    // The automatic login with the given address text. The number of login buttons pressed.
     int autoLogin(const QString &addressText);
     // Takes the login name from this tab's cookies for the view's address, once per run.
     void captureLoginName();
-    // The answer lookup on this tab's page; tips go to the tip label, success scrolls the page to the top.
-    bool findAnswer(const QString &pageHtml, QString &question, QString &answer, int mode);
     // Writes the answer into the trial page's answer input.
     void writeAnswer(const QString &answer);
 
@@ -74,11 +118,34 @@ protected:
     QString m_mainTitle;
     QPointer<QWidget> m_mainWindow;
 
+    QString m_question;
+    QString m_answer;
+    TrialPage m_trialPage;
+
 private:
+    void handlePendingLoad();
+    void handleLoad(bool ok, quint64 serial);
+    void onUrlChanged(const QUrl &url);
+    // The one place where a page the tabs do not expect stops everything: no grid step, no lookup, no click.
+    bool stopsHere(const QString &html) const;
+    // The program's own window is in front: its title and its executable.
+    bool programInFront() const;
+
     QWebEngineProfile *m_profile = nullptr;
     CWebPage *m_page = nullptr;
     QWebEngineView *m_webView = nullptr;
     MyCookieJar *m_cookieJar = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QHBoxLayout *m_buttonRow = nullptr;
+
+    // Counts finished loads: a handler that waited while a newer load finished drops its stale page.
+    quint64 m_loadSerial = 0;
+    bool m_pendingLoad = false;
+    bool m_pendingOk = false;
+    bool m_handling = false;
+    bool m_lookupRunning = false;
+    // Between loadStarted and loadFinished; a fragment change outside a load is a navigation inside the page.
+    bool m_loading = false;
+    QUrl m_shownUrl;
+    QTimer *m_finishTimer = nullptr;
 };

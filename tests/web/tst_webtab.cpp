@@ -170,6 +170,29 @@ private slots:
         QCOMPARE(tab.webView()->url(), QUrl(trial.value(QStringLiteral("item")).toString()));
     }
 
+    // Qt WebEngine reports no load for a navigation that changes only the fragment; the tab handles it as one
+    // finished load, and a real load still counts once.
+    void fragmentOnlyNavigationsAreHandledOnce()
+    {
+        const QString list = m_sim->base() + QStringLiteral("/list.htm#!/search/?o_cat_id=%1&page=1");
+        TestTab tab;
+        QVERIFY(tab.loadAndWait(QUrl(list.arg(1))));
+        QCOMPARE(tab.finished.size(), 1);
+        QSignalSpy loads(tab.webPage(), &QWebEnginePage::loadFinished);
+        tab.slotOpenUrl(QUrl(list.arg(2)));
+        QTRY_COMPARE(tab.finished.size(), 2);
+        QCOMPARE(tab.webView()->url(), QUrl(list.arg(2)));
+        tab.webView()->back();
+        QTRY_COMPARE(tab.finished.size(), 3);
+        QCOMPARE(tab.webView()->url(), QUrl(list.arg(1)));
+        // The same address again is loaded again, not only scrolled to.
+        tab.slotOpenUrl(QUrl(list.arg(1)));
+        QTRY_COMPARE(loads.size(), 1);
+        QVERIFY(tab.loadAndWait(QUrl(m_sim->base() + QStringLiteral("/my_taobao.htm"))));
+        QCOMPARE(tab.finished, QList<bool>(5, true));
+        QCOMPARE(loads.size(), 2);
+    }
+
     void certificateThatDoesNotVerifyIsRefused()
     {
         TrialSimProcess https({QStringLiteral("--https")});

@@ -1,4 +1,4 @@
-#include "answer/ApplicationRecording.h"
+#include "modes/ApplicationRecording.h"
 
 #include "persistence/CResultDatabase.h"
 #include "web/PageRecognition.h"
