@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,6 +69,11 @@ CSoftSetDlg::CSoftSetDlg(QWidget *parent) : QDialog(parent)
     m_applyYEdit = positionEdit(QStringLiteral("applyYEdit"), CConfig::ms_main_y, this);
     m_startXEdit = positionEdit(QStringLiteral("startXEdit"), CConfig::ms_zhi_x, this);
     m_startYEdit = positionEdit(QStringLiteral("startYEdit"), CConfig::ms_zhi_y, this);
+    m_dayLimitBox = new QSpinBox(this);
+    m_dayLimitBox->setObjectName(QStringLiteral("dayLimitBox"));
+    m_dayLimitBox->setRange(0, 9999);
+    m_dayLimitBox->setSpecialValueText(QStringLiteral("不限制"));
+    m_dayLimitBox->setValue(CConfig::ms_zhiDayLimit);
     m_submitXEdit = positionEdit(QStringLiteral("submitXEdit"), CConfig::ms_tibtn_x, this);
     m_submitYEdit = positionEdit(QStringLiteral("submitYEdit"), CConfig::ms_tibtn_y, this);
     m_userEdit = new QLineEdit(this);
@@ -101,6 +107,11 @@ CSoftSetDlg::CSoftSetDlg(QWidget *parent) : QDialog(parent)
     auto *zhiGroup = new QGroupBox(QStringLiteral("随机自动试用设置"), this);
     auto *zhiLayout = new QVBoxLayout(zhiGroup);
     zhiLayout->addLayout(positionRow(QStringLiteral("鼠标初始化位置"), m_startXEdit, m_startYEdit, zhiGroup));
+    auto *dayLimitRow = new QHBoxLayout;
+    dayLimitRow->addWidget(new QLabel(QStringLiteral("每天成功申请达到此数后停止:"), zhiGroup));
+    dayLimitRow->addWidget(m_dayLimitBox);
+    dayLimitRow->addWidget(new QLabel(QStringLiteral("(0为不限制)"), zhiGroup));
+    zhiLayout->addLayout(dayLimitRow);
     auto *zhiGuide = new QPushButton(QStringLiteral("随机试用设置使用文档"), zhiGroup);
     zhiGuide->setObjectName(QStringLiteral("zhiGuideButton"));
     zhiLayout->addWidget(zhiGuide, 0, Qt::AlignLeft);
@@ -178,6 +189,9 @@ void CSoftSetDlg::slotSureClick()
 
     CConfig::ms_waitwin = m_delayBox->currentText().toInt();
     G_CONFIG->writeValue(QStringLiteral("main/waitwin"), QString::number(CConfig::ms_waitwin));
+
+    CConfig::ms_zhiDayLimit = m_dayLimitBox->value();
+    G_CONFIG->writeValue(QStringLiteral("zhi/daylimit"), QString::number(CConfig::ms_zhiDayLimit));
 
     close();
 }

@@ -6,6 +6,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 
 // The settings dialog: calibrated click positions, the wait after applying, the click mode and the
 // account for automatic login. Only OK saves; closing it any other way changes nothing.
@@ -32,6 +33,7 @@ private:
     QLineEdit *m_applyYEdit = nullptr;
     QLineEdit *m_startXEdit = nullptr;
     QLineEdit *m_startYEdit = nullptr;
+    QSpinBox *m_dayLimitBox = nullptr;
     QLineEdit *m_submitXEdit = nullptr;
     QLineEdit *m_submitYEdit = nullptr;
     QLineEdit *m_userEdit = nullptr;

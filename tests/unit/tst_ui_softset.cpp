@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -173,6 +174,7 @@ private slots:
                               {"main/waitwin", "6"},
                               {"main/lguser", ""},
                               {"main/lgpasswd", ""},
+                              {"zhi/daylimit", "0"},
                               {"postion1440900/main_x", "1"},
                               {"postion1280800/zhi_x", "2"}};
         for (auto it = expected.cbegin(); it != expected.cend(); ++it)
@@ -213,6 +215,34 @@ private slots:
         QCOMPARE(CConfig::ms_waitwin, 8);
     }
 
+    void dayLimitRow_data()
+    {
+        QTest::addColumn<QString>("inFile");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("entered");
+        QTest::newRow("no cap, then two") << QString() << 0 << 2;
+        QTest::newRow("a cap, then none") << "20" << 20 << 0;
+        QTest::newRow("negative reads as no cap") << "-3" << 0 << 5;
+        QTest::newRow("not a number reads as no cap") << "many" << 0 << 1;
+    }
+    void dayLimitRow()
+    {
+        QFETCH(QString, inFile);
+        QFETCH(int, shown);
+        QFETCH(int, entered);
+        start(inFile.isNull() ? Values{} : Values{{"zhi/daylimit", inFile}});
+        CSoftSetDlg dialog;
+        auto *box = child<QSpinBox>(dialog, "dayLimitBox");
+        QCOMPARE(box->value(), shown);
+        QCOMPARE(box->text(), shown == 0 ? QStringLiteral("不限制") : QString::number(shown));
+        box->setValue(entered);
+        pressOk(dialog);
+        QCOMPARE(stored(QStringLiteral("zhi/daylimit")).toString(), QString::number(entered));
+        QCOMPARE(CConfig::ms_zhiDayLimit, entered);
+        m_config->readAll();
+        QCOMPARE(CConfig::ms_zhiDayLimit, entered);
+    }
+
     void waitTwelveSavesFour()
     {
         start({{"main/waitwin", "12"}});
@@ -251,6 +281,7 @@ private slots:
         child<QComboBox>(dialog, "delayBox")->setCurrentText(QStringLiteral("10"));
         child<QCheckBox>(dialog, "autoLoginBox")->setChecked(true);
         child<QLineEdit>(dialog, "userEdit")->setText(QStringLiteral("someone"));
+        child<QSpinBox>(dialog, "dayLimitBox")->setValue(3);
         QVERIFY(dialog.close());
         QVERIFY(!dialog.isVisible());
 
@@ -260,6 +291,7 @@ private slots:
         QCOMPARE(CConfig::ms_waitwin, 7);
         QCOMPARE(CConfig::ms_autologin, 0);
         QCOMPARE(CConfig::ms_lguser, QString());
+        QCOMPARE(CConfig::ms_zhiDayLimit, 0);
         QVERIFY(!startPositionChanged);
     }
 
