@@ -38,6 +38,16 @@ private:
         return config;
     }
 
+    // The field after reading a file that holds stored under key, or nothing when stored is invalid.
+    int readStored(const QString &key, const QVariant &stored, const int &field)
+    {
+        Values values;
+        if (stored.isValid())
+            values.insert(key, stored);
+        readWith(values);
+        return field;
+    }
+
 private slots:
     void emptyFileGivesDefaults()
     {
@@ -143,11 +153,7 @@ private slots:
     {
         QFETCH(QVariant, stored);
         QFETCH(int, seconds);
-        Values values;
-        if (stored.isValid())
-            values.insert(QStringLiteral("main/timelimit"), stored);
-        readWith(values);
-        QCOMPARE(CConfig::ms_timeLimit, seconds);
+        QCOMPARE(readStored(QStringLiteral("main/timelimit"), stored, CConfig::ms_timeLimit), seconds);
     }
 
     void dayLimitIsNeverNegative_data()
@@ -163,11 +169,7 @@ private slots:
     {
         QFETCH(QVariant, stored);
         QFETCH(int, limit);
-        Values values;
-        if (stored.isValid())
-            values.insert(QStringLiteral("zhi/daylimit"), stored);
-        readWith(values);
-        QCOMPARE(CConfig::ms_zhiDayLimit, limit);
+        QCOMPARE(readStored(QStringLiteral("zhi/daylimit"), stored, CConfig::ms_zhiDayLimit), limit);
     }
 
     void challengeMarks()
