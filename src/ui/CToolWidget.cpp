@@ -1,10 +1,10 @@
 #include "ui/CToolWidget.h"
 
 #include "core/CConfig.h"
-#include "mail/CJiangX.h"
 #include "persistence/CResultDatabase.h"
 #include "ui/AboutUsDialog.h"
 #include "ui/CDailiDlg.h"
+#include "ui/CJiangX.h"
 #include "ui/CSoftExplainDlg.h"
 #include "ui/CToolButton.h"
 #include "widget/CSoftSetDlg.h"

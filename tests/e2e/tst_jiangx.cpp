@@ -2,9 +2,9 @@
 #include "core/CCommonFun.h"
 #include "core/CConfig.h"
 #include "core/ProgramFolder.h"
-#include "mail/CJiangX.h"
 #include "mail/Smtp.h"
 #include "platform/fake/FakePlatform.h"
+#include "ui/CJiangX.h"
 #include "ui/CToolButton.h"
 
 #include <QApplication>

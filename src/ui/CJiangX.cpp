@@ -1,4 +1,4 @@
-#include "mail/CJiangX.h"
+#include "ui/CJiangX.h"
 
 #include "core/CCommonFun.h"
 #include "core/CConfig.h"
