@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,6 +39,7 @@ private:
     QTemporaryDir m_home;
     QTemporaryDir m_appData;
     QTemporaryDir m_lockDir;
+    QTemporaryDir m_configHome;
 
     std::unique_ptr<QProcess> start(const QStringList &extra = {})
     {
@@ -45,6 +47,7 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("APPDATA"), m_appData.path());
         env.insert(QStringLiteral("QUILLFINCH_LOCK_DIR"), m_lockDir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_configHome.path());
         process->setProcessEnvironment(env);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(QStringLiteral(QF_BIN_DIR "/quillfinch"),
@@ -131,6 +134,42 @@ private slots:
         QVERIFY(waitForWindow(QStringLiteral("试用助手 QF"), 60000));
         program->terminate();
         QVERIFY(program->waitForFinished(10000));
+    }
+
+    // Run under a umask that lets the group write: what the program creates stays its user's alone, and a
+    // password an older version left readable is protected once the program has read it.
+    void privateFilesAndNoReadablePassword()
+    {
+        const QByteArray legacy = QByteArray("old-secret").toBase64();
+        writeConfig(QStringLiteral("[main]\nlgpasswd=%1\n[mail]\npasswd=%1\n").arg(QString::fromLatin1(legacy)));
+        QFile(m_home.filePath(QStringLiteral("debug"))).open(QIODevice::WriteOnly);
+        QDir(m_home.filePath(QStringLiteral("image"))).removeRecursively();
+        const mode_t oldMask = ::umask(002);
+        auto program = start();
+        ::umask(oldMask);
+        QVERIFY(waitForWindow(QStringLiteral("QuillfinchV5.4.2"), 60000));
+        program->terminate();
+        QVERIFY(program->waitForFinished(10000));
+
+        const auto mode = [](const QString &path) {
+            struct stat info
+            {
+            };
+            return ::stat(path.toLocal8Bit().constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+        };
+        QCOMPARE(mode(m_home.filePath(QStringLiteral("image"))), 0700);
+        QCOMPARE(mode(m_home.filePath(QDate::currentDate().toString(QStringLiteral("'quillfinch'.yyMMdd'.log'")))),
+                 0600);
+        QCOMPARE(mode(m_appData.filePath(QStringLiteral("QuillfinchS"))), 0700);
+        QCOMPARE(mode(m_appData.filePath(QStringLiteral("QuillfinchS/mlauicens.dll"))), 0600);
+        QCOMPARE(mode(m_configHome.filePath(QStringLiteral("QuillfinchS"))), 0700);
+        QCOMPARE(mode(m_configHome.filePath(QStringLiteral("QuillfinchS/secret.key"))), 0600);
+
+        QFile settings(m_home.filePath(QStringLiteral("cxauto.xdv")));
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        const QByteArray text = settings.readAll();
+        QVERIFY2(!text.contains(legacy), text.constData());
+        QVERIFY(!text.contains("old-secret"));
     }
 
     void commandLine_data()
