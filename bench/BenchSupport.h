@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 // What the benchmarks share: a virtual display with a window manager when there is no display, and the median
@@ -50,6 +54,38 @@ public:
 private:
     QProcess m_xvfb;
     QProcess m_wm;
+};
+
+// The environment of a benchmark run: the web engine without its sandbox (these machines run as root), and
+// private settings, data, runtime and lock folders, so that a run neither reads nor leaves a user's files.
+class BenchEnvironment
+{
+public:
+    // True when the folders could be made; call before the first web engine object and the first child.
+    bool ensure()
+    {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+        if (!m_root.isValid())
+            return false;
+        const std::pair<const char *, const char *> folders[] = {{"XDG_CONFIG_HOME", "config"},
+                                                                 {"XDG_DATA_HOME", "data"},
+                                                                 {"XDG_RUNTIME_DIR", "runtime"},
+                                                                 {"QUILLFINCH_LOCK_DIR", "lock"},
+                                                                 {"APPDATA", "appdata"}};
+        for (const auto &[variable, name] : folders) {
+            const QString path = m_root.filePath(QString::fromLatin1(name));
+            if (!QDir().mkpath(path) ||
+                !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+                return false;
+            qputenv(variable, QFile::encodeName(path));
+        }
+        return true;
+    }
+
+private:
+    QTemporaryDir m_root;
 };
 
 inline double medianOf(std::vector<double> values)
