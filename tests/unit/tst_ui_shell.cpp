@@ -18,6 +18,7 @@
 #include "widget/CSoftSetDlg.h"
 
 #include <QLabel>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -173,6 +174,27 @@ private slots:
         window.reset();
         QCOMPARE(threadEnded.size(), 1);
         QCOMPARE(finished.size(), 0); // a stopped sequence has no result
+    }
+
+    void quitDoesNotHangOnAStuckWorker()
+    {
+        auto window = std::make_unique<CShowWebMw>();
+        QThread *thread = window->mouseWorker()->thread();
+        // A call that ignores the stop request, as a system call that never returns would.
+        auto entered = std::make_shared<QSemaphore>();
+        auto release = std::make_shared<QSemaphore>();
+        QMetaObject::invokeMethod(
+            window->mouseWorker(),
+            [entered, release] {
+                entered->release();
+                release->acquire();
+            },
+            Qt::QueuedConnection);
+        QVERIFY(entered->tryAcquire(1, 5000));
+        window.reset(); // gives up at its deadline
+        QVERIFY(thread->isRunning());
+        release->release();
+        QTRY_VERIFY(thread->isFinished());
     }
 
     void minimizeButtonMinimizes()
