@@ -59,6 +59,7 @@ private slots:
     void refusedInput();
     void oneMailPerDay();
     void storedMailboxSettings();
+    void unprotectableSaveIsTold();
     void helpLinkOpensBothPages();
 
 private:
@@ -317,6 +318,23 @@ void TestJiangX::storedMailboxSettings()
     QCOMPARE(edit(*third, true)->text(), QStringLiteral("other"));
     QVERIFY(third->findChild<QCheckBox *>()->isChecked());
     QCOMPARE(m_boxes->texts, QStringList());
+}
+
+void TestJiangX::unprotectableSaveIsTold()
+{
+    const QString old = QString::fromLatin1(m_platform.protectSecret("old").value_or(QByteArray()).toBase64());
+    writeSettings({{QStringLiteral("mail/passwd"), old}});
+    auto panel = openPanel();
+    edit(*panel, true)->setText(QStringLiteral("new"));
+    m_platform.protectionAvailable = false;
+    panel->close();
+    m_platform.protectionAvailable = true;
+
+    QCOMPARE(m_boxes->texts.size(), 1);
+    QVERIFY2(m_boxes->texts.constFirst().contains(QStringLiteral("无法加密保存")),
+             qPrintable(m_boxes->texts.constFirst()));
+    QCOMPARE(fileValue(QStringLiteral("mail/passwd")), old);
+    QCOMPARE(CConfig::ms_mailPasswd, QStringLiteral("new"));
 }
 
 void TestJiangX::helpLinkOpensBothPages()
