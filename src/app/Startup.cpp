@@ -6,6 +6,7 @@
 #include "core/DiagnosticLog.h"
 #include "core/ProgramFolder.h"
 #include "core/SingleInstance.h"
+#include "core/StartupTimeline.h"
 #include "platform/Platform.h"
 #include "platform/PrivateFiles.h"
 #include "ui/CShowWebMw.h"
@@ -76,6 +77,7 @@ bool parseCommandLine(const QApplication &app, int *exitCode, QString *findAnswe
 
 int Startup::run(int argc, char **argv)
 {
+    StartupTimeline::start();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillfinch"));
     QCoreApplication::setApplicationVersion(QStringLiteral("5.4.2"));
@@ -93,6 +95,7 @@ int Startup::run(int argc, char **argv)
 
     G_EXENAME = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     DiagnosticLog::installLog(ProgramFolder::path(), G_EXENAME);
+    StartupTimeline::mark("application and log");
 
     G_RANDOM.seed(secondsSinceMidnight());
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -122,6 +125,7 @@ int Startup::run(int argc, char **argv)
         window.showFullScreen();
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             window.setGeometry(screen->availableGeometry());
+        StartupTimeline::mark("window shown");
         result = app.exec();
     }
     return result;

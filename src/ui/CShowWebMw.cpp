@@ -3,6 +3,7 @@
 #include "automation/CMouseMove.h"
 #include "core/CCommonFun.h"
 #include "core/CConfig.h"
+#include "core/StartupTimeline.h"
 #include "modes/CGaoJiFunDlg.h"
 #include "modes/CShouSWdg.h"
 #include "modes/CZhiSWdg.h"
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QTimerEvent>
 #include <QVBoxLayout>
+#include <QWebEngineView>
 
 namespace {
 
@@ -48,14 +50,18 @@ CShowWebMw::CShowWebMw(QWidget *parent) : QWidget(parent)
                                     this);
         });
     });
+    StartupTimeline::mark("main window");
     if (!G_COMMONFUN->createConfig())
         return;
+    StartupTimeline::mark("settings read");
     G_COMMONFUN->openFolderAccess();
     if (!G_COMMONFUN->openDatabase())
         return;
     G_COMMONFUN->purgeOldRecords();
+    StartupTimeline::mark("database open");
 
     buildInterface();
+    StartupTimeline::mark("interface built");
     m_positionTimer = startTimer(500);
     m_started = true;
 }
@@ -89,6 +95,7 @@ void CShowWebMw::buildInterface()
     m_mouseMove = new CMouseMove(G_COMMONFUN->platform());
     m_mouseMove->moveToThread(m_workerThread);
     m_workerThread->start(QThread::InheritPriority);
+    StartupTimeline::mark("worker started");
 
     createTabs();
 
@@ -111,6 +118,9 @@ void CShowWebMw::createTabs()
     m_shouTab->setMainWindowTitle(windowTitle());
     connect(m_shouTab, &CShouSWdg::sigShouMoveMess, m_mouseMove, &CMouseMove::slotShouMoveMess);
     connect(m_mouseMove, &CMouseMove::sigShouShenQFinish, m_shouTab, &CShouSWdg::slotShouShenQFinish);
+    StartupTimeline::mark("manual tab");
+    connect(m_shouTab->webView(), &QWebEngineView::loadFinished, this,
+            [] { StartupTimeline::mark("first page loaded"); }, Qt::SingleShotConnection);
 
     // Multi-account sync tab. Its list goes first to the manual tab and then to slotQieHuan, so that the manual
     // tab has the list before it comes to the front.
@@ -118,6 +128,7 @@ void CShowWebMw::createTabs()
     m_gaojiTab->setLoginNameSource([] { return currentLoginName; });
     connect(m_gaojiTab, &CGaoJiFunDlg::sigSendUrlList, m_shouTab, &CShouSWdg::slotShouReceiveUrlList);
     connect(m_gaojiTab, &CGaoJiFunDlg::sigSendUrlList, this, &CShowWebMw::slotQieHuan);
+    StartupTimeline::mark("sync tab");
 
     // Random automatic trial tab, only when enabled (a change of the setting needs a restart).
     if (CConfig::ms_showzhi == 1) {
@@ -131,6 +142,7 @@ void CShowWebMw::createTabs()
         connect(m_mouseMove, &CMouseMove::sigZhiShenQFinish, m_zhiTab, &CZhiSWdg::slotZhiShenQFinish);
         connect(this, &CShowWebMw::sigInitZhiTipLabel, m_zhiTab, &CZhiSWdg::slotInitZhiTipLabel);
         connect(this, &CShowWebMw::sigShowZhiZhuPage, m_zhiTab, &CZhiSWdg::slotShowZhiZhuPage);
+        StartupTimeline::mark("random tab");
     }
 
     connect(m_tabWidget, &QTabWidget::currentChanged, this, &CShowWebMw::slotSelectTab);
