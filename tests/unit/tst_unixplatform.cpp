@@ -136,6 +136,7 @@ private slots:
 
         QTemporaryDir home;
         QTemporaryDir config;
+        const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         X11Platform platform;
         const QString settingsPath = home.filePath(QStringLiteral("cxauto.xdv"));
@@ -189,7 +190,7 @@ private slots:
         else
             QCOMPARE(platform.unprotectSecret(QByteArray::fromBase64(after.toLatin1())).value_or(QByteArray()),
                      pw.toUtf8());
-        qunsetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", configHome);
     }
 
     void blobsThatDoNotOpen_data()
