@@ -72,6 +72,8 @@ void sendClick(QWidget *window, const QPoint &pos)
 struct CMouseMove::StopState
 {
     std::atomic<bool> stopped{false};
+    // Drops asked for whose marker has not yet come through the worker's queue.
+    std::atomic<int> dropping{0};
     QMutex mutex;
     QWaitCondition wake;
 };
@@ -96,9 +98,21 @@ bool CMouseMove::isStopped() const
     return m_stop->stopped;
 }
 
+void CMouseMove::dropQueued()
+{
+    {
+        QMutexLocker lock(&m_stop->mutex);
+        ++m_stop->dropping;
+    }
+    m_stop->wake.wakeAll();
+    // Requests are served in the order they were queued: everything ahead of this marker is dropped.
+    std::shared_ptr<StopState> stopState = m_stop;
+    QMetaObject::invokeMethod(this, [stopState] { --stopState->dropping; }, Qt::QueuedConnection);
+}
+
 bool CMouseMove::stopRequested() const
 {
-    return m_stop->stopped || QThread::currentThread()->isInterruptionRequested();
+    return m_stop->stopped || m_stop->dropping > 0 || QThread::currentThread()->isInterruptionRequested();
 }
 
 // Sleeps ms milliseconds unless asked to stop; false when stopped.
@@ -240,7 +254,7 @@ void CMouseMove::clickInOwnWindow(int x, int y)
     QMetaObject::invokeMethod(
         app,
         [deliver, done, stopState] {
-            if (!stopState->stopped)
+            if (!stopState->stopped && stopState->dropping == 0)
                 deliver();
             done->release();
         },

@@ -24,6 +24,9 @@ public:
     // request does nothing. Call it before quitting and waiting for the worker's thread.
     void stop();
     bool isStopped() const;
+    // Safe from any thread. Every request queued so far is dropped before it clicks, and the running one
+    // ends before its next click, without a result; requests sent afterwards run as usual.
+    void dropQueued();
 
     // Length of the whole-second waits in milliseconds; only tests shorten it.
     void setSecondMs(int ms) { m_secondMs = ms; }

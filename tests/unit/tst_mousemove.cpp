@@ -180,6 +180,8 @@ private slots:
     void stopEndsWorkerPromptly_data();
     void stopEndsWorkerPromptly();
     void stopWhileClickWaitsForGuiThread();
+    void dropQueuedDropsOnlyEarlierRequests_data();
+    void dropQueuedDropsOnlyEarlierRequests();
 
 private:
     void startWorker();
@@ -531,6 +533,44 @@ void TestMouseMove::stopWhileClickWaitsForGuiThread()
     QVERIFY(m_thread->wait(2000));
     QCoreApplication::processEvents();
     QVERIFY(m_pad->localPresses.isEmpty());
+}
+
+void TestMouseMove::dropQueuedDropsOnlyEarlierRequests_data()
+{
+    QTest::addColumn<bool>("inFront");
+    QTest::addColumn<QList<QPoint>>("droppedClicks"); // made before the drop
+
+    QTest::newRow("sequence waiting for the program in front") << false << QList<QPoint>{};
+    QTest::newRow("sequence waiting for the form") << true << QList<QPoint>{kApply};
+}
+
+void TestMouseMove::dropQueuedDropsOnlyEarlierRequests()
+{
+    QFETCH(bool, inFront);
+    QFETCH(QList<QPoint>, droppedClicks);
+
+    m_screen->inFront = inFront;
+    m_screen->formOpens = false;
+    startWorker();
+    CConfig::ms_waitwin = 1000000;
+    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotZhiMoveMess, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_worker, "slotClickPostion", Qt::QueuedConnection, Q_ARG(int, 300), Q_ARG(int, 400));
+    if (inFront)
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen->grabs() > 3, 5000);
+    m_worker->dropQueued();
+    auto passed = std::make_shared<std::atomic<bool>>(false);
+    QMetaObject::invokeMethod(
+        m_worker, [passed] { *passed = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(passed->load(), 5000);
+
+    // What is sent after the drop runs as usual.
+    m_screen->inFront = true;
+    m_screen->formOpens = true;
+    CConfig::ms_waitwin = 2;
+    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotShouMoveMess, Qt::QueuedConnection);
+    QTRY_COMPARE_WITH_TIMEOUT(m_results, QStringList{QStringLiteral("shou 1")}, 20000);
+    QCOMPARE(m_screen->clicks(), droppedClicks + QList<QPoint>({kApply, kSubmit, kClose}));
+    QVERIFY(!m_worker->isStopped());
 }
 
 QTEST_MAIN(TestMouseMove)
