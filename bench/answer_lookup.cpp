@@ -1,6 +1,7 @@
 // Times the answer lookup by method 1 against a bare HTTP GET of the same item page, side by side in one
 // run against the simulator. Last line: "answer_lookup ratio <lookup / bare GET>" (medians).
 
+#include "BenchSupport.h"
 #include "answer/CAnswerLookup.h"
 #include "core/CConfig.h"
 
@@ -61,6 +62,10 @@ int fail(const char *message)
 
 int main(int argc, char **argv)
 {
+    // No display: the lookup fetches over the network only.
+    BenchEnvironment environment;
+    if (!environment.ensure())
+        return fail("no private folders");
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(quiet);
     QTemporaryDir folder;

@@ -33,20 +33,10 @@ int runBare(int argc, char **argv, const QString &address)
     return app.exec();
 }
 
-QProcessEnvironment webEnvironment()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    if (!env.contains(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS")))
-        env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu --no-sandbox"));
-    return env;
-}
-
 // Seconds until the bare program reports its page; negative when it does not.
 double timeBare(const QString &self, const QString &address)
 {
     QProcess bare;
-    bare.setProcessEnvironment(webEnvironment());
     QElapsedTimer clock;
     clock.start();
     bare.start(self, {QStringLiteral("--bare"), address});
@@ -68,12 +58,13 @@ double timeBare(const QString &self, const QString &address)
 double timeProgram(const QString &home)
 {
     QTemporaryDir appData;
+    // The program is killed at the end of a round: a fresh lock folder each round.
     QTemporaryDir lockDir;
     const QString log = home + QStringLiteral("/quillfinch") +
                         QDate::currentDate().toString(QStringLiteral(".yyMMdd")) + QStringLiteral(".log");
     QFile::remove(log);
     QProcess program;
-    QProcessEnvironment env = webEnvironment();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("APPDATA"), appData.path());
     env.insert(QStringLiteral("QUILLFINCH_LOCK_DIR"), lockDir.path());
     program.setProcessEnvironment(env);
@@ -105,8 +96,9 @@ int main(int argc, char **argv)
 
     QCoreApplication app(argc, argv);
     BenchDisplay display;
-    if (!display.ensure()) {
-        std::fprintf(stderr, "bench_startup: no display and no Xvfb\n");
+    BenchEnvironment environment;
+    if (!display.ensure() || !environment.ensure()) {
+        std::fprintf(stderr, "bench_startup: no display and no Xvfb, or no private folders\n");
         return 1;
     }
     QTemporaryDir home;
