@@ -1,5 +1,7 @@
 #include "X11Platform.h"
 
+#include "platform/AdapterSupport.h"
+
 #include "SecretBox.h"
 #include "UnixFolder.h"
 #include "X11Screen.h"
@@ -10,22 +12,9 @@
 
 #include <memory>
 
-namespace {
-
-// Window titles are read up to this many characters, as the system's own title buffer holds.
-constexpr int kTitleLimit = 260;
-
-secretbox::Bytes toBytes(const QByteArray &data)
-{
-    return secretbox::Bytes(data.begin(), data.end());
-}
-
-QByteArray fromBytes(const secretbox::Bytes &data)
-{
-    return QByteArray(reinterpret_cast<const char *>(data.data()), static_cast<qsizetype>(data.size()));
-}
-
-} // namespace
+using adapter::fromBytes;
+using adapter::kTitleLimit;
+using adapter::toBytes;
 
 std::unique_ptr<Platform> Platform::createNative()
 {
