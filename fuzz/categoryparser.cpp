@@ -1,7 +1,7 @@
 // Cutting the category tree out of a list page's navigation block.
 #include "FuzzInput.h"
 
-#include "modes/CategoryParser.h"
+#include "core/CategoryParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -1,8 +1,8 @@
 #include "core/CConfig.h"
 
+#include "core/CategoryParser.h"
 #include "core/LocalWait.h"
 #include "core/PageDecoder.h"
-#include "modes/CategoryParser.h"
 #include "platform/Platform.h"
 
 #include <QDebug>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "web/CTabPage.h"
+#include "modes/CTabPage.h"
 
 #include <QLineEdit>
 #include <QPointer>

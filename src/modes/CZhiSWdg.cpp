@@ -3,15 +3,15 @@
 #include "core/AppGlobals.h"
 #include "core/CCommonFun.h"
 #include "core/CConfig.h"
+#include "model/CategoryPick.h"
+#include "model/GridWalk.h"
 #include "modes/ApplicationRecording.h"
 #include "modes/CSpeciesWdg.h"
-#include "modes/CategoryPick.h"
-#include "modes/GridWalk.h"
-#include "ui/UiGlobals.h"
 #include "web/CWebPage.h"
 #include "web/PageRecognition.h"
 #include "web/PageScripts.h"
 #include "web/WebWait.h"
+#include "widget/UiGlobals.h"
 
 #include <QDebug>
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "core/CCommonFun.h"
 #include "core/CConfig.h"
-#include "ui/UiGlobals.h"
 #include "widget/GuideWindow.h"
+#include "widget/UiGlobals.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -182,10 +182,11 @@ void CSoftSetDlg::slotSureClick()
     CConfig::ms_lgpasswd = m_passwordEdit->text().trimmed();
     G_CONFIG->writeBase64Value(QStringLiteral("main/lguser"), CConfig::ms_lguser);
     if (!G_CONFIG->writeProtectedValue(QStringLiteral("main/lgpasswd"), CConfig::ms_lgpasswd))
-        G_COMMONFUN->messageBox(QStringLiteral("提示"),
-                                QStringLiteral("<font color=red size=4><b>登录密码无法加密保存，配置文件中的密码没有更新。"
-                                               "本次运行使用新密码。</b></font>"),
-                                this);
+        G_COMMONFUN->messageBox(
+            QStringLiteral("提示"),
+            QStringLiteral("<font color=red size=4><b>登录密码无法加密保存，配置文件中的密码没有更新。"
+                           "本次运行使用新密码。</b></font>"),
+            this);
 
     CConfig::ms_waitwin = m_delayBox->currentText().toInt();
     G_CONFIG->writeValue(QStringLiteral("main/waitwin"), QString::number(CConfig::ms_waitwin));

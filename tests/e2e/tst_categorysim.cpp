@@ -1,7 +1,7 @@
 #include "core/CCommonFun.h"
 #include "core/CConfig.h"
+#include "core/CategoryParser.h"
 #include "modes/CSpeciesWdg.h"
-#include "modes/CategoryParser.h"
 #include "platform/fake/FakePlatform.h"
 
 #include "TrialSimProcess.h"

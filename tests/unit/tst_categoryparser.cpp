@@ -1,5 +1,5 @@
 #include "core/CConfig.h"
-#include "modes/CategoryParser.h"
+#include "core/CategoryParser.h"
 #include "platform/fake/FakePlatform.h"
 
 #include <QFile>

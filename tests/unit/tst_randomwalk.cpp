@@ -1,7 +1,7 @@
 #include "core/CConfig.h"
-#include "modes/CategoryPick.h"
-#include "modes/DailyCap.h"
-#include "modes/GridWalk.h"
+#include "model/CategoryPick.h"
+#include "model/DailyCap.h"
+#include "model/GridWalk.h"
 #include "persistence/CResultDatabase.h"
 #include "platform/fake/FakePlatform.h"
 

@@ -1,4 +1,4 @@
-#include "modes/SearchText.h"
+#include "model/SearchText.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #include "core/CCommonFun.h"
 #include "core/CConfig.h"
 #include "platform/fake/FakePlatform.h"
-#include "ui/UiGlobals.h"
 #include "widget/CSoftSetDlg.h"
+#include "widget/UiGlobals.h"
 
 #include <QApplication>
 #include <QCheckBox>

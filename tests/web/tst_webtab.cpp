@@ -2,8 +2,8 @@
 
 #include "core/CConfig.h"
 #include "core/WebAddress.h"
+#include "modes/CTabPage.h"
 #include "web/AutoLogin.h"
-#include "web/CTabPage.h"
 #include "web/CWebPage.h"
 #include "web/MyCookieJar.h"
 #include "web/PageRecognition.h"

@@ -1,3 +1,3 @@
-#include "ui/UiGlobals.h"
+#include "widget/UiGlobals.h"
 
 bool startPositionChanged = false;

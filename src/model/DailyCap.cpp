@@ -1,4 +1,4 @@
-#include "modes/DailyCap.h"
+#include "model/DailyCap.h"
 
 #include "core/CConfig.h"
 #include "persistence/CResultDatabase.h"

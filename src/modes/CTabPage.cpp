@@ -1,4 +1,4 @@
-#include "web/CTabPage.h"
+#include "modes/CTabPage.h"
 
 #include "answer/AnswerEntry.h"
 #include "answer/CAnswerLookup.h"

@@ -1,4 +1,4 @@
-#include "modes/GridWalk.h"
+#include "model/GridWalk.h"
 
 #include "core/CConfig.h"
 

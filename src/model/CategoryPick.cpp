@@ -1,4 +1,4 @@
-#include "modes/CategoryPick.h"
+#include "model/CategoryPick.h"
 
 #include "core/CConfig.h"
 

@@ -1,4 +1,4 @@
-#include "modes/CategoryParser.h"
+#include "core/CategoryParser.h"
 
 #include "core/CConfig.h"
 
