@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QList>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -39,6 +43,23 @@ public:
     {
         for (quint32 i = 0; i < 5; ++i)
             m_thumbnails.append(productPhoto(80, 80, 10 + i));
+    }
+
+    // Covers the screen and waits a second for it to be painted; false when the screen is smaller than the
+    // change-detection region.
+    bool showOnScreen()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        if (screen.width() < 1300 || screen.height() < 845)
+            return false;
+        setWindowFlags(Qt::FramelessWindowHint);
+        setGeometry(screen);
+        show();
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return true;
     }
 
     void showFrame(int frame)

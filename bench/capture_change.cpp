@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QScreen>
 #include <QThread>
 #include <QTimer>
 
@@ -32,20 +31,11 @@ int main(int argc, char **argv)
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    if (screen.width() < 1300 || screen.height() < 845) {
+    TrialPageLike window;
+    if (!window.showOnScreen()) {
         std::fprintf(stderr, "capture_change: the display must be at least 1300 x 845\n");
         return 1;
     }
-
-    TrialPageLike window;
-    window.setWindowFlags(Qt::FramelessWindowHint);
-    window.setGeometry(QGuiApplication::primaryScreen()->geometry());
-    window.show();
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 
     // The page changes far more often than a try takes, so every photograph differs from the one before.
     int frame = 0;

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QScreen>
 #include <QThread>
 
 #include <algorithm>
@@ -32,20 +31,11 @@ int main(int argc, char **argv)
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    if (screen.width() < 1300 || screen.height() < 845) {
+    TrialPageLike window;
+    if (!window.showOnScreen()) {
         std::fprintf(stderr, "capture_try: the display must be at least 1300 x 845\n");
         return 1;
     }
-
-    TrialPageLike window;
-    window.setWindowFlags(Qt::FramelessWindowHint);
-    window.setGeometry(QGuiApplication::primaryScreen()->geometry());
-    window.show();
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 
     // Measured in a thread of its own, like the worker. The photograph alone is timed too, to show the split.
     std::unique_ptr<Platform> platform = Platform::createNative();

@@ -151,6 +151,15 @@ template <typename Condition> bool waitFor(Condition condition, int timeoutMs)
     return false;
 }
 
+void stop(QProcess &process)
+{
+    process.terminate();
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
 // Screen points of the program's tabs: a tab bar like the program's, laid out here with the same font and style.
 QList<QPoint> tabCentres()
 {
@@ -190,6 +199,10 @@ Figures measureProgram(const QString &home)
     if (program.waitForStarted(10000) && waitFor([&] { return logHas("autologin"); }, 60000)) {
         figures.firstPage = settledPssKb(program.processId());
         const QList<QPoint> centres = tabCentres();
+        std::printf("tabs clicked at");
+        for (const QPoint &at : centres)
+            std::printf(" (%d, %d)", at.x(), at.y());
+        std::printf("\n");
         for (int i = 1; i <= centres.size(); ++i) {
             const QPoint at = centres.at(i % centres.size());
             xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
@@ -198,11 +211,7 @@ Figures measureProgram(const QString &home)
         }
         figures.allTabs = settledPssKb(program.processId());
     }
-    program.terminate();
-    if (!program.waitForFinished(20000)) {
-        program.kill();
-        program.waitForFinished(5000);
-    }
+    stop(program);
     return figures;
 }
 
@@ -220,11 +229,7 @@ Figures measureBare(const QString &self, const QStringList &addresses)
         if (said("shown"))
             figures.allTabs = settledPssKb(bare.processId());
     }
-    bare.terminate();
-    if (!bare.waitForFinished(20000)) {
-        bare.kill();
-        bare.waitForFinished(5000);
-    }
+    stop(bare);
     return figures;
 }
 
