@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWebEngineView>
 
@@ -54,6 +55,22 @@ double timeBare(const QString &self, const QString &address)
     return -1;
 }
 
+// The program's own start-up marks of this round, on one line: where the time went.
+void printTimeline(const QString &log)
+{
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    static const QRegularExpression mark(QStringLiteral("startup (\\d+) ms: ([^\\r\\n]+)"));
+    QStringList marks;
+    for (auto it = mark.globalMatch(QString::fromUtf8(file.readAll())); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        marks << match.captured(2) + QLatin1Char(' ') + match.captured(1);
+    }
+    if (!marks.isEmpty())
+        std::printf("  timeline ms: %s\n", qPrintable(marks.join(QStringLiteral(", "))));
+}
+
 // Seconds until the program has loaded its first page: the log's first "autologin" line.
 double timeProgram(const QString &home)
 {
@@ -84,6 +101,7 @@ double timeProgram(const QString &home)
     }
     program.kill();
     program.waitForFinished(10000);
+    printTimeline(log);
     return seconds;
 }
 
