@@ -13,6 +13,7 @@
 #include "web/PageScripts.h"
 #include "web/WebWait.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -179,17 +180,52 @@ void CTabPage::handleLoad(bool ok, quint64 serial)
         return;
     if (stopsHere(html))
         return;
+    // A page whose HTML did not come is no sign that the verification is over.
+    const bool resumed = m_challengeShown && !html.isEmpty();
+    if (resumed) {
+        m_challengeShown = false;
+        qDebug() << "安全验证已完成, 试用继续";
+    }
     const LoadedPage page{serial, m_webView->url(), html};
     autoLogin(loginAddressText(page));
     if (!self || serial != m_loadSerial)
         return;
+    if (resumed && resumeAfterChallenge(page))
+        return;
     recognisePage(page);
 }
 
-bool CTabPage::stopsHere(const QString &html) const
+bool CTabPage::stopsHere(const QString &html)
 {
-    // Pages the tabs do not expect (a verification page) are to be recognised here, before the tab sees the page.
-    Q_UNUSED(html)
+    if (!PageRecognition::isChallengePage(html))
+        return false;
+    pauseForChallenge();
+    return true;
+}
+
+void CTabPage::pauseForChallenge()
+{
+    // Whatever the worker still has queued was meant for the page this one replaced.
+    emit sigDropWorkerRequests();
+    // An application under way is abandoned: its trial page counts as new when it shows again.
+    m_answer.clear();
+    setTipText(kChallengeText);
+    if (m_challengeShown)
+        return;
+    m_challengeShown = true;
+    qDebug() << "淘宝要求安全验证: 试用暂停, 不再点击, 验证完成后自动继续";
+    // Only the user can solve it: bring the program to the front and ask the desktop for attention.
+    if (G_COMMONFUN && !m_mainTitle.isEmpty())
+        G_COMMONFUN->raiseWindowByTitle(m_mainTitle);
+    if (m_mainWindow) {
+        m_mainWindow->raise();
+        QApplication::alert(m_mainWindow);
+    }
+}
+
+bool CTabPage::resumeAfterChallenge(const LoadedPage &page)
+{
+    Q_UNUSED(page)
     return false;
 }
 

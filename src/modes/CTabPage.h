@@ -66,6 +66,12 @@ public:
     static inline const QString kLoadingText = QStringLiteral("<font size=5>网页正在加载中...</font>");
     static inline const QString kLoadedText = QStringLiteral("<font size=5>网页加载完成</font>");
     static inline const QString kApplyingText = QStringLiteral("<font size=5>正在试用途中...</font>");
+    static inline const QString kChallengeText = QStringLiteral(
+        "<font color=white size=5>淘宝要求先完成安全验证,请在页面中完成验证,完成后试用自动继续</font>");
+
+signals:
+    // The worker's queued requests are to be dropped before they click (connected directly: it must not queue).
+    void sigDropWorkerRequests();
 
 public slots:
     void slotUrlProgress(int progress);
@@ -101,6 +107,10 @@ protected:
     bool applyOnThisPage();
     // The worker's apply sequence for this tab (its sig...MoveMess).
     virtual void askWorker() {}
+    // A verification page is shown: from its first load until a page that is none has loaded.
+    bool challengeShown() const { return m_challengeShown; }
+    // The first page after a verification page; true when the tab has taken care of it (it is not recognised).
+    virtual bool resumeAfterChallenge(const LoadedPage &page);
     // The page shown is no longer the one loaded with this serial and address.
     bool pageChanged(quint64 serial, const QUrl &address) const;
 
@@ -127,7 +137,9 @@ private:
     void handleLoad(bool ok, quint64 serial);
     void onUrlChanged(const QUrl &url);
     // The one place where a page the tabs do not expect stops everything: no grid step, no lookup, no click.
-    bool stopsHere(const QString &html) const;
+    bool stopsHere(const QString &html);
+    // A verification page: nothing is clicked until the user has solved it; the program asks for attention.
+    void pauseForChallenge();
     // The program's own window is in front: its title and its executable.
     bool programInFront() const;
 
@@ -144,6 +156,7 @@ private:
     bool m_pendingOk = false;
     bool m_handling = false;
     bool m_lookupRunning = false;
+    bool m_challengeShown = false;
     // Between loadStarted and loadFinished; a fragment change outside a load is a navigation inside the page.
     bool m_loading = false;
     QUrl m_shownUrl;

@@ -4,6 +4,7 @@
 #include "core/CCommonFun.h"
 #include "core/CConfig.h"
 #include "model/CategoryPick.h"
+#include "model/DailyCap.h"
 #include "model/GridWalk.h"
 #include "modes/ApplicationRecording.h"
 #include "modes/CSpeciesWdg.h"
@@ -23,6 +24,12 @@
 
 namespace {
 
+bool isListPage(const QString &html)
+{
+    return html.contains(PageRecognition::kListInProgress) && html.contains(PageRecognition::kListComingSoon) &&
+           html.contains(PageRecognition::kListReports);
+}
+
 const QString kListAddressMark = QStringLiteral("&catid=");
 
 constexpr int kGridPauseMs = 2000;
@@ -38,8 +45,12 @@ CZhiSWdg::CZhiSWdg(QWidget *parent) : CTabPage(parent)
     m_startButton = new QPushButton(QStringLiteral("开始自动试用"), this);
     decorateButton(m_startButton, QStringLiteral(":/image/content/answer.png"));
     connect(m_startButton, &QPushButton::clicked, this, &CZhiSWdg::slotStartButton);
+    m_stopButton = new QPushButton(QStringLiteral("停止自动试用"), this);
+    decorateButton(m_stopButton, QStringLiteral(":/image/content/return.png"));
+    connect(m_stopButton, &QPushButton::clicked, this, &CZhiSWdg::slotStopButton);
     buttonRow()->addWidget(notice, 0, Qt::AlignLeft);
     buttonRow()->addWidget(m_startButton, 0, Qt::AlignHCenter);
+    buttonRow()->addWidget(m_stopButton, 0, Qt::AlignHCenter);
     buttonRow()->addStretch();
 }
 
@@ -76,9 +87,24 @@ void CZhiSWdg::slotZhiComm()
         endRun(kNothingChosenText);
         return;
     }
+    if (dayLimitEndsRun())
+        return;
+    m_runEnded = false;
     m_waitLogin = true;
     m_listUrl = QUrl(CConfig::ms_lurl);
     loadPage(m_listUrl);
+}
+
+void CZhiSWdg::slotStopButton()
+{
+    qDebug() << "点击自动试用停止按钮";
+    m_listWalk = false;
+    m_waitLogin = false;
+    m_runEnded = true;
+    // An application under way is abandoned and nothing of it is recorded.
+    m_answer.clear();
+    emit sigDropWorkerRequests();
+    setTipText(kStoppedText);
 }
 
 void CZhiSWdg::slotOpenUrl(const QUrl &url)
@@ -119,14 +145,26 @@ bool CZhiSWdg::loadNextCategoryPage()
     return true;
 }
 
-void CZhiSWdg::endRun(const QString &message)
+void CZhiSWdg::endRun(const QString &message, const QString &notice)
 {
-    // The run ends here: no list page is walked again until the start button begins a new run.
+    // The run ends here: no page is acted on again until the start button begins a new run.
     m_listWalk = false;
     m_waitLogin = false;
+    m_runEnded = true;
+    emit sigDropWorkerRequests();
     setTipText(message);
     if (G_COMMONFUN)
-        G_COMMONFUN->messageBox(QStringLiteral("提示"), message, this);
+        G_COMMONFUN->messageBox(QStringLiteral("提示"), notice.isEmpty() ? message : notice, this);
+}
+
+bool CZhiSWdg::dayLimitEndsRun()
+{
+    // Today's stored count, so that the manual tab's successes and earlier runs count too.
+    if (!DailyCap::reachedToday())
+        return false;
+    qDebug() << "今天的申请成功数已到上限" << CConfig::ms_zhiDayLimit << ",自动试用结束";
+    endRun(kLimitText, kDayLimitText);
+    return true;
 }
 
 void CZhiSWdg::slotFinishWeb(bool ok)
@@ -146,6 +184,8 @@ void CZhiSWdg::recognisePage(const LoadedPage &page)
         m_scrollAfterLoad = false;
         webPage()->runJavaScript(PageScripts::scrollTo(0, CConfig::ms_zhiScrollY));
     }
+    if (m_runEnded)
+        return;
     const QString &html = page.html;
     if (m_waitLogin && html.contains(PageRecognition::kLoggedIn)) {
         m_listWalk = true;
@@ -160,8 +200,7 @@ void CZhiSWdg::recognisePage(const LoadedPage &page)
         qDebug().noquote() << QStringLiteral("首页面地址:") + m_listUrl.toString();
         setTipText(QStringLiteral("<font size=5>正在登陆试用首页面...</font>"));
         loadPage(m_listUrl);
-    } else if (html.contains(PageRecognition::kListInProgress) && html.contains(PageRecognition::kListComingSoon) &&
-               html.contains(PageRecognition::kListReports)) {
+    } else if (isListPage(html)) {
         if (m_listWalk && !lookupRunning())
             gridStep();
     } else if (m_answer.isEmpty() && html.contains(PageRecognition::kOpenForAll)) {
@@ -180,8 +219,21 @@ void CZhiSWdg::recognisePage(const LoadedPage &page)
     }
 }
 
+bool CZhiSWdg::resumeAfterChallenge(const LoadedPage &page)
+{
+    // The walk goes on from its list page, where it was: a list page that came back is walked as usual, any other
+    // page (the item that was opened, a half-done application) gives way to the list page.
+    if (m_runEnded || !m_listWalk || m_waitLogin || m_listUrl.isEmpty() || isListPage(page.html))
+        return false;
+    loadPage(m_listUrl);
+    return true;
+}
+
 void CZhiSWdg::gridStep()
 {
+    // The manual tab's successes count towards the cap as well.
+    if (dayLimitEndsRun())
+        return;
     // Not waited for: the pause below gives the page time to scroll.
     webPage()->runJavaScript(PageScripts::scrollTo(0, CConfig::ms_zhiScrollY));
     qDebug().noquote() << QStringLiteral("目前首页面地址:") + m_listUrl.toString();
@@ -244,8 +296,17 @@ void CZhiSWdg::slotZhiShenQFinish(bool succeeded)
             G_CONFIG->readAll();
         ApplicationRecording::refreshCounters(false, true, randomSuccessCount, 0, m_countLabel, m_tipLabel, this);
         if (randomSuccessCount > 20)
-            setTipText(QStringLiteral("<font color=white size=5>淘宝试用上限已到...</font>"));
+            setTipText(kLimitText);
         ApplicationRecording::recordApplication(m_trialPage.title, m_trialPage.address.toString(), 1);
+        if (!m_runEnded && dayLimitEndsRun()) {
+            m_answer.clear();
+            return;
+        }
+    }
+    // A stopped run stays on its page, and a verification page is not left before the user has solved it.
+    if (m_runEnded || challengeShown()) {
+        m_answer.clear();
+        return;
     }
     const QUrl address = webView()->url();
     qDebug().noquote() << QStringLiteral("urlxxxxxxxxxxx") + address.toString();

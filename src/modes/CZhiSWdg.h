@@ -17,6 +17,7 @@ public:
     explicit CZhiSWdg(QWidget *parent = nullptr);
 
     QPushButton *startButton() const { return m_startButton; }
+    QPushButton *stopButton() const { return m_stopButton; }
     bool waitingForLogin() const { return m_waitLogin; }
     bool walking() const { return m_listWalk; }
     int clickNum() const { return m_clickNum; }
@@ -34,6 +35,10 @@ public:
         QStringLiteral("<font color=red size=5>没有选择试用商品种类,请重新点击开始按钮选择</font>");
     static inline const QString kNothingLeftText =
         QStringLiteral("<font color=red size=5>没有可以试用的商品种类了,自动试用已结束</font>");
+    static inline const QString kLimitText = QStringLiteral("<font color=white size=5>淘宝试用上限已到...</font>");
+    static inline const QString kDayLimitText =
+        QStringLiteral("<font color=red size=5>今天的申请成功数已到设定的上限,自动试用已结束</font>");
+    static inline const QString kStoppedText = QStringLiteral("<font size=5>自动试用已停止</font>");
 
 signals:
     void sigClickPostion(int x, int y);
@@ -41,6 +46,8 @@ signals:
 
 public slots:
     void slotStartButton();
+    // Ends the run at once: nothing more is clicked, the worker's queued requests are dropped.
+    void slotStopButton();
     void slotZhiComm();
     void slotZhiShenQFinish(bool succeeded);
     void slotInitZhiTipLabel();
@@ -53,6 +60,7 @@ protected slots:
 protected:
     void recognisePage(const LoadedPage &page) override;
     void askWorker() override;
+    bool resumeAfterChallenge(const LoadedPage &page) override;
 
 private:
     // The next category page to walk, its entry into entry; empty when no category is chosen.
@@ -62,9 +70,15 @@ private:
     void applicationStep(const LoadedPage &page);
     // Picks the next category page and loads it; false (and the run ended) when there is none.
     bool loadNextCategoryPage();
-    void endRun(const QString &message);
+    // The tip text, and the notice shown (the tip text when empty).
+    void endRun(const QString &message, const QString &notice = {});
+    // Ends the run when today's stored successes have reached zhi/daylimit.
+    bool dayLimitEndsRun();
 
     QPushButton *m_startButton = nullptr;
+    QPushButton *m_stopButton = nullptr;
+    // Set when a run ends (stopped, capped, nothing left): no page of the tab is acted on until the next start.
+    bool m_runEnded = false;
     bool m_waitLogin = false;
     bool m_listWalk = false;
     int m_clickNum = 0;

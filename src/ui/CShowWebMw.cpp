@@ -118,6 +118,8 @@ void CShowWebMw::createTabs()
     m_shouTab->setMainWindowTitle(windowTitle());
     connect(m_shouTab, &CShouSWdg::sigShouMoveMess, m_mouseMove, &CMouseMove::slotShouMoveMess);
     connect(m_mouseMove, &CMouseMove::sigShouShenQFinish, m_shouTab, &CShouSWdg::slotShouShenQFinish);
+    // Direct: a drop must overtake the requests already queued at the worker.
+    connect(m_shouTab, &CTabPage::sigDropWorkerRequests, m_mouseMove, &CMouseMove::dropQueued, Qt::DirectConnection);
     StartupTimeline::mark("manual tab");
     connect(m_shouTab->webView(), &QWebEngineView::loadFinished, this,
             [] { StartupTimeline::mark("first page loaded"); }, Qt::SingleShotConnection);
@@ -140,6 +142,8 @@ void CShowWebMw::createTabs()
         connect(m_zhiTab, &CZhiSWdg::sigClickPostion, m_mouseMove, &CMouseMove::slotClickPostion);
         connect(m_zhiTab, &CZhiSWdg::sigZhiMoveMess, m_mouseMove, &CMouseMove::slotZhiMoveMess);
         connect(m_mouseMove, &CMouseMove::sigZhiShenQFinish, m_zhiTab, &CZhiSWdg::slotZhiShenQFinish);
+        connect(m_zhiTab, &CTabPage::sigDropWorkerRequests, m_mouseMove, &CMouseMove::dropQueued,
+                Qt::DirectConnection);
         connect(this, &CShowWebMw::sigInitZhiTipLabel, m_zhiTab, &CZhiSWdg::slotInitZhiTipLabel);
         connect(this, &CShowWebMw::sigShowZhiZhuPage, m_zhiTab, &CZhiSWdg::slotShowZhiZhuPage);
         StartupTimeline::mark("random tab");
