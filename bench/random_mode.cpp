@@ -2,7 +2,7 @@
 // the figure is the items per minute divided by the rate its fixed sleeps and waits alone would allow.
 
 #include "BenchSupport.h"
-#include "RandomRunDriver.h"
+#include "ProgramDriver.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -57,7 +57,7 @@ int main(int argc, char **argv)
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
     QApplication app(argc, argv);
 
-    RandomRunDriver run;
+    ProgramDriver run;
     if (!run.prepare() || !run.calibrate() || !run.startRandomRun()) {
         std::fprintf(stderr, "random_mode: %s\n", qPrintable(run.error()));
         return 1;
@@ -73,7 +73,7 @@ int main(int argc, char **argv)
         }
         return times;
     };
-    if (!RandomRunDriver::waitFor([&] { return itemTimes().size() > kItems; }, 15 * 60 * 1000)) {
+    if (!ProgramDriver::waitFor([&] { return itemTimes().size() > kItems; }, 15 * 60 * 1000)) {
         std::fprintf(stderr, "random_mode: fewer than %d items in 15 minutes\n", kItems + 1);
         return 1;
     }

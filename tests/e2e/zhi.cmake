@@ -1,8 +1,7 @@
 # The random automatic trial as a user runs it: the program against the simulator, unattended.
 qf_add_test(tst_zhirun
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_zhirun.cpp ${CMAKE_CURRENT_LIST_DIR}/RandomRunDriver.h
-    LIBS qf_base Qt6::Widgets DISPLAY WEB TIMEOUT 900)
-target_compile_definitions(tst_zhirun PRIVATE QF_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_zhirun.cpp
+    LIBS qf_test_support DISPLAY WEB TIMEOUT 900)
 add_dependencies(tst_zhirun quillfinch trialsim)
 # It moves the real pointer and takes the focus: never alongside another test on the same display.
 set_tests_properties(tst_zhirun PROPERTIES RESOURCE_LOCK display)

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "TrialSimProcess.h"
+#include "XdoTool.h"
+
+#include <QDate>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+// Drives the real program against the simulator as a user would: a program folder the simulator writes, click
+// positions taken from where the program shows its pages, the program started with --home, and its windows and
+// pages found on the screen. Needs an X display with a window manager and xdotool.
+class ProgramDriver
+{
+public:
+    static inline const QString kTitle = QStringLiteral("QuillfinchV5.4.2");
+    static inline const QString kChooserTitle = QStringLiteral("自动试用商品种类");
+    static inline const QString kNoticeTitle = QStringLiteral("提示");
+    static inline const QString kFindTitle = QStringLiteral("查找");
+    // The chooser's check boxes follow its OK button in the focus chain; the catalogue's groups come in key
+    // order: 其他试用 (其他试用, 母婴玩具, 家居日用), 数码家电 (数码家电, 电脑周边, …).
+    static inline const QStringList kChosen{QStringLiteral("母婴玩具&10902"), QStringLiteral("电脑周边&10403")};
+    // The simulator's orange: its page header at the view's top left, and the apply button.
+    static constexpr QRgb kPageOrange = 0xffff5000;
+    static constexpr QRgb kTabButton = 0xff6ebe0a;      // the green of the tabs' buttons
+    static constexpr QRgb kTabButtonHover = 0xff8cdc23; // and under the pointer
+
+    // One row of tbUser.
+    struct Record
+    {
+        QString title;
+        QString address;
+        QString account;
+        QString state;
+        QString date;
+    };
+
+    ProgramDriver() = default;
+    ~ProgramDriver();
+
+    TrialSimProcess &sim() { return *m_sim; }
+    QString homePath() const { return m_home.path(); }
+    QString appDataPath() const { return m_appData.path(); }
+    QString configPath() const;
+    QString databasePath() const;
+    QString error() const { return m_error; }
+
+    // The program folder (settings template, answer file, log marker) and the simulator writing its settings
+    // there, started with these arguments; by default with the accounts qfa and qfb, logging in as qfa.
+    bool prepare(const QStringList &simArguments = {QStringLiteral("--account"), QStringLiteral("qfa:passa"),
+                                                    QStringLiteral("--account"), QStringLiteral("qfb:passb"),
+                                                    QStringLiteral("--login-account"), QStringLiteral("qfa")});
+    // Starts the program once to see where its web view lies, and stores the click positions from there.
+    bool calibrate();
+    // Stores the click positions for a web view at this screen position; the apply position may be replaced.
+    void writePositions(const QPoint &view, const QPoint &applyAt = {});
+    // 0: window messages, 1: the real pointer.
+    void setClickMode(int mode);
+    // The program logs in automatically as this simulator account from its next start on.
+    void setLoginAccount(const QString &name, const QString &password);
+
+    // Starts the program and waits until a page shows in its manual tab.
+    bool startProgram();
+    // Starts the program, selects the random tab, presses its start button and confirms two categories.
+    bool startRandomRun();
+    // The manual tab's way to an address: its find button, the address typed into the dialog, Return.
+    bool openAddress(const QString &address);
+    // The sync tab: its first account and day chosen, then its sync button.
+    bool startSync();
+    // Activates the program's window and presses the key there.
+    void pressKey(const QString &key);
+    // The title bar's close button, as the user ends the program; true when it ended with exit code 0.
+    bool closeProgram();
+    bool stopProgram();
+
+    // The web view's top left corner on the screen, as calibrated.
+    QPoint view() const { return m_view; }
+    QStringList storedChoice() const;
+    // The diagnostic log of the program folder (one dated file).
+    QString log() const;
+    int logCount(const QString &text) const { return int(log().count(text)); }
+    // Waits until the log holds the text count times.
+    bool waitForLog(const QString &text, int count = 1, int timeoutMs = 60000) const;
+    QList<Record> records() const;
+
+    static void clickAt(const QPoint &point);
+    // Clicks, and clicks again while the expected result has not come: a busy machine may drop a click.
+    static bool clickUntil(const QPoint &point, const std::function<bool()> &arrived, int timeoutMs = 30000);
+    static QImage screenShot();
+    // The top left corner of the first block of this colour at least width x height pixels big; null when none.
+    static QPoint findBlock(const QImage &image, QRgb colour, int width, int height, int fromY = 0);
+    // The bounding box of the pixels of any of the colours inside the area.
+    static QRect boxOf(const QImage &image, const QList<QRgb> &colours, const QRect &area);
+
+    template <typename Condition> static bool waitFor(Condition condition, int timeoutMs)
+    {
+        return QTest::qWaitFor(condition, timeoutMs);
+    }
+
+private:
+    static constexpr int kScrollY = 467;
+
+    bool fail(const QString &why);
+    bool startProgramProcess();
+
+    QTemporaryDir m_home;
+    QTemporaryDir m_appData;
+    QTemporaryDir m_lockDir;
+    std::unique_ptr<TrialSimProcess> m_sim;
+    QProcess m_program;
+    QPoint m_view;
+    QString m_error;
+};
