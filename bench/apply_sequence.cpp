@@ -3,31 +3,18 @@
 // photograph of its two waits and a second before the closing click; the figure is the wall time over the sum
 // of those. Prints "apply_sequence ratio <wall / mandated>" last, the median of a few sequences.
 
-#include "../tests/e2e/TrialSimProcess.h"
 #include "BenchSupport.h"
-
-#include "automation/CMouseMove.h"
-#include "core/AppGlobals.h"
-#include "core/CConfig.h"
-#include "core/ProgramFolder.h"
-#include "platform/Platform.h"
+#include "SimPageWindow.h"
+#include "TrialSimProcess.h"
+#include "WorkerFixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QNetworkCookie>
-#include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
-#include <QWebEngineCookieStore>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -47,13 +34,6 @@ void countWaits(QtMsgType type, const QMessageLogContext &context, const QString
         g_previous(type, context, message);
 }
 
-bool runScript(QWebEnginePage *page, const QString &script)
-{
-    bool done = false;
-    page->runJavaScript(script, [&done](const QVariant &) { done = true; });
-    return QTest::qWaitFor([&] { return done; }, 10000);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -67,11 +47,11 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
     QApplication app(argc, argv);
-    QTemporaryDir home;
-    ProgramFolder::setPath(home.path());
-    QDir(home.path()).mkpath(QStringLiteral("image"));
-    G_EXENAME = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    const std::unique_ptr<Platform> platform = Platform::createNative();
+    WorkerFixture worker;
+    if (!worker.setUp()) {
+        std::fprintf(stderr, "bench_apply_sequence: no program folder\n");
+        return 1;
+    }
 
     TrialSimProcess sim({QStringLiteral("--account"), kAccount + QStringLiteral(":secret")});
     QString error;
@@ -91,78 +71,34 @@ int main(int argc, char **argv)
     }
 
     // The view fills the window, which covers the screen from its top left corner: page = screen coordinates.
-    const auto point = [&layout](const char *name) {
-        const QJsonObject p = layout.value(QLatin1String(name)).toObject();
-        return QPoint(p[u"x"].toInt(), p[u"y"].toInt());
-    };
-    CConfig::ms_title = kTitle;
-    CConfig::ms_showcursor = 0;
-    CConfig::ms_waitwin = 6;
-    CConfig::ms_shendiff = 1000;
-    CConfig::ms_main_x = point("apply").x();
-    CConfig::ms_main_y = point("apply").y();
-    CConfig::ms_tibtn_x = point("submit").x();
-    CConfig::ms_tibtn_y = point("submit").y();
-    CConfig::ms_ticlose_x = point("close").x();
-    CConfig::ms_ticlose_y = point("close").y();
-
-    QWebEngineProfile profile;
-    QNetworkCookie login("lgc", kAccount.toUtf8());
-    login.setPath(QStringLiteral("/"));
-    profile.cookieStore()->setCookie(login, QUrl(sim.base()));
-    QWidget window(nullptr, Qt::FramelessWindowHint);
-    window.setWindowTitle(kTitle);
-    auto *layoutBox = new QVBoxLayout(&window);
-    layoutBox->setContentsMargins(0, 0, 0, 0);
-    auto *view = new QWebEngineView(&window);
-    auto *page = new QWebEnginePage(&profile, view);
-    view->setPage(page);
-    layoutBox->addWidget(view);
-    window.setGeometry(QGuiApplication::primaryScreen()->geometry());
-    window.show();
-    if (!QTest::qWaitForWindowActive(&window))
+    WorkerFixture::setPagePositions(kTitle, 0, layout);
+    const QJsonObject apply = layout[u"apply"].toObject();
+    SimPageWindow window(kTitle, sim.base(), kAccount);
+    if (!window.show())
         std::fprintf(stderr, "bench_apply_sequence: the window did not become active\n");
 
-    QThread thread;
-    auto *worker = new CMouseMove(*platform);
-    worker->moveToThread(&thread);
-    thread.start();
-    bool finished = false;
-    bool result = false;
-    QObject::connect(worker, &CMouseMove::sigShouShenQFinish, &window, [&](bool ok) {
-        finished = true;
-        result = ok;
-    });
+    worker.start();
     g_previous = qInstallMessageHandler(countWaits);
 
     std::vector<double> ratios;
     for (int round = 0; round < kRounds; ++round) {
         const QJsonObject trial = trials.at(round);
-        bool loaded = false;
-        QMetaObject::Connection c =
-            QObject::connect(page, &QWebEnginePage::loadFinished, &window, [&loaded] { loaded = true; });
-        view->load(QUrl(trial[u"url"].toString()));
-        if (!QTest::qWaitFor([&] { return loaded; }, 30000))
+        if (!window.load(QUrl(trial[u"url"].toString())))
             std::fprintf(stderr, "bench_apply_sequence: the trial page did not load\n");
-        QObject::disconnect(c);
-        runScript(page, QStringLiteral("document.getElementById('J_AnswerInput').value = \"%1\";")
-                            .arg(trial[u"answer"].toString()));
-        QTest::qWait(500); // the page is on the screen before the first photograph
+        window.fillAnswer(trial[u"answer"].toString());
+        if (!SimPageWindow::waitForApplyButton(QPoint(apply[u"x"].toInt(), apply[u"y"].toInt())))
+            std::fprintf(stderr, "bench_apply_sequence: the trial page is not on the screen\n");
 
         g_waitLines = 0;
-        finished = false;
+        worker.clearResults();
         QElapsedTimer clock;
         clock.start();
-        QMetaObject::invokeMethod(worker, &CMouseMove::slotShouMoveMess, Qt::QueuedConnection);
-        const bool answered = QTest::qWaitFor([&] { return finished; }, 60000);
+        worker.requestShou();
+        const bool answered = QTest::qWaitFor([&] { return !worker.results().isEmpty(); }, 60000);
         const double wall = clock.elapsed() / 1000.0;
-        if (!answered || !result) {
+        if (!answered || worker.results() != QStringList{QStringLiteral("shou 1")}) {
             qInstallMessageHandler(g_previous);
             std::fprintf(stderr, "bench_apply_sequence: sequence %d did not succeed\n", round + 1);
-            worker->stop();
-            thread.quit();
-            thread.wait();
-            delete worker;
             return 1;
         }
         // One second before the front check, one before each try of the two waits, one before closing.
@@ -171,10 +107,7 @@ int main(int argc, char **argv)
         ratios.push_back(wall / mandated);
     }
     qInstallMessageHandler(g_previous);
-    worker->stop();
-    thread.quit();
-    thread.wait();
-    delete worker;
+    worker.stop();
     std::printf("apply_sequence ratio %.3f\n", medianOf(ratios));
     return 0;
 }

@@ -1,7 +1,8 @@
+#include "WorkerFixture.h"
+
 #include "automation/CMouseMove.h"
 #include "core/AppGlobals.h"
 #include "core/CConfig.h"
-#include "core/ProgramFolder.h"
 #include "platform/Platform.h"
 
 #include <QElapsedTimer>
@@ -9,8 +10,6 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScreen>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -133,15 +132,8 @@ private slots:
     void quitMidSequence();
 
 private:
-    void startWorker();
-    void stopWorker();
-
-    QTemporaryDir m_home;
-    std::unique_ptr<Platform> m_platform;
+    WorkerFixture m_worker;
     TrialWindow *m_window = nullptr;
-    QThread *m_thread = nullptr;
-    CMouseMove *m_worker = nullptr;
-    QStringList m_results;
 };
 
 void TestMouseWorkerX11::initTestCase()
@@ -149,67 +141,27 @@ void TestMouseWorkerX11::initTestCase()
     const QSize screen = QGuiApplication::primaryScreen()->size();
     if (screen.width() < 1300 || screen.height() < 845)
         QFAIL("the display must be at least 1300 x 845");
-    QVERIFY(m_home.isValid());
-    ProgramFolder::setPath(m_home.path());
-    QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("image")));
-    G_EXENAME = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    m_platform = Platform::createNative();
+    QVERIFY(m_worker.setUp());
 }
 
 void TestMouseWorkerX11::init()
 {
-    CConfig::ms_title = kTitle;
-    CConfig::ms_showcursor = 0;
-    CConfig::ms_waitwin = 6;
-    CConfig::ms_shendiff = 1000;
-    CConfig::ms_main_x = centre(kApply).x();
-    CConfig::ms_main_y = centre(kApply).y();
-    CConfig::ms_tibtn_x = centre(kSubmit).x();
-    CConfig::ms_tibtn_y = centre(kSubmit).y();
-    CConfig::ms_ticlose_x = centre(kClose).x();
-    CConfig::ms_ticlose_y = centre(kClose).y();
+    WorkerFixture::setPositions(kTitle, 0, centre(kApply), centre(kSubmit), centre(kClose));
 
     // Like the main window: frameless, covering the screen from its top left corner, in front.
     m_window = new TrialWindow;
     m_window->setGeometry(QGuiApplication::primaryScreen()->geometry());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
-    QTRY_COMPARE(m_platform->foregroundProcessName(), G_EXENAME);
+    QTRY_COMPARE(m_worker.platform().foregroundProcessName(), G_EXENAME);
     QCOMPARE(m_window->mapToGlobal(QPoint(0, 0)), QPoint(0, 0));
-    m_results.clear();
 }
 
 void TestMouseWorkerX11::cleanup()
 {
-    stopWorker();
+    QVERIFY(m_worker.stop(2000));
     delete m_window;
     m_window = nullptr;
-}
-
-void TestMouseWorkerX11::startWorker()
-{
-    m_thread = new QThread;
-    m_worker = new CMouseMove(*m_platform);
-    m_worker->moveToThread(m_thread);
-    m_thread->start();
-    connect(m_worker, &CMouseMove::sigShouShenQFinish, this,
-            [this](bool ok) { m_results.append(QStringLiteral("shou %1").arg(ok)); });
-    connect(m_worker, &CMouseMove::sigZhiShenQFinish, this,
-            [this](bool ok) { m_results.append(QStringLiteral("zhi %1").arg(ok)); });
-}
-
-// The order the main window uses when the program quits.
-void TestMouseWorkerX11::stopWorker()
-{
-    if (!m_worker)
-        return;
-    m_worker->stop();
-    m_thread->quit();
-    QVERIFY(m_thread->wait(2000));
-    delete m_worker;
-    delete m_thread;
-    m_worker = nullptr;
-    m_thread = nullptr;
 }
 
 void TestMouseWorkerX11::sequenceSucceeds_data()
@@ -223,18 +175,18 @@ void TestMouseWorkerX11::sequenceSucceeds()
 {
     QFETCH(int, clickMode);
     CConfig::ms_showcursor = clickMode;
-    startWorker();
-    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotShouMoveMess, Qt::QueuedConnection);
-    QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 1, 30000);
+    m_worker.start();
+    m_worker.requestShou();
+    QTRY_COMPARE_WITH_TIMEOUT(m_worker.results().size(), 1, 30000);
 
-    QCOMPARE(m_results, QStringList{QStringLiteral("shou 1")});
+    QCOMPARE(m_worker.results(), QStringList{QStringLiteral("shou 1")});
     QCOMPARE(m_window->applyClicks, 1);
     QCOMPARE(m_window->submitClicks, 1);
     QCOMPARE(m_window->closeClicks, 1);
     // The closing click comes a second after the notice was seen, which is after it appeared.
     QVERIFY(m_window->closedAt - m_window->noticeShownAt >= 1000);
     for (const char *name : {"mainsize", "shenqsize", "sucessSize"})
-        QVERIFY(QFileInfo::exists(m_home.filePath(QStringLiteral("image/") + QLatin1String(name) + ".png")));
+        QVERIFY(QFileInfo::exists(QDir(m_worker.homePath()).filePath(QStringLiteral("image/") + QLatin1String(name) + ".png")));
 }
 
 void TestMouseWorkerX11::screenNeverChanges_data()
@@ -251,11 +203,11 @@ void TestMouseWorkerX11::screenNeverChanges()
     QFETCH(int, applyClicks);
     CConfig::ms_showcursor = clickMode;
     m_window->applyOpensForm = 0;
-    startWorker();
-    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotZhiMoveMess, Qt::QueuedConnection);
-    QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 1, 30000);
+    m_worker.start();
+    m_worker.requestZhi();
+    QTRY_COMPARE_WITH_TIMEOUT(m_worker.results().size(), 1, 30000);
 
-    QCOMPARE(m_results, QStringList{QStringLiteral("zhi 0")});
+    QCOMPARE(m_worker.results(), QStringList{QStringLiteral("zhi 0")});
     QCOMPARE(m_window->applyClicks, applyClicks);
     QCOMPARE(m_window->submitClicks, 0);
     QCOMPARE(m_window->closeClicks, 0);
@@ -264,12 +216,12 @@ void TestMouseWorkerX11::screenNeverChanges()
 void TestMouseWorkerX11::requestsRunInOrder()
 {
     m_window->applyOpensForm = 1;
-    startWorker();
-    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotShouMoveMess, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotZhiMoveMess, Qt::QueuedConnection);
-    QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 2, 40000);
+    m_worker.start();
+    m_worker.requestShou();
+    m_worker.requestZhi();
+    QTRY_COMPARE_WITH_TIMEOUT(m_worker.results().size(), 2, 40000);
 
-    QCOMPARE(m_results, (QStringList{QStringLiteral("shou 1"), QStringLiteral("zhi 0")}));
+    QCOMPARE(m_worker.results(), (QStringList{QStringLiteral("shou 1"), QStringLiteral("zhi 0")}));
     QCOMPARE(m_window->applyClicks, 2);
     QCOMPARE(m_window->submitClicks, 1);
     QCOMPARE(m_window->closeClicks, 1);
@@ -291,14 +243,20 @@ void TestMouseWorkerX11::quitMidSequence()
     if (!inFront)
         G_EXENAME = QStringLiteral("another-program");
     auto restoreName = qScopeGuard([ownName] { G_EXENAME = ownName; });
-    startWorker();
-    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotShouMoveMess, Qt::QueuedConnection);
-    QTest::qWait(2500);
-    QCOMPARE(m_window->applyClicks, inFront ? 1 : 0);
+    m_worker.start();
+    m_worker.requestShou();
+    if (inFront) {
+        // The apply click came; the worker now waits for the form.
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->applyClicks, 1, 10000);
+    } else {
+        // Nothing is to happen: a while in which the worker keeps waiting for the program to come to the front.
+        QTest::qWait(2500);
+        QCOMPARE(m_window->applyClicks, 0);
+    }
 
-    stopWorker(); // within 2 s
+    QVERIFY(m_worker.stop(2000));
     QCoreApplication::processEvents();
-    QVERIFY(m_results.isEmpty());
+    QVERIFY(m_worker.results().isEmpty());
 }
 
 QTEST_MAIN(TestMouseWorkerX11)

@@ -1,0 +1,96 @@
+#include "WorkerFixture.h"
+
+#include "automation/CMouseMove.h"
+#include "core/AppGlobals.h"
+#include "core/CConfig.h"
+#include "core/ProgramFolder.h"
+#include "platform/Platform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+WorkerFixture::WorkerFixture() = default;
+
+WorkerFixture::~WorkerFixture()
+{
+    stop();
+}
+
+bool WorkerFixture::setUp()
+{
+    if (!m_home.isValid())
+        return false;
+    ProgramFolder::setPath(m_home.path());
+    if (!QDir(m_home.path()).mkpath(QStringLiteral("image")))
+        return false;
+    G_EXENAME = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    m_platform = Platform::createNative();
+    return m_platform != nullptr;
+}
+
+void WorkerFixture::setPositions(const QString &title, int clickMode, const QPoint &apply, const QPoint &submit,
+                                 const QPoint &close)
+{
+    CConfig::ms_title = title;
+    CConfig::ms_showcursor = clickMode;
+    CConfig::ms_waitwin = 6;
+    CConfig::ms_shendiff = 1000;
+    CConfig::ms_main_x = apply.x();
+    CConfig::ms_main_y = apply.y();
+    CConfig::ms_tibtn_x = submit.x();
+    CConfig::ms_tibtn_y = submit.y();
+    CConfig::ms_ticlose_x = close.x();
+    CConfig::ms_ticlose_y = close.y();
+}
+
+void WorkerFixture::setPagePositions(const QString &title, int clickMode, const QJsonObject &layout)
+{
+    const auto point = [&layout](const char *name) {
+        const QJsonObject p = layout.value(QLatin1String(name)).toObject();
+        return QPoint(p[u"x"].toInt(), p[u"y"].toInt());
+    };
+    setPositions(title, clickMode, point("apply"), point("submit"), point("close"));
+}
+
+void WorkerFixture::start()
+{
+    m_results.clear();
+    m_thread = new QThread;
+    m_worker = new CMouseMove(*m_platform);
+    m_worker->moveToThread(m_thread);
+    m_thread->start();
+    connect(m_worker, &CMouseMove::sigShouShenQFinish, this,
+            [this](bool ok) { m_results.append(QStringLiteral("shou %1").arg(ok)); });
+    connect(m_worker, &CMouseMove::sigZhiShenQFinish, this,
+            [this](bool ok) { m_results.append(QStringLiteral("zhi %1").arg(ok)); });
+}
+
+// The order the main window uses when the program quits.
+bool WorkerFixture::stop(unsigned long timeoutMs)
+{
+    if (!m_worker)
+        return true;
+    m_worker->stop();
+    m_thread->quit();
+    const bool ended = m_thread->wait(timeoutMs);
+    if (!ended) {
+        // Still running: wait it out rather than delete a busy worker.
+        m_thread->wait();
+    }
+    delete m_worker;
+    delete m_thread;
+    m_worker = nullptr;
+    m_thread = nullptr;
+    return ended;
+}
+
+void WorkerFixture::requestShou()
+{
+    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotShouMoveMess, Qt::QueuedConnection);
+}
+
+void WorkerFixture::requestZhi()
+{
+    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotZhiMoveMess, Qt::QueuedConnection);
+}

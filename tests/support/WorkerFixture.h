@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ConfigSnapshot.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QPoint>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <memory>
+
+class CMouseMove;
+class Platform;
+
+// The mouse-action worker on its own thread with the real OS layer, in a program folder of its own, started and
+// stopped as the main window does it; its results are kept as "shou 1", "zhi 0". The settings it changes are
+// put back when it goes.
+class WorkerFixture : public QObject
+{
+    Q_OBJECT
+
+public:
+    WorkerFixture();
+    ~WorkerFixture() override;
+
+    // The program folder with its image/ folder, this executable's name as the program's and the native OS layer.
+    bool setUp();
+    QString homePath() const { return m_home.path(); }
+    Platform &platform() { return *m_platform; }
+
+    // The window title and click mode the worker uses, the three positions of the apply sequence.
+    static void setPositions(const QString &title, int clickMode, const QPoint &apply, const QPoint &submit,
+                             const QPoint &close);
+    // The same, from the simulator's page layout for a view that fills the screen from its top left corner.
+    static void setPagePositions(const QString &title, int clickMode, const QJsonObject &layout);
+
+    void start();
+    // Stops the worker and waits for its thread; false when the thread did not end in time.
+    bool stop(unsigned long timeoutMs = ULONG_MAX);
+    CMouseMove *worker() const { return m_worker; }
+    // Queues one request of the manual or the random tab.
+    void requestShou();
+    void requestZhi();
+    QStringList results() const { return m_results; }
+    void clearResults() { m_results.clear(); }
+
+private:
+    ConfigSnapshot m_settings;
+    QTemporaryDir m_home;
+    std::unique_ptr<Platform> m_platform;
+    QThread *m_thread = nullptr;
+    CMouseMove *m_worker = nullptr;
+    QStringList m_results;
+};
