@@ -2,9 +2,9 @@
 // bare program with as many web views loading the same pages: once the first page has loaded, and again after
 // every tab has been shown once. Prints "memory ratio <program / bare>" last, the larger of the two moments.
 
-#include "../tests/e2e/TrialSimProcess.h"
 #include "../tests/e2e/XdoTool.h"
 #include "BenchSupport.h"
+#include "SimProgramFolder.h"
 
 #include <QApplication>
 #include <QDate>
@@ -252,18 +252,14 @@ int main(int argc, char **argv)
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
-    QTemporaryDir home;
-    TrialSimProcess sim({QStringLiteral("--write-config"), home.filePath(QStringLiteral("cxauto.xdv")),
-                         QStringLiteral("--login-account"), QStringLiteral("qfdemo")});
+    SimProgramFolder home;
     QString error;
-    if (!sim.start(&error)) {
+    if (!home.start(&error)) {
         std::fprintf(stderr, "bench_memory: %s\n", qPrintable(error));
         return 1;
     }
-    QFile(home.filePath(QStringLiteral("debug"))).open(QIODevice::WriteOnly);
-    QFile::copy(QStringLiteral(QF_BIN_DIR "/geans.xde"), home.filePath(QStringLiteral("geans.xde")));
     // The program's web views: the manual tab loads the login page first, the random tab the trial list.
-    const QSettings config(home.filePath(QStringLiteral("cxauto.xdv")), QSettings::IniFormat);
+    const QSettings config(home.configPath(), QSettings::IniFormat);
     const QStringList addresses{config.value(QStringLiteral("main/lurl")).toString(),
                                 config.value(QStringLiteral("main/shouurl")).toString()};
 

@@ -2,8 +2,8 @@
 // fills in once loaded), beside a bare web-view program loading the same page. Prints
 // "startup ratio <program / bare>" last, the median of a few rounds.
 
-#include "../tests/e2e/TrialSimProcess.h"
 #include "BenchSupport.h"
+#include "SimProgramFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -119,17 +119,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_startup: no display and no Xvfb, or no private folders\n");
         return 1;
     }
-    QTemporaryDir home;
-    TrialSimProcess sim({QStringLiteral("--write-config"), home.filePath(QStringLiteral("cxauto.xdv")),
-                         QStringLiteral("--login-account"), QStringLiteral("qfdemo")});
+    SimProgramFolder home;
     QString error;
-    if (!sim.start(&error)) {
+    if (!home.start(&error)) {
         std::fprintf(stderr, "bench_startup: %s\n", qPrintable(error));
         return 1;
     }
-    QFile(home.filePath(QStringLiteral("debug"))).open(QIODevice::WriteOnly);
-    QFile::copy(QStringLiteral(QF_BIN_DIR "/geans.xde"), home.filePath(QStringLiteral("geans.xde")));
-    const QString login = sim.base() + QStringLiteral("/member/login.jhtml");
+    const QString login = home.sim().base() + QStringLiteral("/member/login.jhtml");
 
     std::vector<double> programTimes, bareTimes;
     for (int round = 0; round < kRounds; ++round) {
