@@ -284,6 +284,8 @@ bool CTabPage::applyOnThisPage()
         return false;
     if (pageChanged(m_trialPage.serial, m_trialPage.address)) {
         qDebug() << "答案作废: 页面已改变, 不申请";
+        // The page shown now is a new one for the tab, not the trial under application.
+        m_answer.clear();
         return false;
     }
     const bool inFront = programInFront();

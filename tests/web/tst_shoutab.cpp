@@ -1,56 +1,30 @@
-#include "../e2e/TrialSimProcess.h"
+#include "StandInWorker.h"
+#include "TrialTabFixture.h"
 
-#include "core/AppGlobals.h"
-#include "core/CCommonFun.h"
 #include "core/CConfig.h"
-#include "core/ProgramFolder.h"
 #include "modes/CShouSWdg.h"
-#include "persistence/CResultDatabase.h"
-#include "platform/fake/FakePlatform.h"
 #include "web/PageRecognition.h"
-#include "widget/CSoftSetDlg.h"
 
-#include <QApplication>
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QLabel>
 #include <QPushButton>
-#include <QSignalSpy>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 #include <QWebEngineView>
-
-#include <memory>
 
 namespace {
 
-const QString kTitle = QStringLiteral("QuillfinchShou");
-
-struct Record
-{
-    QString title;
-    QString address;
-    QString state;
-};
+const QString kTitle = TrialTabFixture::kTitle;
+using Record = TrialTabFixture::Record;
 
 QList<Record> records()
 {
-    QList<Record> result;
-    QSqlQuery query(QStringLiteral("select mname,murl,mstate from tbUser order by mid"), G_DATABASE);
-    while (query.next())
-        result.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString()});
-    return result;
+    return TrialTabFixture::records();
 }
 
 int settingsDialogs()
 {
-    int count = 0;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        count += qobject_cast<CSoftSetDlg *>(widget) && widget->isVisible() ? 1 : 0;
-    return count;
+    return TrialTabFixture::settingsDialogs();
 }
+
+QStringList &g_log = TrialTabFixture::log();
 
 } // namespace
 
@@ -76,77 +50,32 @@ private:
     QJsonObject trial(const QString &state, const QString &shape = {}) const;
     bool waitForHandled(const QString &logText, int count = 1);
 
-    QTemporaryDir m_home;
-    QTemporaryDir m_appData;
-    FakePlatform m_platform;
-    std::unique_ptr<CCommonFun> m_common;
-    std::unique_ptr<TrialSimProcess> m_sim;
-    QJsonArray m_trials;
-    std::unique_ptr<QWidget> m_window;
+    TrialTabFixture m_fixture;
+    FakePlatform &m_platform = m_fixture.platform();
     CShouSWdg *m_tab = nullptr;
     QLabel *m_countLabel = nullptr;
     QLabel *m_tipLabel = nullptr;
-    QList<bool> m_workerAnswers; // what the stand-in worker answers, in turn
-    int m_workerRequests = 0;
+    StandInWorker *m_worker = nullptr;
 };
-
-namespace {
-QStringList g_log;
-void captureLog(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    g_log.append(message);
-}
-} // namespace
 
 void TestShouTab::initTestCase()
 {
-    qInstallMessageHandler(captureLog);
-    ProgramFolder::setPath(m_home.path());
-    QVERIFY(QFile::copy(QStringLiteral(QF_BIN_DIR "/geans.xde"), m_home.filePath(QStringLiteral("geans.xde"))));
-    G_EXENAME = QStringLiteral("quillfinch");
-    m_common = std::make_unique<CCommonFun>(m_platform);
-    m_sim = std::make_unique<TrialSimProcess>(QStringList{QStringLiteral("--write-config"),
-                                                          m_home.filePath(QStringLiteral("cxauto.xdv")),
-                                                          QStringLiteral("--login-account"), QStringLiteral("qfdemo")});
     QString error;
-    QVERIFY2(m_sim->start(&error), qPrintable(error));
-    CConfig config(m_home.path(), m_platform);
-    config.readAll();
-    QCOMPARE(CConfig::ms_autologin, 1);
-    m_trials = m_sim->json(QStringLiteral("/__sim/trials")).array();
-    QVERIFY(CResultDatabase::openDatabase(m_appData.path(), m_home.path()));
+    QVERIFY2(m_fixture.start(&error), qPrintable(error));
 }
 
 void TestShouTab::init()
 {
-    g_log.clear();
-    m_workerAnswers.clear();
-    m_workerRequests = 0;
-    QVERIFY(m_sim->post(QStringLiteral("/__sim/reset"), {}).status == 200);
-    QSqlQuery(QStringLiteral("delete from tbUser"), G_DATABASE);
-    m_platform.foregroundTitle = kTitle;
-    m_platform.foregroundProcess = G_EXENAME;
-    m_platform.raiseResult = true;
-    m_platform.clearCalls();
-
-    m_window = std::make_unique<QWidget>();
-    m_window->setWindowTitle(kTitle);
-    m_countLabel = new QLabel(m_window.get());
-    m_tipLabel = new QLabel(m_window.get());
-    m_tab = new CShouSWdg(m_window.get());
-    // As in the main window's tab widget: a page inside the window, not a dialog of its own.
-    (new QVBoxLayout(m_window.get()))->addWidget(m_tab);
-    m_tab->setCountLabel(m_countLabel);
-    m_tab->setTipLabel(m_tipLabel);
-    m_tab->setMainWindow(m_window.get());
-    m_tab->setMainWindowTitle(kTitle);
+    QVERIFY(m_fixture.reset());
+    m_tab = new CShouSWdg;
+    m_fixture.show(m_tab);
+    m_countLabel = m_fixture.countLabel();
+    m_tipLabel = m_fixture.tipLabel();
     // The worker's answer comes back queued, as from its thread.
-    connect(m_tab, &CShouSWdg::sigShouMoveMess, this, [this] {
-        const bool ok = m_workerAnswers.value(m_workerRequests++, true);
-        QMetaObject::invokeMethod(
-            m_tab, [this, ok] { m_tab->slotShouShenQFinish(ok); }, Qt::QueuedConnection);
-    });
-    m_window->resize(1400, 900);
+    m_worker = new StandInWorker;
+    m_worker->setParent(m_tab);
+    connect(m_tab, &CShouSWdg::sigShouMoveMess, m_worker, &StandInWorker::slotApply);
+    connect(m_worker, &StandInWorker::sigFinished, m_tab, &CShouSWdg::slotShouShenQFinish);
     // Logged in by itself from the login page, then on the trial list.
     QVERIFY(waitForHandled(QStringLiteral("首页面地址:")));
     QCOMPARE(m_tab->homeAddress(), CConfig::ms_shouurl);
@@ -155,25 +84,19 @@ void TestShouTab::init()
 
 void TestShouTab::cleanup()
 {
-    m_window.reset();
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<CSoftSetDlg *>(widget))
-            delete widget;
-    }
+    m_fixture.clear();
+    m_tab = nullptr;
+    m_worker = nullptr;
 }
 
 QJsonObject TestShouTab::trial(const QString &state, const QString &shape) const
 {
-    for (const QJsonValue &t : m_trials) {
-        if (t[u"state"].toString() == state && (shape.isEmpty() || t[u"shape"].toString() == shape))
-            return t.toObject();
-    }
-    return {};
+    return m_fixture.trial(state, shape);
 }
 
 bool TestShouTab::waitForHandled(const QString &logText, int count)
 {
-    return QTest::qWaitFor([&] { return g_log.filter(logText).size() >= count; }, 40000);
+    return TrialTabFixture::waitForLog(logText, count);
 }
 
 void TestShouTab::answerButtonFollowsThePage_data()
@@ -217,11 +140,11 @@ void TestShouTab::answerButtonFollowsThePage()
     // The button (F2, whose key press the end-to-end test makes) on a page without an answer does nothing;
     // with one it asks the worker once.
     QCOMPARE(m_tab->answerButton()->shortcut(), QKeySequence(Qt::Key_F2));
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_fixture.window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_fixture.window()));
     QTest::mouseClick(m_tab->answerButton(), Qt::LeftButton);
     QTest::qWait(500);
-    QCOMPARE(m_workerRequests, enabled ? 1 : 0);
+    QCOMPARE(m_worker->applyRequests(), enabled ? 1 : 0);
     if (enabled) {
         QTRY_COMPARE(m_countLabel->text(), QStringLiteral("<font size=5>成功次数:%1 失败次数:0</font>").arg(1));
         QCOMPARE(records().size(), 1);
@@ -263,7 +186,7 @@ void TestShouTab::frontCheckRaisesOrGivesUp()
     m_tab->slotAnswerButton();
     QTest::qWait(200);
     QCOMPARE(m_platform.calls().contains(QStringLiteral("raise ") + kTitle), raised);
-    QCOMPARE(m_workerRequests, asked ? 1 : 0);
+    QCOMPARE(m_worker->applyRequests(), asked ? 1 : 0);
     QCOMPARE(g_log.contains(QStringLiteral("setTopWindow is error")), !asked);
     QVERIFY(m_tipLabel->text().contains(QStringLiteral("正在试用途中")) || asked);
 }
@@ -275,7 +198,7 @@ void TestShouTab::syncReplayRecordsTheReplayedAddress()
     const QJsonObject third = trial(QStringLiteral("open"), QStringLiteral("nbsp"));
     m_tab->slotShouReceiveUrlList({first[u"url"].toString(), applied[u"url"].toString(), third[u"url"].toString()});
     QVERIFY(waitForHandled(QStringLiteral("计数:"), 3));
-    QCOMPARE(m_workerRequests, 2);
+    QCOMPARE(m_worker->applyRequests(), 2);
     QVERIFY(!m_tab->syncMode());
     QVERIFY(m_tab->syncUrls().isEmpty());
     QCOMPARE(m_countLabel->text(), QStringLiteral("<font size=5>成功次数:2 失败次数:1</font>"));

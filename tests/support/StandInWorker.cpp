@@ -1,0 +1,31 @@
+#include "StandInWorker.h"
+
+#include <QTimer>
+
+void StandInWorker::slotApply()
+{
+    const bool succeeded = answers.value(m_applyRequests++, true);
+    if (m_holding)
+        m_held.append(succeeded);
+    else
+        answer(succeeded);
+}
+
+void StandInWorker::release()
+{
+    m_holding = false;
+    for (const bool succeeded : std::exchange(m_held, {}))
+        answer(succeeded);
+}
+
+void StandInWorker::answer(bool succeeded)
+{
+    QTimer::singleShot(0, this, [this, succeeded] { emit sigFinished(succeeded); });
+}
+
+void StandInWorker::slotClickPostion(int x, int y)
+{
+    m_clicks.append(QPoint(x, y));
+    if (onClick)
+        QTimer::singleShot(0, this, [this, point = QPoint(x, y)] { onClick(point); });
+}

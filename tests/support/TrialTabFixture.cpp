@@ -1,0 +1,136 @@
+#include "TrialTabFixture.h"
+
+#include "core/AppGlobals.h"
+#include "core/CCommonFun.h"
+#include "core/CConfig.h"
+#include "core/ProgramFolder.h"
+#include "modes/CTabPage.h"
+#include "persistence/CResultDatabase.h"
+#include "widget/CSoftSetDlg.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+void captureLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    TrialTabFixture::log().append(message);
+}
+
+} // namespace
+
+TrialTabFixture::TrialTabFixture() = default;
+
+TrialTabFixture::~TrialTabFixture()
+{
+    clear();
+    qInstallMessageHandler(nullptr);
+}
+
+QStringList &TrialTabFixture::log()
+{
+    static QStringList lines;
+    return lines;
+}
+
+bool TrialTabFixture::start(QString *error)
+{
+    qInstallMessageHandler(captureLog);
+    ProgramFolder::setPath(m_home.path());
+    if (!QFile::copy(QStringLiteral(QF_BIN_DIR "/geans.xde"), m_home.filePath(QStringLiteral("geans.xde")))) {
+        *error = QStringLiteral("no decoding page");
+        return false;
+    }
+    G_EXENAME = QStringLiteral("quillfinch");
+    m_common = std::make_unique<CCommonFun>(m_platform);
+    m_sim = std::make_unique<TrialSimProcess>(QStringList{QStringLiteral("--write-config"),
+                                                          m_home.filePath(QStringLiteral("cxauto.xdv")),
+                                                          QStringLiteral("--login-account"), QStringLiteral("qfdemo")});
+    if (!m_sim->start(error))
+        return false;
+    m_config = std::make_unique<CConfig>(m_home.path(), m_platform);
+    m_config->readAll();
+    if (CConfig::ms_autologin != 1) {
+        *error = QStringLiteral("automatic login is off");
+        return false;
+    }
+    m_trials = m_sim->trials();
+    if (!CResultDatabase::openDatabase(m_appData.path(), m_home.path())) {
+        *error = QStringLiteral("no database");
+        return false;
+    }
+    return true;
+}
+
+bool TrialTabFixture::reset()
+{
+    log().clear();
+    QSqlQuery(QStringLiteral("delete from tbUser"), G_DATABASE);
+    m_platform.foregroundTitle = kTitle;
+    m_platform.foregroundProcess = G_EXENAME;
+    m_platform.raiseResult = true;
+    m_platform.clearCalls();
+    return m_sim->post(QStringLiteral("/__sim/reset"), {}).status == 200;
+}
+
+void TrialTabFixture::show(CTabPage *tab)
+{
+    m_window = std::make_unique<QWidget>();
+    m_window->setWindowTitle(kTitle);
+    m_countLabel = new QLabel(m_window.get());
+    m_tipLabel = new QLabel(m_window.get());
+    tab->setParent(m_window.get());
+    // As in the main window's tab widget: a page inside the window, not a dialog of its own.
+    (new QVBoxLayout(m_window.get()))->addWidget(tab);
+    tab->setCountLabel(m_countLabel);
+    tab->setTipLabel(m_tipLabel);
+    tab->setMainWindow(m_window.get());
+    tab->setMainWindowTitle(kTitle);
+    m_window->resize(1400, 900);
+}
+
+void TrialTabFixture::clear()
+{
+    m_window.reset();
+    m_countLabel = nullptr;
+    m_tipLabel = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<CSoftSetDlg *>(widget))
+            delete widget;
+    }
+}
+
+QJsonObject TrialTabFixture::trial(const QString &state, const QString &shape) const
+{
+    for (const QJsonValue &t : m_trials) {
+        if (t[u"state"].toString() == state && (shape.isEmpty() || t[u"shape"].toString() == shape))
+            return t.toObject();
+    }
+    return {};
+}
+
+bool TrialTabFixture::waitForLog(const QString &text, int count, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return log().filter(text).size() >= count; }, timeoutMs);
+}
+
+QList<TrialTabFixture::Record> TrialTabFixture::records()
+{
+    QList<Record> result;
+    QSqlQuery query(QStringLiteral("select mname,murl,mstate from tbUser order by mid"), G_DATABASE);
+    while (query.next())
+        result.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString()});
+    return result;
+}
+
+int TrialTabFixture::settingsDialogs()
+{
+    int count = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        count += qobject_cast<CSoftSetDlg *>(widget) && widget->isVisible() ? 1 : 0;
+    return count;
+}

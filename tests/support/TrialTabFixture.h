@@ -1,0 +1,73 @@
+#pragma once
+
+#include "TrialSimProcess.h"
+#include "platform/fake/FakePlatform.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <memory>
+
+class CCommonFun;
+class CConfig;
+class CTabPage;
+
+// What the trial-tab tests share: a program folder pointed at the simulator with automatic login on, the result
+// database, the recording OS layer with the program in front, the captured log, and a test window that holds a tab
+// with the tool bar's two labels.
+class TrialTabFixture
+{
+public:
+    static inline const QString kTitle = QStringLiteral("QuillfinchTabs");
+
+    struct Record
+    {
+        QString title;
+        QString address;
+        QString state;
+    };
+
+    TrialTabFixture();
+    ~TrialTabFixture();
+
+    // Once per test program: the simulator, the settings it wrote, the database and the log capture.
+    bool start(QString *error);
+    // Before each test: no applications in the simulator or in tbUser, the program in front, the log empty.
+    bool reset();
+    // A window like the main window's tab page holding the tab, the labels handed over.
+    void show(CTabPage *tab);
+    // Deletes the window, its tab and any settings dialog a failure opened.
+    void clear();
+
+    QWidget *window() const { return m_window.get(); }
+    QLabel *countLabel() const { return m_countLabel; }
+    QLabel *tipLabel() const { return m_tipLabel; }
+    FakePlatform &platform() { return m_platform; }
+    // The settings file the simulator wrote, read as the program reads it (G_CONFIG).
+    CConfig &config() { return *m_config; }
+    TrialSimProcess &sim() { return *m_sim; }
+
+    // The first trial in the state (and item-page shape, when given).
+    QJsonObject trial(const QString &state, const QString &shape = {}) const;
+    static QStringList &log();
+    // Waits until the log holds count lines containing the text.
+    static bool waitForLog(const QString &text, int count = 1, int timeoutMs = 40000);
+    static QList<Record> records();
+    static int settingsDialogs();
+
+private:
+    QTemporaryDir m_home;
+    QTemporaryDir m_appData;
+    FakePlatform m_platform;
+    std::unique_ptr<CCommonFun> m_common;
+    std::unique_ptr<CConfig> m_config;
+    std::unique_ptr<TrialSimProcess> m_sim;
+    QJsonArray m_trials;
+    std::unique_ptr<QWidget> m_window;
+    QLabel *m_countLabel = nullptr;
+    QLabel *m_tipLabel = nullptr;
+};

@@ -1,0 +1,255 @@
+#include "StandInWorker.h"
+#include "TrialTabFixture.h"
+
+#include "core/CConfig.h"
+#include "model/CategoryPick.h"
+#include "modes/CZhiSWdg.h"
+#include "web/CWebPage.h"
+#include "web/WebWait.h"
+#include "widget/UiGlobals.h"
+
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineView>
+
+// The random tab in a test window against the simulator, with a stand-in for the mouse-action worker: the grid walk,
+// the category pages, what is applied for, counted and recorded, and pages that change under a step.
+class TestZhiTab : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void gridPositionsAndTheSeventhLoad();
+    void thirdPickOfACategoryLoadsItsPage3();
+    void alreadyAppliedPageIsSkippedUnrecorded();
+    void limitTextAfterThe21stSuccess();
+    void noClickOnAListPageBeforeTheLogin();
+    void newStartPositionFromTheNextLoad();
+    void reloadDuringTheApplicationIsNotANewTrial();
+    void failureIsNeitherCountedNorRecorded();
+    void lookupOfAChangedPageIsDropped();
+
+private:
+    // Starts a run on the category, logs in by itself and waits for the first grid click.
+    bool startRun();
+    // The worker's click opens the item in that cell of the list page, as a real click on it would.
+    void clickOpensTheItem(const QPoint &point);
+    QString listAddress(int page) const;
+
+    TrialTabFixture m_fixture;
+    StandInWorker *m_worker = nullptr;
+    CZhiSWdg *m_tab = nullptr;
+    QString m_category;
+};
+
+void TestZhiTab::initTestCase()
+{
+    QString error;
+    QVERIFY2(m_fixture.start(&error), qPrintable(error));
+    m_category = QString::number(m_fixture.trial(QStringLiteral("open"), QStringLiteral("plain"))[u"category"].toInt());
+    QVERIFY(m_category != u"0");
+}
+
+void TestZhiTab::init()
+{
+    QVERIFY(m_fixture.reset());
+    // The choice as the chooser stores it: a success reads the settings file again.
+    m_fixture.config().removeGroup(QStringLiteral("deid"));
+    m_fixture.config().writeValue(QStringLiteral("deid/id0"), QStringLiteral("测试&") + m_category);
+    m_fixture.config().readAll();
+    QCOMPARE(CConfig::ms_deidList, QStringList{QStringLiteral("测试&") + m_category});
+    QCOMPARE(QList<int>({CConfig::ms_zhi_x, CConfig::ms_zhi_y, CConfig::ms_zhi_w, CConfig::ms_zhi_h}),
+             QList<int>({430, 279, 400, 165}));
+    usedCategoryIds.clear();
+    randomSuccessCount = 0;
+    startPositionChanged = false;
+
+    m_tab = new CZhiSWdg;
+    m_fixture.show(m_tab);
+    m_worker = new StandInWorker;
+    m_worker->setParent(m_tab);
+    connect(m_tab, &CZhiSWdg::sigZhiMoveMess, m_worker, &StandInWorker::slotApply);
+    connect(m_tab, &CZhiSWdg::sigClickPostion, m_worker, &StandInWorker::slotClickPostion);
+    connect(m_worker, &StandInWorker::sigFinished, m_tab, &CZhiSWdg::slotZhiShenQFinish);
+}
+
+void TestZhiTab::cleanup()
+{
+    m_fixture.clear();
+    m_tab = nullptr;
+    m_worker = nullptr;
+}
+
+QString TestZhiTab::listAddress(int page) const
+{
+    return CategoryPick::pageAddress(CConfig::ms_mourl, m_category, page);
+}
+
+bool TestZhiTab::startRun()
+{
+    m_tab->slotZhiComm();
+    return QTest::qWaitFor([this] { return !m_worker->clicks().isEmpty(); }, 60000) && m_tab->walking() &&
+           !m_tab->waitingForLogin();
+}
+
+void TestZhiTab::clickOpensTheItem(const QPoint &point)
+{
+    const int column = (point.x() - CConfig::ms_zhi_x) / CConfig::ms_zhi_w;
+    const int row = (point.y() - CConfig::ms_zhi_y) / CConfig::ms_zhi_h;
+    const QStringList items =
+        WebWait::runScript(m_tab->webPage(),
+                           QStringLiteral("Array.from(document.querySelectorAll('#J_Grid a')).map(a => a.href)"))
+            .toStringList();
+    const int cell = row * 2 + column;
+    if (cell >= 0 && cell < items.size())
+        m_tab->slotOpenUrl(QUrl(items.at(cell)));
+}
+
+void TestZhiTab::gridPositionsAndTheSeventhLoad()
+{
+    m_worker->onClick = [this](const QPoint &point) { clickOpensTheItem(point); };
+    QVERIFY(startRun());
+    QCOMPARE(m_tab->listUrl(), QUrl(listAddress(1)));
+    // Six items of the page, each opened, handled and left again; the seventh load of the page moves on.
+    QTRY_VERIFY_WITH_TIMEOUT(m_worker->clicks().size() >= 7, 240000);
+    const QList<QPoint> expected{{430, 279}, {830, 279}, {430, 444}, {830, 444}, {430, 609}, {830, 609}, {430, 279}};
+    QCOMPARE(m_worker->clicks().mid(0, 7), expected);
+    QCOMPARE(TrialTabFixture::log().filter(QStringLiteral("cat_id随机id为:")).size(), 2);
+    // The seventh click is the first of the category's page 2, asked for by that page's own load.
+    QCOMPARE(m_tab->listUrl(), QUrl(listAddress(2)));
+    QVERIFY(m_tab->clickNum() >= 1);
+}
+
+void TestZhiTab::thirdPickOfACategoryLoadsItsPage3()
+{
+    usedCategoryIds = {m_category, QStringLiteral("999999")};
+    usedCategoryIds.append(m_category);
+    QVERIFY(startRun());
+    QCOMPARE(m_tab->listUrl(), QUrl(listAddress(3)));
+    QCOMPARE(m_tab->webView()->url(), QUrl(listAddress(3)));
+}
+
+void TestZhiTab::alreadyAppliedPageIsSkippedUnrecorded()
+{
+    QVERIFY(startRun());
+    m_tab->slotOpenUrl(QUrl(m_fixture.trial(QStringLiteral("applied"))[u"url"].toString()));
+    QVERIFY(TrialTabFixture::waitForLog(QStringLiteral("此页面已经提交过申请啦,因此进入下一条")));
+    // Back on the list page, whose load takes the next step.
+    QTRY_COMPARE_WITH_TIMEOUT(m_worker->clicks().size(), 2, 30000);
+    QCOMPARE(m_tab->webView()->url(), QUrl(listAddress(1)));
+    QCOMPARE(m_worker->applyRequests(), 0);
+    QVERIFY(TrialTabFixture::records().isEmpty());
+}
+
+void TestZhiTab::limitTextAfterThe21stSuccess()
+{
+    randomSuccessCount = 20;
+    QVERIFY(startRun());
+    const QJsonObject trial = m_fixture.trial(QStringLiteral("open"), QStringLiteral("plain"));
+    // The lines as the tab leaves them on the worker's answer (the list page's load then shows its progress).
+    QString count;
+    QString tip;
+    connect(m_worker, &StandInWorker::sigFinished, this, [&] {
+        count = m_fixture.countLabel()->text();
+        tip = m_fixture.tipLabel()->text();
+    });
+    m_tab->slotOpenUrl(QUrl(trial[u"url"].toString()));
+    QTRY_COMPARE_WITH_TIMEOUT(randomSuccessCount, 21, 40000);
+    QCOMPARE(count, QStringLiteral("<font size=5>成功次数:21 失败次数:0</font>"));
+    QCOMPARE(tip, QStringLiteral("<font color=white size=5>淘宝试用上限已到...</font>"));
+    const QList<TrialTabFixture::Record> records = TrialTabFixture::records();
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records[0].address, trial[u"url"].toString());
+    QCOMPARE(records[0].title, trial[u"title"].toString());
+    QCOMPARE(records[0].state, QStringLiteral("申请成功"));
+}
+
+void TestZhiTab::noClickOnAListPageBeforeTheLogin()
+{
+    m_tab->slotShowZhiZhuPage();
+    QVERIFY(TrialTabFixture::waitForLog(QStringLiteral("currenturl") + CConfig::ms_shouurl));
+    // The list page was handled; a second page load shows that nothing was left pending.
+    m_tab->slotOpenUrl(QUrl(listAddress(1)));
+    QVERIFY(TrialTabFixture::waitForLog(QStringLiteral("currenturl") + listAddress(1)));
+    QVERIFY(m_worker->clicks().isEmpty());
+    QVERIFY(!m_tab->walking());
+}
+
+void TestZhiTab::newStartPositionFromTheNextLoad()
+{
+    QVERIFY(startRun());
+    QCOMPARE(m_worker->clicks(), QList<QPoint>{QPoint(430, 279)});
+    CConfig::ms_zhi_x = 500;
+    CConfig::ms_zhi_y = 300;
+    startPositionChanged = true;
+    m_tab->webView()->reload();
+    QTRY_COMPARE_WITH_TIMEOUT(m_worker->clicks().size(), 2, 30000);
+    // The count goes on: the second position of the walk, from the new start.
+    QCOMPARE(m_worker->clicks().at(1), QPoint(500 + 400, 300));
+    QCOMPARE(m_tab->clickNum(), 2);
+    QVERIFY(!startPositionChanged);
+}
+
+void TestZhiTab::reloadDuringTheApplicationIsNotANewTrial()
+{
+    QVERIFY(startRun());
+    m_worker->hold();
+    const QJsonObject trial = m_fixture.trial(QStringLiteral("open"), QStringLiteral("plain"));
+    const QString handled = QStringLiteral("currenturl") + trial[u"url"].toString();
+    m_tab->slotOpenUrl(QUrl(trial[u"url"].toString()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_worker->applyRequests(), 1, 40000);
+    m_tab->webView()->reload();
+    QVERIFY(TrialTabFixture::waitForLog(handled, 2));
+    m_worker->release();
+    // The application ends, the tab goes back and walks on: one request, one record.
+    QTRY_COMPARE_WITH_TIMEOUT(m_worker->clicks().size(), 2, 40000);
+    QCOMPARE(m_worker->applyRequests(), 1);
+    QCOMPARE(TrialTabFixture::records().size(), 1);
+    QCOMPARE(randomSuccessCount, 1);
+}
+
+void TestZhiTab::failureIsNeitherCountedNorRecorded()
+{
+    QVERIFY(startRun());
+    m_worker->answers = {false};
+    const QString before = m_fixture.countLabel()->text();
+    m_tab->slotOpenUrl(QUrl(m_fixture.trial(QStringLiteral("open"), QStringLiteral("plain"))[u"url"].toString()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_worker->clicks().size(), 2, 40000);
+    QCOMPARE(m_worker->applyRequests(), 1);
+    QCOMPARE(randomSuccessCount, 0);
+    QCOMPARE(m_fixture.countLabel()->text(), before);
+    QVERIFY(TrialTabFixture::records().isEmpty());
+    QCOMPARE(TrialTabFixture::settingsDialogs(), 0);
+    QCOMPARE(m_tab->webView()->url(), QUrl(listAddress(1)));
+}
+
+void TestZhiTab::lookupOfAChangedPageIsDropped()
+{
+    QVERIFY(startRun());
+    // Its answer only a rendered item page shows: the lookup takes long enough for the page to change under it.
+    const QJsonObject first = m_fixture.trial(QStringLiteral("open"), QStringLiteral("script"));
+    const QJsonObject second = m_fixture.trial(QStringLiteral("open"), QStringLiteral("nbsp"));
+    // As soon as the lookup of the first page has its question, another trial page replaces it.
+    QTimer replace;
+    replace.setInterval(0);
+    connect(&replace, &QTimer::timeout, this, [&] {
+        if (TrialTabFixture::log().filter(QStringLiteral("问题是:")).isEmpty())
+            return;
+        replace.stop();
+        m_tab->slotOpenUrl(QUrl(second[u"url"].toString()));
+    });
+    replace.start();
+    m_tab->slotOpenUrl(QUrl(first[u"url"].toString()));
+    // Dropped when the lookup ends or, at the latest, before the answer would be written or clicked.
+    QVERIFY(TrialTabFixture::waitForLog(QStringLiteral("答案作废")));
+    // Only the second page is applied for and recorded.
+    QTRY_COMPARE_WITH_TIMEOUT(TrialTabFixture::records().size(), 1, 40000);
+    QCOMPARE(m_worker->applyRequests(), 1);
+    QCOMPARE(TrialTabFixture::records()[0].address, second[u"url"].toString());
+}
+
+QTEST_MAIN(TestZhiTab)
+#include "tst_zhitab.moc"

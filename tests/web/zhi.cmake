@@ -1,0 +1,3 @@
+# The random trial tab against the trial-centre simulator, with a stand-in for the mouse-action worker.
+qf_add_test(tst_zhitab SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_zhitab.cpp LIBS qf_test_support WEB TIMEOUT 900)
+add_dependencies(tst_zhitab trialsim quillfinch)
