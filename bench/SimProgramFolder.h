@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../tests/e2e/TrialSimProcess.h"
+#include "../tests/support/TrialSimProcess.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // bare program with as many web views loading the same pages: once the first page has loaded, and again after
 // every tab has been shown once. Prints "memory ratio <program / bare>" last, the larger of the two moments.
 
-#include "../tests/e2e/XdoTool.h"
+#include "../tests/support/XdoTool.h"
 #include "BenchSupport.h"
 #include "SimProgramFolder.h"
 
