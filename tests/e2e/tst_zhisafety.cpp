@@ -1,0 +1,172 @@
+#include "ProgramDriver.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScreen>
+#include <QSettings>
+#include <QTest>
+
+// The random automatic trial's run safety as a user meets it: a verification page of the marketplace pauses the
+// run, nothing is clicked while it shows, and the run goes on by itself once the user has solved it; the daily
+// cap ends a run; the stop button ends one in the middle of its walk.
+class TestZhiSafety : public QObject
+{
+    Q_OBJECT
+
+private:
+    ProgramDriver m_run;
+
+    int applications() { return int(m_run.sim().json(QStringLiteral("/__sim/applications")).array().size()); }
+
+    QJsonObject challenge(int id)
+    {
+        for (const QJsonValue &c : m_run.sim().json(QStringLiteral("/__sim/challenges")).array()) {
+            if (c[u"id"].toInt() == id)
+                return c.toObject();
+        }
+        return {};
+    }
+
+    int arm(const QString &query)
+    {
+        const TrialSimProcess::Response reply =
+            m_run.sim().post(QStringLiteral("/__sim/challenge?") + query, QByteArray());
+        return QJsonDocument::fromJson(reply.body).object().value(u"id").toInt();
+    }
+
+    // The random tab's green buttons above the view: the start button at the left, the stop button at the right.
+    QRect tabButtons() const
+    {
+        const int width = QGuiApplication::primaryScreen()->size().width();
+        return ProgramDriver::boxOf(ProgramDriver::screenShot(),
+                                    {ProgramDriver::kTabButton, ProgramDriver::kTabButtonHover},
+                                    QRect(0, m_run.view().y() - 60, width, 60));
+    }
+
+    // Selects the random tab, presses its start button and confirms two categories in the chooser.
+    void beginRun()
+    {
+        const int starts = m_run.logCount(kStartLine);
+        // The manual tab's buttons start at the left edge; the random tab's lie right of its notice.
+        QVERIFY(ProgramDriver::clickUntil(QPoint(m_run.view().x() + 690, m_run.view().y() - 84),
+                                          [&] { return tabButtons().left() > 400; }));
+        QStringList chooser;
+        QVERIFY(ProgramDriver::clickUntil(tabButtons().topLeft() + QPoint(90, 17), [&] {
+            return !(chooser = windowsTitled(ProgramDriver::kChooserTitle)).isEmpty();
+        }));
+        QVERIFY(m_run.waitForLog(kStartLine, starts + 1, 10000));
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), chooser.first()});
+        xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150"), QStringLiteral("Tab"),
+                 QStringLiteral("Tab"), QStringLiteral("space"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+                 QStringLiteral("Tab"), QStringLiteral("space"), QStringLiteral("Return")});
+        QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(ProgramDriver::kChooserTitle).isEmpty(), 10000);
+        QCOMPARE(m_run.storedChoice(), ProgramDriver::kChosen);
+    }
+
+    // Arms a verification page, waits for it to show, checks that nothing is clicked, applied or recorded while it
+    // does, and solves it with its own button as the user would.
+    void meetAndSolve(const QString &armQuery)
+    {
+        const int pauses = m_run.logCount(kPauseLine) + 1;
+        const int id = arm(armQuery);
+        QTRY_COMPARE_WITH_TIMEOUT(challenge(id).value(u"state").toString(), QStringLiteral("pending"), 240000);
+        QVERIFY(m_run.waitForLog(kPauseLine, pauses));
+        const int applied = applications();
+        const qsizetype recorded = m_run.records().size();
+        // A grid click comes three seconds after a page has loaded, an apply sequence's first click sooner: while
+        // the verification shows, neither may come.
+        QTest::qWait(8000);
+        QCOMPARE(challenge(id).value(u"clicks").toInt(), 0);
+        QCOMPARE(applications(), applied);
+        QCOMPARE(m_run.records().size(), recorded);
+        QCOMPARE(m_run.logCount(kPauseLine), pauses);
+
+        const QJsonObject at = m_run.sim().json(QStringLiteral("/__sim/layout")).object().value(u"challenge").toObject();
+        const QPoint button = m_run.view() + QPoint(at.value(u"x").toInt(), at.value(u"y").toInt());
+        QVERIFY(ProgramDriver::clickUntil(
+            button, [&] { return challenge(id).value(u"state").toString() == QLatin1String("solved"); }));
+        // The run goes on by itself.
+        QTRY_VERIFY_WITH_TIMEOUT(applications() > applied, 240000);
+    }
+
+    static inline const QString kPauseLine = QStringLiteral("淘宝要求安全验证");
+    static inline const QString kStartLine = QStringLiteral("点击自动试用开始按钮");
+
+private slots:
+    void initTestCase()
+    {
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        QVERIFY2(screen.width() >= 1300 && screen.height() >= 845, "the display must be at least 1300 x 845");
+        QVERIFY2(m_run.prepare(), qPrintable(m_run.error()));
+        QVERIFY2(m_run.calibrate(), qPrintable(m_run.error()));
+        QSettings(m_run.configPath(), QSettings::IniFormat).setValue(QStringLiteral("zhi/daylimit"), 2);
+    }
+
+    // The verification comes with the first page the walk asks for after its first application; the cap of two
+    // successes ends the run after the second, with the notice.
+    void verificationInTheWalkThenDayLimit()
+    {
+        auto onFailure = qScopeGuard([this] { qWarning().noquote() << m_run.log().right(8000); });
+        QVERIFY2(m_run.startProgram(), qPrintable(m_run.error()));
+        beginRun();
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(applications() >= 1, 240000);
+        meetAndSolve(QStringLiteral("after=1"));
+        if (QTest::currentTestFailed())
+            return;
+
+        QTRY_VERIFY_WITH_TIMEOUT(!windowsTitled(ProgramDriver::kNoticeTitle).isEmpty(), 240000);
+        QVERIFY(m_run.log().contains(QStringLiteral("今天的申请成功数已到上限")));
+        const QList<ProgramDriver::Record> records = m_run.records();
+        QCOMPARE(records.size(), 2);
+        for (const ProgramDriver::Record &r : records)
+            QCOMPARE(r.state, QStringLiteral("申请成功"));
+        QCOMPARE(applications(), 2);
+
+        const QStringList notices = windowsTitled(ProgramDriver::kNoticeTitle);
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), notices.first()});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QTRY_VERIFY(windowsTitled(ProgramDriver::kNoticeTitle).isEmpty());
+        onFailure.dismiss();
+    }
+
+    // Started again without a cap, the run meets the verification in place of a trial page, goes on once it is
+    // solved, and the stop button ends it between a grid click's request and the click.
+    void verificationOnTrialPageThenStop()
+    {
+        auto onFailure = qScopeGuard([this] { qWarning().noquote() << m_run.log().right(8000); });
+        QSettings(m_run.configPath(), QSettings::IniFormat).setValue(QStringLiteral("zhi/daylimit"), 0);
+        beginRun();
+        if (QTest::currentTestFailed())
+            return;
+
+        meetAndSolve(QStringLiteral("after=1&path=/item.htm"));
+        if (QTest::currentTestFailed())
+            return;
+
+        // Stop while a grid click is on its way to the worker.
+        const int gridClicks = m_run.logCount(QStringLiteral("m_clickNum"));
+        QVERIFY(m_run.waitForLog(QStringLiteral("m_clickNum"), gridClicks + 1, 240000));
+        const QRect buttons = tabButtons();
+        QVERIFY(ProgramDriver::clickUntil(QPoint(buttons.right() - 90, buttons.top() + 17), [&] {
+            return m_run.logCount(QStringLiteral("点击自动试用停止按钮")) > 0;
+        }));
+        const int applied = applications();
+        const qsizetype recorded = m_run.records().size();
+        const qsizetype stoppedAt = m_run.log().lastIndexOf(QStringLiteral("点击自动试用停止按钮"));
+        // Long enough for a dropped click and a whole application that ought not to come.
+        QTest::qWait(12000);
+        const QString after = m_run.log().mid(stoppedAt);
+        QVERIFY2(!after.contains(QStringLiteral("m_shenUrl")), qPrintable(after));
+        QVERIFY2(!after.contains(QStringLiteral("m_clickNum")), qPrintable(after));
+        QCOMPARE(applications(), applied);
+        QCOMPARE(m_run.records().size(), recorded);
+        onFailure.dismiss();
+    }
+};
+
+QTEST_MAIN(TestZhiSafety)
+#include "tst_zhisafety.moc"
