@@ -1,3 +1,5 @@
+#include "ConfigSnapshot.h"
+
 #include "core/CConfig.h"
 #include "platform/fake/FakePlatform.h"
 #include "web/PageRecognition.h"
@@ -5,6 +7,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 using Values = QMap<QString, QVariant>;
 
@@ -16,6 +20,8 @@ class TestConfig : public QObject
 private:
     QTemporaryDir m_dir;
     FakePlatform m_platform;
+    // Each test reads settings into the process-wide fields; they go back when it ends.
+    std::optional<ConfigSnapshot> m_settings;
 
     QString path() const { return m_dir.filePath(QStringLiteral("cxauto.xdv")); }
     void writeFile(const QMap<QString, QVariant> &values)
@@ -49,6 +55,9 @@ private:
     }
 
 private slots:
+    void init() { m_settings.emplace(); }
+    void cleanup() { m_settings.reset(); }
+
     void emptyFileGivesDefaults()
     {
         auto config = readWith({});

@@ -1,8 +1,12 @@
+#include "ConfigSnapshot.h"
+
 #include "answer/QuestionExtractor.h"
 
 #include "core/CConfig.h"
 
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -35,6 +39,8 @@ private slots:
         CConfig::ms_tmallPrefix = kTmall;
         CConfig::ms_taobaoPrefix = kTaobao;
     }
+    void init() { m_settings.emplace(); }
+    void cleanup() { m_settings.reset(); }
 
     void extract_data()
     {
@@ -125,8 +131,10 @@ private slots:
             applicationQuestion(QStringLiteral("Q"), QStringLiteral("http://evil.example/")), question, item));
         QVERIFY(QuestionExtractor::extractQuestion(
             applicationQuestion(QStringLiteral("Q"), kTaobao + QStringLiteral("?id=7")), question, item));
-        CConfig::ms_tmallPrefix = kTmall;
     }
+
+private:
+    std::optional<ConfigSnapshot> m_settings;
 };
 
 QTEST_GUILESS_MAIN(TestQuestionExtractor)

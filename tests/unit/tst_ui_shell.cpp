@@ -1,3 +1,5 @@
+#include "ConfigSnapshot.h"
+
 #include "automation/CMouseMove.h"
 #include "core/CCommonFun.h"
 #include "core/CConfig.h"
@@ -26,6 +28,8 @@
 #include <QTextBrowser>
 #include <QThread>
 
+#include <optional>
+
 // The shell around the trial tabs: main window, title bar buttons, tool bar and the information dialogs.
 class TestUiShell : public QObject
 {
@@ -37,6 +41,8 @@ private:
     FakePlatform m_platform;
     std::unique_ptr<CCommonFun> m_common;
     std::unique_ptr<CConfig> m_config;
+    // Each test's settings go back when it ends.
+    std::optional<ConfigSnapshot> m_settings;
 
     void writeSettings(const QByteArray &text)
     {
@@ -68,7 +74,12 @@ private slots:
         QVERIFY(CResultDatabase::openDatabase(m_appData.path(), m_home.path()));
     }
 
-    void init() { m_platform.clearCalls(); }
+    void init()
+    {
+        m_platform.clearCalls();
+        m_settings.emplace();
+    }
+    void cleanup() { m_settings.reset(); }
 
     // ---- main window ----
 
@@ -263,7 +274,6 @@ private slots:
         QFETCH(QStringList, texts);
         CConfig::ms_showdaili = showDaili;
         CToolWidget tools;
-        CConfig::ms_showdaili = 0;
         QStringList shown;
         for (CToolButton *button : tools.buttons()) {
             shown << button->text();
@@ -313,7 +323,6 @@ private slots:
         QFETCH(QString, title);
         CConfig::ms_showdaili = 1;
         CToolWidget tools;
-        CConfig::ms_showdaili = 0;
         tools.show();
         CToolButton *button = nullptr;
         for (CToolButton *candidate : tools.buttons())
@@ -409,10 +418,8 @@ private slots:
 
     void aboutSiteLinkOpensThroughTheDesktop()
     {
-        const QString saved = CConfig::ms_url;
         CConfig::ms_url = QStringLiteral("https://example.org/a?b=1&c=\"2\"");
         AboutUsDialog dialog;
-        CConfig::ms_url = saved;
         QLabel *site = nullptr;
         for (QLabel *label : dialog.findChildren<QLabel *>())
             if (label->text().startsWith(QStringLiteral("软件官网:")))

@@ -1,4 +1,5 @@
-#include "../e2e/TrialSimProcess.h"
+#include "ConfigSnapshot.h"
+#include "TrialSimProcess.h"
 
 #include "answer/CAnswerLookup.h"
 #include "answer/WebAnswerFetchers.h"
@@ -16,6 +17,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -50,11 +52,13 @@ private slots:
     }
     void init()
     {
+        m_settings.emplace();
         ProgramFolder::setPath(m_home.path());
         CConfig::ms_tmallPrefix = m_tmall;
         CConfig::ms_taobaoPrefix = m_taobao;
         CConfig::ms_timeLimit = 30;
     }
+    void cleanup() { m_settings.reset(); }
     void cleanupTestCase() { m_sim.reset(); }
 
     void eachMethodFindsItsPages_data()
@@ -279,6 +283,8 @@ private:
     std::unique_ptr<TrialSimProcess> m_sim;
     QString m_tmall;
     QString m_taobao;
+    // Each test's settings go back when it ends.
+    std::optional<ConfigSnapshot> m_settings;
 };
 
 QTEST_MAIN(TestAnswerWeb)
