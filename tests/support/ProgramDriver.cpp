@@ -71,14 +71,11 @@ bool ProgramDriver::prepare(const QStringList &simArguments)
 
 bool ProgramDriver::calibrate()
 {
-    if (!startProgramProcess())
+    QPoint view;
+    if (!showProgram(&view))
         return false;
-    if (!waitFor([this] { return !windowsTitled(kTitle).isEmpty(); }, 60000))
-        return fail(QStringLiteral("the program window did not show"));
-    if (!waitFor([this] { return !(m_view = findBlock(screenShot(), kPageOrange, 200, 20)).isNull(); }, 60000))
-        return fail(QStringLiteral("no page showed in the program"));
     stopProgram();
-    writePositions(m_view);
+    writePositions(view);
     return true;
 }
 
@@ -132,25 +129,38 @@ bool ProgramDriver::startProgramProcess()
     return true;
 }
 
-bool ProgramDriver::startProgram()
+bool ProgramDriver::showProgram(QPoint *view)
 {
     if (!startProgramProcess())
         return false;
     if (!waitFor([this] { return !windowsTitled(kTitle).isEmpty(); }, 60000))
         return fail(QStringLiteral("the program window did not show"));
-    if (!waitFor([this] { return !findBlock(screenShot(), kPageOrange, 200, 20).isNull(); }, 60000))
+    QPoint header;
+    if (!waitFor([&] { return !(header = findBlock(screenShot(), kPageOrange, 200, 20)).isNull(); }, 60000))
         return fail(QStringLiteral("no page showed in the program"));
+    if (view)
+        *view = header;
     return true;
+}
+
+bool ProgramDriver::startProgram()
+{
+    return showProgram(nullptr);
 }
 
 bool ProgramDriver::startRandomRun()
 {
     if (!startProgram())
         return false;
-    // The third tab, "随机自动试用", right of the two others above the view.
+    // The third tab, "随机自动试用", right of the two others above the view; its page replaces the manual tab's
+    // row of buttons above the view.
+    const QRect row = tabRow();
+    const QImage manualRow = screenShot().copy(row);
     QPoint start;
     if (!clickUntil(QPoint(m_view.x() + 690, m_view.y() - 84), [&] {
-            return !(start = findBlock(screenShot(), kTabButton, 150, 20, m_view.y() - 45)).isNull();
+            const QImage screen = screenShot();
+            return screen.copy(row) != manualRow &&
+                   !(start = findBlock(screen, kTabButton, 150, 20, m_view.y() - 45)).isNull();
         }))
         return fail(QStringLiteral("the random tab's start button did not show"));
     QStringList chooser;
@@ -163,6 +173,11 @@ bool ProgramDriver::startRandomRun()
     if (!waitFor([this] { return storedChoice() == kChosen; }, 10000))
         return fail(QStringLiteral("the choice stored is ") + storedChoice().join(u' '));
     return true;
+}
+
+QRect ProgramDriver::tabRow() const
+{
+    return QRect(0, m_view.y() - 60, QGuiApplication::primaryScreen()->size().width(), 55);
 }
 
 bool ProgramDriver::openAddress(const QString &address)
@@ -188,7 +203,7 @@ bool ProgramDriver::openAddress(const QString &address)
 bool ProgramDriver::startSync()
 {
     // The sync tab is the second: its page replaces the manual tab's row of buttons above the view.
-    const QRect row(0, m_view.y() - 60, QGuiApplication::primaryScreen()->size().width(), 55);
+    const QRect row = tabRow();
     const QImage manualRow = screenShot().copy(row);
     if (!clickUntil(QPoint(m_view.x() + 420, m_view.y() - 84), [&] { return screenShot().copy(row) != manualRow; }))
         return fail(QStringLiteral("the sync tab did not show"));

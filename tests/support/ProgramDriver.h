@@ -111,6 +111,10 @@ private:
 
     bool fail(const QString &why);
     bool startProgramProcess();
+    // Started, its window shown and a page in it; the page header's top left corner into view.
+    bool showProgram(QPoint *view);
+    // The row of a tab page's buttons right above the view.
+    QRect tabRow() const;
 
     QTemporaryDir m_home;
     QTemporaryDir m_appData;
