@@ -465,16 +465,22 @@ private:
 
 int main(int argc, char **argv)
 {
-    // The engine takes switches after --webEngineArgs: one plain http host that is not a loopback name, answered
-    // by the simulator all the same.
+    // The engine takes its switches from QTWEBENGINE_CHROMIUM_FLAGS when that is set, else from the arguments after
+    // --webEngineArgs: one plain http host that is not a loopback name, answered by the simulator all the same.
+    const QByteArray rules = QByteArrayLiteral("--host-resolver-rules=MAP ") + kNamedHost.toLatin1() + " 127.0.0.1";
     QList<char *> arguments(argv, argv + argc);
     QByteArray marker = QByteArrayLiteral("--webEngineArgs");
-    QByteArray rules = QByteArrayLiteral("--host-resolver-rules=MAP ") + kNamedHost.toLatin1() + " 127.0.0.1";
-    arguments.append(marker.data());
-    arguments.append(rules.data());
+    QByteArray argument = rules;
+    if (qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS")) {
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " \"" + rules + '"');
+    } else {
+        arguments.append(marker.data());
+        arguments.append(argument.data());
+    }
     int engineArgc = int(arguments.size());
     QApplication app(engineArgc, arguments.data());
     TestWebTab test;
     return QTest::qExec(&test, argc, argv);
 }
+
 #include "tst_webtab.moc"
