@@ -118,7 +118,11 @@ bool CMouseMove::stopRequested() const
 // Sleeps ms milliseconds unless asked to stop; false when stopped.
 bool CMouseMove::pause(int ms)
 {
-    const QDeadlineTimer deadline(std::max(ms, 0), Qt::PreciseTimer);
+    return pauseUntil(QDeadlineTimer(std::max(ms, 0), Qt::PreciseTimer));
+}
+
+bool CMouseMove::pauseUntil(const QDeadlineTimer &deadline)
+{
     QMutexLocker lock(&m_stop->mutex);
     while (!stopRequested()) {
         const qint64 left = deadline.remainingTime();
@@ -131,7 +135,11 @@ bool CMouseMove::pause(int ms)
 
 int CMouseMove::captureSize(int x, int y, int width, int height, const QString &name)
 {
-    const QImage image = CScreenCapture(m_platform, x, y, width, height).captureImage();
+    return measureSize(CScreenCapture(m_platform, x, y, width, height).captureImage(), name);
+}
+
+int CMouseMove::measureSize(const QImage &image, const QString &name)
+{
     if (image.isNull())
         return -1;
     const QByteArray png = m_pngSizes.png(image);
@@ -158,12 +166,14 @@ bool CMouseMove::waitForChange(const QString &name, int baseline, int &lastSize)
     return waitFor(name, baseline, lastSize) == Wait::Changed;
 }
 
-CMouseMove::Wait CMouseMove::waitFor(const QString &name, int baseline, int &lastSize)
+CMouseMove::Wait CMouseMove::waitFor(const QString &name, int baseline, int &lastSize,
+                                     const std::optional<QDeadlineTimer> &firstTry)
 {
     int tries = 0;
     do {
         qDebug().noquote() << QStringLiteral("wait %1").arg(name) << tries;
-        if (!pause(m_secondMs))
+        const bool slept = tries == 0 && firstTry ? pauseUntil(*firstTry) : pause(m_secondMs);
+        if (!slept)
             return Wait::Stopped;
         ++tries;
         const int size = captureSize(0, 0, kRegionWidth, kRegionHeight, name);
@@ -189,10 +199,14 @@ std::optional<bool> CMouseMove::applySequence()
             return std::nullopt;
     } while (!programInFront());
 
-    const int before = captureSize(0, 0, kRegionWidth, kRegionHeight, QStringLiteral("mainsize"));
+    // The screen is photographed before the click but measured after it: the first try's second starts at the
+    // click, so the encoding of the photograph before takes place inside it instead of before the click.
+    const QImage before = CScreenCapture(m_platform, 0, 0, kRegionWidth, kRegionHeight).captureImage();
     clickAt(CConfig::ms_main_x, CConfig::ms_main_y);
+    const QDeadlineTimer firstTry(m_secondMs, Qt::PreciseTimer);
+    const int beforeSize = measureSize(before, QStringLiteral("mainsize"));
     int formSize = -1;
-    const Wait form = waitFor(QStringLiteral("shenqsize"), before, formSize);
+    const Wait form = waitFor(QStringLiteral("shenqsize"), beforeSize, formSize, firstTry);
     if (form == Wait::Stopped)
         return std::nullopt;
     if (form == Wait::Unchanged) {

@@ -2,6 +2,8 @@
 
 #include "automation/PngSizeCache.h"
 
+#include <QDeadlineTimer>
+#include <QImage>
 #include <QObject>
 #include <QString>
 
@@ -59,10 +61,15 @@ private:
         Stopped
     };
 
-    Wait waitFor(const QString &name, int baseline, int &lastSize);
+    // firstTry: when the first try's second ends, if it started before the call.
+    Wait waitFor(const QString &name, int baseline, int &lastSize,
+                 const std::optional<QDeadlineTimer> &firstTry = std::nullopt);
+    // PNG size of a photograph already taken, as captureSize measures it.
+    int measureSize(const QImage &image, const QString &name);
     // nullopt when stopped part-way: a cancelled sequence has no result.
     std::optional<bool> applySequence();
     bool pause(int ms);
+    bool pauseUntil(const QDeadlineTimer &deadline);
     bool stopRequested() const;
     void clickInOwnWindow(int x, int y);
 
