@@ -12,7 +12,8 @@ void AnswerEntry::writeAnswer(QWebEnginePage *page, const QString &answer)
     QPointer<QWebEnginePage> guard(page);
     if (!guard)
         return;
-    WebWait::runScript(page, PageScripts::scrollTo(0, 0));
+    // Not waited for: scripts run in the order they are sent, so the wait for the answer's script covers it.
+    page->runJavaScript(PageScripts::scrollTo(0, 0));
     qDebug() << "准备开始写答案";
     if (guard)
         WebWait::runScript(page, PageScripts::setFieldValue(kAnswerInputId, answer));

@@ -251,8 +251,9 @@ CTabPage::Lookup CTabPage::lookUpAnswer(const LoadedPage &page, const QString &t
     connect(&lookup, &CAnswerLookup::sigTipText, this, &CTabPage::setTipText);
     const QPointer<CWebPage> webPage(m_page);
     connect(&lookup, &CAnswerLookup::sigScrollTop, this, [webPage] {
+        // Not waited for: the answer's script, which follows it in the page, is.
         if (webPage)
-            WebWait::runScript(webPage, PageScripts::scrollTo(0, 0));
+            webPage->runJavaScript(PageScripts::scrollTo(0, 0));
     });
     const QPointer<CTabPage> self(this);
     m_lookupRunning = true;
