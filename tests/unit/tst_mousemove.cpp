@@ -1,3 +1,6 @@
+#include "ConfigSnapshot.h"
+#include "WorkerFixture.h"
+
 #include "automation/CMouseMove.h"
 #include "core/AppGlobals.h"
 #include "core/CConfig.h"
@@ -15,6 +18,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -187,6 +191,8 @@ private:
     void startWorker();
 
     QTemporaryDir m_home;
+    // Each test's settings go back when it ends.
+    std::optional<ConfigSnapshot> m_settings;
     ReactiveScreen *m_screen = nullptr;
     QWidget *m_window = nullptr;
     ClickPad *m_pad = nullptr;
@@ -206,16 +212,9 @@ void TestMouseMove::initTestCase()
 void TestMouseMove::init()
 {
     QDir(m_home.path()).mkpath(QStringLiteral("image"));
-    CConfig::ms_title = kTitle;
-    CConfig::ms_showcursor = 0;
+    m_settings.emplace();
+    WorkerFixture::setPositions(kTitle, 0, kApply, kSubmit, kClose);
     CConfig::ms_waitwin = 2;
-    CConfig::ms_shendiff = 1000;
-    CConfig::ms_main_x = kApply.x();
-    CConfig::ms_main_y = kApply.y();
-    CConfig::ms_tibtn_x = kSubmit.x();
-    CConfig::ms_tibtn_y = kSubmit.y();
-    CConfig::ms_ticlose_x = kClose.x();
-    CConfig::ms_ticlose_y = kClose.y();
 
     m_screen = new ReactiveScreen;
     m_window = new QWidget;
@@ -245,6 +244,7 @@ void TestMouseMove::cleanup()
     delete m_screen;
     m_screen = nullptr;
     QDir(m_home.path() + QStringLiteral("/image")).removeRecursively();
+    m_settings.reset();
 }
 
 // As the main window sets it up: a worker without parent in a thread of its own, results queued back.
