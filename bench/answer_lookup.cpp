@@ -76,8 +76,14 @@ int main(int argc, char **argv)
               {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--write-config"), config});
     QString base;
     static const QRegularExpression listening(QStringLiteral("listening on (\\S+)"));
-    for (int i = 0; i < 50 && base.isEmpty() && sim.waitForReadyRead(200); ++i) {
-        const auto match = listening.match(QString::fromUtf8(sim.readAllStandardOutput()));
+    // A loaded machine may take seconds to start it: wait for its line, not for the first quiet moment.
+    QString output;
+    QElapsedTimer started;
+    started.start();
+    while (base.isEmpty() && started.elapsed() < 30000 && sim.state() != QProcess::NotRunning) {
+        sim.waitForReadyRead(200);
+        output += QString::fromUtf8(sim.readAllStandardOutput());
+        const auto match = listening.match(output);
         if (match.hasMatch())
             base = match.captured(1);
     }
