@@ -2,7 +2,6 @@
 
 #include "answer/FindAnswerDiagnostic.h"
 #include "core/AppGlobals.h"
-#include "core/CCommonFun.h"
 #include "core/DiagnosticLog.h"
 #include "core/ProgramFolder.h"
 #include "core/SingleInstance.h"
@@ -10,6 +9,7 @@
 #include "platform/Platform.h"
 #include "platform/PrivateFiles.h"
 #include "ui/CShowWebMw.h"
+#include "widget/CCommonFun.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

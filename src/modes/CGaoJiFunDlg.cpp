@@ -1,8 +1,8 @@
 #include "modes/CGaoJiFunDlg.h"
 
-#include "core/CCommonFun.h"
 #include "persistence/CResultDatabase.h"
 #include "web/PageRecognition.h"
+#include "widget/CCommonFun.h"
 #include "widget/GuideWindow.h"
 
 #include <QCheckBox>

@@ -1,7 +1,6 @@
 #include "modes/CShouSWdg.h"
 
 #include "core/AppGlobals.h"
-#include "core/CCommonFun.h"
 #include "core/CConfig.h"
 #include "model/SearchText.h"
 #include "modes/ApplicationRecording.h"
@@ -10,6 +9,7 @@
 #include "web/PageRecognition.h"
 #include "web/PageScripts.h"
 #include "web/WebWait.h"
+#include "widget/CCommonFun.h"
 
 #include <QDebug>
 #include <QDialog>

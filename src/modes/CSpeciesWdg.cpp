@@ -1,7 +1,7 @@
 #include "modes/CSpeciesWdg.h"
 
-#include "core/CCommonFun.h"
 #include "core/CConfig.h"
+#include "widget/CCommonFun.h"
 
 #include <QCheckBox>
 #include <QDebug>

@@ -4,7 +4,6 @@
 #include "answer/CAnswerLookup.h"
 #include "answer/WebAnswerFetchers.h"
 #include "core/AppGlobals.h"
-#include "core/CCommonFun.h"
 #include "core/WebAddress.h"
 #include "web/AutoLogin.h"
 #include "web/CWebPage.h"
@@ -12,6 +11,7 @@
 #include "web/PageRecognition.h"
 #include "web/PageScripts.h"
 #include "web/WebWait.h"
+#include "widget/CCommonFun.h"
 
 #include <QApplication>
 #include <QDebug>

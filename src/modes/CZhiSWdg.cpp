@@ -1,7 +1,6 @@
 #include "modes/CZhiSWdg.h"
 
 #include "core/AppGlobals.h"
-#include "core/CCommonFun.h"
 #include "core/CConfig.h"
 #include "model/CategoryPick.h"
 #include "model/DailyCap.h"
@@ -12,6 +11,7 @@
 #include "web/PageRecognition.h"
 #include "web/PageScripts.h"
 #include "web/WebWait.h"
+#include "widget/CCommonFun.h"
 #include "widget/UiGlobals.h"
 
 #include <QDebug>

@@ -1,7 +1,7 @@
 #include "ui/AboutUsDialog.h"
 
-#include "core/CCommonFun.h"
 #include "core/CConfig.h"
+#include "widget/CCommonFun.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "ui/CDailiDlg.h"
 
-#include "core/CCommonFun.h"
+#include "widget/CCommonFun.h"
 #include "widget/GuideWindow.h"
 
 #include <QTextBrowser>

@@ -1,10 +1,10 @@
 #include "ui/CJiangX.h"
 
-#include "core/CCommonFun.h"
 #include "core/CConfig.h"
 #include "core/ProgramFolder.h"
 #include "mail/Smtp.h"
 #include "ui/CToolButton.h"
+#include "widget/CCommonFun.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

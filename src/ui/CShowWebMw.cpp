@@ -1,7 +1,6 @@
 #include "ui/CShowWebMw.h"
 
 #include "automation/CMouseMove.h"
-#include "core/CCommonFun.h"
 #include "core/CConfig.h"
 #include "core/StartupTimeline.h"
 #include "modes/CGaoJiFunDlg.h"
@@ -10,6 +9,7 @@
 #include "ui/CTitleWidget.h"
 #include "ui/CToolWidget.h"
 #include "web/PageRecognition.h"
+#include "widget/CCommonFun.h"
 
 #include <QCursor>
 #include <QDeadlineTimer>
@@ -121,8 +121,9 @@ void CShowWebMw::createTabs()
     // Direct: a drop must overtake the requests already queued at the worker.
     connect(m_shouTab, &CTabPage::sigDropWorkerRequests, m_mouseMove, &CMouseMove::dropQueued, Qt::DirectConnection);
     StartupTimeline::mark("manual tab");
-    connect(m_shouTab->webView(), &QWebEngineView::loadFinished, this,
-            [] { StartupTimeline::mark("first page loaded"); }, Qt::SingleShotConnection);
+    connect(
+        m_shouTab->webView(), &QWebEngineView::loadFinished, this, [] { StartupTimeline::mark("first page loaded"); },
+        Qt::SingleShotConnection);
 
     // Multi-account sync tab. Its list goes first to the manual tab and then to slotQieHuan, so that the manual
     // tab has the list before it comes to the front.
@@ -142,8 +143,7 @@ void CShowWebMw::createTabs()
         connect(m_zhiTab, &CZhiSWdg::sigClickPostion, m_mouseMove, &CMouseMove::slotClickPostion);
         connect(m_zhiTab, &CZhiSWdg::sigZhiMoveMess, m_mouseMove, &CMouseMove::slotZhiMoveMess);
         connect(m_mouseMove, &CMouseMove::sigZhiShenQFinish, m_zhiTab, &CZhiSWdg::slotZhiShenQFinish);
-        connect(m_zhiTab, &CTabPage::sigDropWorkerRequests, m_mouseMove, &CMouseMove::dropQueued,
-                Qt::DirectConnection);
+        connect(m_zhiTab, &CTabPage::sigDropWorkerRequests, m_mouseMove, &CMouseMove::dropQueued, Qt::DirectConnection);
         connect(this, &CShowWebMw::sigInitZhiTipLabel, m_zhiTab, &CZhiSWdg::slotInitZhiTipLabel);
         connect(this, &CShowWebMw::sigShowZhiZhuPage, m_zhiTab, &CZhiSWdg::slotShowZhiZhuPage);
         StartupTimeline::mark("random tab");

@@ -1,7 +1,7 @@
 #include "widget/CSoftSetDlg.h"
 
-#include "core/CCommonFun.h"
 #include "core/CConfig.h"
+#include "widget/CCommonFun.h"
 #include "widget/GuideWindow.h"
 #include "widget/UiGlobals.h"
 

@@ -1,6 +1,6 @@
 #include "widget/GuideWindow.h"
 
-#include "core/CCommonFun.h"
+#include "widget/CCommonFun.h"
 
 #include <QDialog>
 #include <QFile>

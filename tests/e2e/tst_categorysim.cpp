@@ -1,8 +1,8 @@
-#include "core/CCommonFun.h"
 #include "core/CConfig.h"
 #include "core/CategoryParser.h"
 #include "modes/CSpeciesWdg.h"
 #include "platform/fake/FakePlatform.h"
+#include "widget/CCommonFun.h"
 
 #include "TrialSimProcess.h"
 

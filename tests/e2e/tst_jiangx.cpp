@@ -1,11 +1,11 @@
 #include "LocalSmtpServer.h"
-#include "core/CCommonFun.h"
 #include "core/CConfig.h"
 #include "core/ProgramFolder.h"
 #include "mail/Smtp.h"
 #include "platform/fake/FakePlatform.h"
 #include "ui/CJiangX.h"
 #include "ui/CToolButton.h"
+#include "widget/CCommonFun.h"
 
 #include <QApplication>
 #include <QCheckBox>

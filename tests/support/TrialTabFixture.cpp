@@ -1,11 +1,11 @@
 #include "TrialTabFixture.h"
 
 #include "core/AppGlobals.h"
-#include "core/CCommonFun.h"
 #include "core/CConfig.h"
 #include "core/ProgramFolder.h"
 #include "modes/CTabPage.h"
 #include "persistence/CResultDatabase.h"
+#include "widget/CCommonFun.h"
 #include "widget/CSoftSetDlg.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "core/CCommonFun.h"
 #include "modes/CGaoJiFunDlg.h"
 #include "persistence/CResultDatabase.h"
 #include "platform/fake/FakePlatform.h"
 #include "web/PageRecognition.h"
+#include "widget/CCommonFun.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
-#include "core/CCommonFun.h"
 #include "core/CConfig.h"
 #include "modes/CSpeciesWdg.h"
 #include "platform/fake/FakePlatform.h"
+#include "widget/CCommonFun.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,7 +1,6 @@
 #include "ConfigSnapshot.h"
 
 #include "automation/CMouseMove.h"
-#include "core/CCommonFun.h"
 #include "core/CConfig.h"
 #include "core/ProgramFolder.h"
 #include "modes/CGaoJiFunDlg.h"
@@ -17,6 +16,7 @@
 #include "ui/CToolButton.h"
 #include "ui/CToolWidget.h"
 #include "ui/PushButton.h"
+#include "widget/CCommonFun.h"
 #include "widget/CSoftSetDlg.h"
 
 #include <QLabel>

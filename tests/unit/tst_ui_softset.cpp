@@ -1,6 +1,6 @@
-#include "core/CCommonFun.h"
 #include "core/CConfig.h"
 #include "platform/fake/FakePlatform.h"
+#include "widget/CCommonFun.h"
 #include "widget/CSoftSetDlg.h"
 #include "widget/UiGlobals.h"
 

@@ -1,6 +1,6 @@
-#include "core/CCommonFun.h"
 #include "core/WebAddress.h"
 #include "platform/fake/FakePlatform.h"
+#include "widget/CCommonFun.h"
 
 #include <QTest>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "core/CCommonFun.h"
+#include "widget/CCommonFun.h"
 
 #include "core/CConfig.h"
 #include "core/ProgramFolder.h"
