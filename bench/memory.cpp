@@ -2,9 +2,9 @@
 // bare program with as many web views loading the same pages: once the first page has loaded, and again after
 // every tab has been shown once. Prints "memory ratio <program / bare>" last, the larger of the two moments.
 
-#include "../tests/support/XdoTool.h"
 #include "BenchSupport.h"
-#include "SimProgramFolder.h"
+#include "ProgramDriver.h"
+#include "XdoTool.h"
 
 #include <QApplication>
 #include <QDate>
@@ -252,10 +252,10 @@ int main(int argc, char **argv)
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
-    SimProgramFolder home;
-    QString error;
-    if (!home.start(&error)) {
-        std::fprintf(stderr, "bench_memory: %s\n", qPrintable(error));
+    // A program folder the simulator wrote: the random tab on, automatic login as qfdemo, the log turned on.
+    ProgramDriver home;
+    if (!home.prepare({QStringLiteral("--login-account"), QStringLiteral("qfdemo")})) {
+        std::fprintf(stderr, "bench_memory: %s\n", qPrintable(home.error()));
         return 1;
     }
     // The program's web views: the manual tab loads the login page first, the random tab the trial list.
@@ -265,7 +265,7 @@ int main(int argc, char **argv)
 
     std::vector<double> firstRatios, allRatios;
     for (int round = 0; round < kRounds; ++round) {
-        const Figures program = measureProgram(home.path());
+        const Figures program = measureProgram(home.homePath());
         const Figures bare = measureBare(QCoreApplication::applicationFilePath(), addresses);
         if (program.allTabs <= 0 || bare.allTabs <= 0) {
             std::fprintf(stderr, "bench_memory: round %d did not load\n", round + 1);

@@ -3,7 +3,7 @@
 // "startup ratio <program / bare>" last, the median of a few rounds.
 
 #include "BenchSupport.h"
-#include "SimProgramFolder.h"
+#include "ProgramDriver.h"
 
 #include <QApplication>
 #include <QDir>
@@ -119,17 +119,17 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_startup: no display and no Xvfb, or no private folders\n");
         return 1;
     }
-    SimProgramFolder home;
-    QString error;
-    if (!home.start(&error)) {
-        std::fprintf(stderr, "bench_startup: %s\n", qPrintable(error));
+    // A program folder the simulator wrote: the random tab on, automatic login as qfdemo, the log turned on.
+    ProgramDriver home;
+    if (!home.prepare({QStringLiteral("--login-account"), QStringLiteral("qfdemo")})) {
+        std::fprintf(stderr, "bench_startup: %s\n", qPrintable(home.error()));
         return 1;
     }
     const QString login = home.sim().base() + QStringLiteral("/member/login.jhtml");
 
     std::vector<double> programTimes, bareTimes;
     for (int round = 0; round < kRounds; ++round) {
-        const double p = timeProgram(home.path());
+        const double p = timeProgram(home.homePath());
         const double b = timeBare(QCoreApplication::applicationFilePath(), login);
         if (p <= 0 || b <= 0) {
             std::fprintf(stderr, "bench_startup: round %d did not load (program %.3f s, bare %.3f s)\n", round, p, b);
