@@ -3,11 +3,14 @@
 
 #include "core/CConfig.h"
 #include "model/CategoryPick.h"
+#include "persistence/CResultDatabase.h"
 #include "modes/CZhiSWdg.h"
 #include "web/CWebPage.h"
 #include "web/WebWait.h"
 #include "widget/UiGlobals.h"
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
@@ -31,6 +34,8 @@ private slots:
     void reloadDuringTheApplicationIsNotANewTrial();
     void failureIsNeitherCountedNorRecorded();
     void lookupOfAChangedPageIsDropped();
+    void stopEndsTheRunAndAStartBeginsAnother();
+    void dayLimitEndsTheRun();
 
 private:
     // Starts a run on the category, logs in by itself and waits for the first grid click.
@@ -249,6 +254,76 @@ void TestZhiTab::lookupOfAChangedPageIsDropped()
     QTRY_COMPARE_WITH_TIMEOUT(TrialTabFixture::records().size(), 1, 40000);
     QCOMPARE(m_worker->applyRequests(), 1);
     QCOMPARE(TrialTabFixture::records()[0].address, second[u"url"].toString());
+}
+
+void TestZhiTab::stopEndsTheRunAndAStartBeginsAnother()
+{
+    QVERIFY(startRun());
+    int drops = 0;
+    connect(m_tab, &CTabPage::sigDropWorkerRequests, this, [&drops] { ++drops; });
+    m_worker->hold();
+    const QJsonObject trial = m_fixture.trial(QStringLiteral("open"), QStringLiteral("plain"));
+    m_tab->slotOpenUrl(QUrl(trial[u"url"].toString()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_worker->applyRequests(), 1, 40000);
+
+    QTest::mouseClick(m_tab->stopButton(), Qt::LeftButton);
+    QCOMPARE(drops, 1);
+    QVERIFY(!m_tab->walking());
+    QCOMPARE(m_fixture.tipLabel()->text(), CZhiSWdg::kStoppedText);
+    // A sequence that ended all the same is a whole application: recorded, and the stopped run stays on its page.
+    m_worker->release();
+    QTRY_COMPARE(TrialTabFixture::records().size(), 1);
+    QCOMPARE(m_tab->webView()->url(), QUrl(trial[u"url"].toString()));
+    // A list page that loads now is not walked.
+    const QString listLoaded = QStringLiteral("currenturl") + listAddress(1);
+    const int listLoads = int(TrialTabFixture::log().filter(listLoaded).size());
+    m_tab->slotOpenUrl(QUrl(listAddress(1)));
+    QVERIFY(TrialTabFixture::waitForLog(listLoaded, listLoads + 1));
+    QCOMPARE(m_worker->clicks().size(), 1);
+
+    // Started again, the run logs in and walks.
+    m_tab->slotZhiComm();
+    QTRY_COMPARE_WITH_TIMEOUT(m_worker->clicks().size(), 2, 60000);
+    QVERIFY(m_tab->walking());
+}
+
+void TestZhiTab::dayLimitEndsTheRun()
+{
+    // One more success today reaches the cap; a success reads the settings file again, so the cap is stored there.
+    const int limit = CResultDatabase::dailySuccess() + 1;
+    m_fixture.config().writeValue(QStringLiteral("zhi/daylimit"), QString::number(limit));
+    m_fixture.config().readAll();
+    auto noCap = qScopeGuard([this] {
+        m_fixture.config().writeValue(QStringLiteral("zhi/daylimit"), QStringLiteral("0"));
+        m_fixture.config().readAll();
+    });
+    QStringList notices;
+    QTimer closer;
+    closer.setInterval(50);
+    connect(&closer, &QTimer::timeout, this, [&notices] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (box && box->isVisible()) {
+                notices << box->text();
+                box->done(0);
+            }
+        }
+    });
+    closer.start();
+    QVERIFY(startRun());
+    m_tab->slotOpenUrl(QUrl(m_fixture.trial(QStringLiteral("open"), QStringLiteral("plain"))[u"url"].toString()));
+    QTRY_COMPARE_WITH_TIMEOUT(notices, QStringList{CZhiSWdg::kDayLimitText}, 40000);
+    QCOMPARE(m_fixture.tipLabel()->text(), CZhiSWdg::kLimitText);
+    QVERIFY(!m_tab->walking());
+    QCOMPARE(TrialTabFixture::records().size(), 1);
+    QCOMPARE(CResultDatabase::dailySuccess(), limit);
+    QCOMPARE(m_worker->clicks().size(), 1);
+
+    // With the cap reached, a new start ends at once, without logging in.
+    m_tab->slotZhiComm();
+    QTRY_COMPARE(notices.size(), 2);
+    QVERIFY(!m_tab->waitingForLogin());
+    QCOMPARE(m_worker->clicks().size(), 1);
 }
 
 QTEST_MAIN(TestZhiTab)
