@@ -199,14 +199,9 @@ std::optional<bool> CMouseMove::applySequence()
             return std::nullopt;
     } while (!programInFront());
 
-    // The screen is photographed before the click but measured after it: the first try's second starts at the
-    // click, so the encoding of the photograph before takes place inside it instead of before the click.
-    const QImage before = CScreenCapture(m_platform, 0, 0, kRegionWidth, kRegionHeight).captureImage();
-    clickAt(CConfig::ms_main_x, CConfig::ms_main_y);
-    const QDeadlineTimer firstTry(m_secondMs, Qt::PreciseTimer);
-    const int beforeSize = measureSize(before, QStringLiteral("mainsize"));
     int formSize = -1;
-    const Wait form = waitFor(QStringLiteral("shenqsize"), beforeSize, formSize, firstTry);
+    const Wait form = clickAndWaitFor(CConfig::ms_main_x, CConfig::ms_main_y, QStringLiteral("mainsize"),
+                                      QStringLiteral("shenqsize"), formSize);
     if (form == Wait::Stopped)
         return std::nullopt;
     if (form == Wait::Unchanged) {
@@ -214,9 +209,11 @@ std::optional<bool> CMouseMove::applySequence()
         return false;
     }
 
-    clickAt(CConfig::ms_tibtn_x, CConfig::ms_tibtn_y);
+    // The notice is judged against the form as it stands at the submit click, not against the photograph that
+    // first showed it: that one may hold a form the page had not finished drawing.
     int lastSize = -1;
-    const Wait notice = waitFor(QStringLiteral("sucessSize"), formSize, lastSize);
+    const Wait notice =
+        clickAndWaitFor(CConfig::ms_tibtn_x, CConfig::ms_tibtn_y, QString(), QStringLiteral("sucessSize"), lastSize);
     if (notice == Wait::Stopped)
         return std::nullopt;
     if (notice == Wait::Unchanged)
@@ -226,6 +223,18 @@ std::optional<bool> CMouseMove::applySequence()
         return std::nullopt;
     clickAt(CConfig::ms_ticlose_x, CConfig::ms_ticlose_y);
     return true;
+}
+
+CMouseMove::Wait CMouseMove::clickAndWaitFor(int x, int y, const QString &beforeName, const QString &name,
+                                             int &lastSize)
+{
+    // The screen is photographed before the click but measured after it: the first try's second starts at the
+    // click, so the encoding of the photograph before takes place inside it instead of before the click.
+    const QImage before = CScreenCapture(m_platform, 0, 0, kRegionWidth, kRegionHeight).captureImage();
+    clickAt(x, y);
+    const QDeadlineTimer firstTry(m_secondMs, Qt::PreciseTimer);
+    const int beforeSize = measureSize(before, beforeName);
+    return waitFor(name, beforeSize, lastSize, firstTry);
 }
 
 void CMouseMove::clickAt(int x, int y)

@@ -64,6 +64,9 @@ private:
     // firstTry: when the first try's second ends, if it started before the call.
     Wait waitFor(const QString &name, int baseline, int &lastSize,
                  const std::optional<QDeadlineTimer> &firstTry = std::nullopt);
+    // Photographs the screen (as beforeName when not empty), clicks, and waits for the photographs called name
+    // to differ from that one.
+    Wait clickAndWaitFor(int x, int y, const QString &beforeName, const QString &name, int &lastSize);
     // PNG size of a photograph already taken, as captureSize measures it.
     int measureSize(const QImage &image, const QString &name);
     // nullopt when stopped part-way: a cancelled sequence has no result.

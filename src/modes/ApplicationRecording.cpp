@@ -29,6 +29,20 @@ void ApplicationRecording::refreshCounters(bool clearTip, bool noWarning, int su
     if (tipLabel)
         tipLabel->setText(kWarningText);
     auto *dialog = new CSoftSetDlg(tab);
+    dialog->setObjectName(kWarningDialogName);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The main window keeps the focus: with the dialog active, the next application's front check fails, and once
+    // the dialog is closed the main window is already on top, so raising it fails too and nothing is applied.
+    dialog->setAttribute(Qt::WA_ShowWithoutActivating);
     dialog->setWindowTitle(QStringLiteral("功能设置"));
     dialog->show();
+}
+
+void ApplicationRecording::closeWarnings(QWidget *tab)
+{
+    // The window manager keeps a dialog of the program above its page, even after a raise: left open, it would
+    // cover the form and the notice in the worker's photographs and hide their change.
+    const QList<CSoftSetDlg *> dialogs = tab->findChildren<CSoftSetDlg *>(kWarningDialogName);
+    for (CSoftSetDlg *dialog : dialogs)
+        dialog->close();
 }

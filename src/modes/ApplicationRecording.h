@@ -22,4 +22,8 @@ public:
     // new settings dialog opens beside the calling tab, each time.
     static void refreshCounters(bool clearTip, bool noWarning, int successes, int failures, QLabel *countLabel,
                                 QLabel *tipLabel, QWidget *tab);
+    // Closes the settings dialogs that failures of this tab opened: a new application is under way.
+    static void closeWarnings(QWidget *tab);
+
+    static inline const QString kWarningDialogName = QStringLiteral("failureSettings");
 };

@@ -5,6 +5,7 @@
 #include "answer/WebAnswerFetchers.h"
 #include "core/AppGlobals.h"
 #include "core/WebAddress.h"
+#include "modes/ApplicationRecording.h"
 #include "web/AutoLogin.h"
 #include "web/CWebPage.h"
 #include "web/MyCookieJar.h"
@@ -289,6 +290,7 @@ bool CTabPage::applyOnThisPage()
         m_answer.clear();
         return false;
     }
+    ApplicationRecording::closeWarnings(this);
     const bool inFront = programInFront();
     setTipText(kApplyingText);
     if (!inFront) {

@@ -101,30 +101,16 @@ private slots:
         QVERIFY2(m_run.startProgram(), qPrintable(m_run.error()));
         QTRY_VERIFY_WITH_TIMEOUT(replayLog().contains(QStringLiteral("登录名: \"qfb\"")), 60000);
 
-        // The sync tab is the second; its account and date boxes lie at the top of its page (the only account and
-        // day of the records are the first entries), its sync button at the bottom left.
-        const QPoint view = m_run.view();
-        RandomRunDriver::clickAt(QPoint(view.x() + 420, view.y() - 84));
-        QTest::qWait(800);
-        for (const int x : {180, 530}) {
-            RandomRunDriver::clickAt(QPoint(x, view.y() - 29));
-            QTest::qWait(700);
-            xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150"), QStringLiteral("Down"),
-                     QStringLiteral("Return")});
-            QTest::qWait(500);
-        }
-        RandomRunDriver::clickAt(QPoint(240, QGuiApplication::primaryScreen()->size().height() - 23));
+        QVERIFY2(m_run.startSync(), qPrintable(m_run.error()));
 
-        // Each address is loaded once and finished once, as success or failure.
+        // Each address is loaded once and finished once.
         const int n = int(m_firstAccountTrials.size());
         QTRY_COMPARE_WITH_TIMEOUT(int(replayLog().count(QStringLiteral("计数:"))), n, n * 20000 + 30000);
         const QString text = replayLog();
         for (const QString &address : std::as_const(m_firstAccountTrials))
             QVERIFY2(text.contains(QStringLiteral("同步的网址: \"") + address + u'"'), qPrintable(address));
 
-        // What the simulator received for qfb are qfa's trials, applied again under qfb's name. A click the
-        // worker judges a failure brings up the settings dialog, which can spoil the next application, so not
-        // every replay has to arrive; most do.
+        // What the simulator received for qfb are exactly qfa's trials, each applied again under qfb's name.
         QMap<int, QString> urls;
         for (const QJsonValue &t : m_run.sim().json(QStringLiteral("/__sim/trials")).array())
             urls.insert(t[u"id"].toInt(), t[u"url"].toString());
@@ -135,9 +121,8 @@ private slots:
             QVERIFY(a[u"accepted"].toBool());
             second << urls.value(a[u"trial"].toInt());
         }
-        for (const QString &address : std::as_const(second))
-            QVERIFY2(m_firstAccountTrials.contains(address), qPrintable(address));
-        QVERIFY2(second.size() * 2 > n, qPrintable(QStringLiteral("%1 of %2 replayed").arg(second.size()).arg(n)));
+        second.sort();
+        QCOMPARE(second, m_firstAccountTrials);
         QVERIFY(m_run.stopProgram());
         onFailure.dismiss();
     }

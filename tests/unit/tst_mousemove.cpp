@@ -365,14 +365,15 @@ void TestMouseMove::applySequence_data()
     QTest::addColumn<QList<QPoint>>("clicks");
     QTest::addColumn<int>("grabs");
 
-    // Grabs: the photograph before the first click, then one per try of each wait (waitwin 2: up to 3).
+    // Grabs: the photograph before each click that opens something, then one per try of each wait (waitwin 2: up
+    // to 3).
     const QList<QPoint> all{kApply, kSubmit, kClose};
     for (int mode : {0, 1}) {
-        QTest::addRow("mode %d, form and notice", mode) << mode << true << true << true << all << 3;
+        QTest::addRow("mode %d, form and notice", mode) << mode << true << true << true << all << 4;
         QTest::addRow("mode %d, screen never changes", mode)
             << mode << false << false << false << QList<QPoint>{kApply} << 4;
         QTest::addRow("mode %d, no notice", mode)
-            << mode << true << false << false << QList<QPoint>{kApply, kSubmit} << 5;
+            << mode << true << false << false << QList<QPoint>{kApply, kSubmit} << 6;
     }
     QTest::newRow("mode 2 clicks nothing") << 2 << true << true << false << QList<QPoint>{} << 4;
     QTest::newRow("mode -1 clicks nothing") << -1 << true << true << false << QList<QPoint>{} << 4;

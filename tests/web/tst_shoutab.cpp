@@ -44,6 +44,7 @@ private slots:
     void frontCheckRaisesOrGivesUp_data();
     void frontCheckRaisesOrGivesUp();
     void syncReplayRecordsTheReplayedAddress();
+    void failureDialogClosesForTheNextApplication();
     void findDialogLoadsAnAddress();
 
 private:
@@ -202,8 +203,9 @@ void TestShouTab::syncReplayRecordsTheReplayedAddress()
     QVERIFY(!m_tab->syncMode());
     QVERIFY(m_tab->syncUrls().isEmpty());
     QCOMPARE(m_countLabel->text(), QStringLiteral("<font size=5>成功次数:2 失败次数:1</font>"));
-    // The applied page counts as a failure: the calibration warning and one settings dialog.
-    QCOMPARE(settingsDialogs(), 1);
+    // The applied page counts as a failure; the settings dialog it opened is closed again when the third
+    // application starts, so that it does not lie over the page the worker photographs.
+    QCOMPARE(settingsDialogs(), 0);
 
     const QList<Record> written = records();
     QCOMPARE(written.size(), 3);
@@ -216,6 +218,23 @@ void TestShouTab::syncReplayRecordsTheReplayedAddress()
     QCOMPARE(written[2].address, third[u"url"].toString());
     QCOMPARE(written[2].title, third[u"title"].toString());
     QCOMPARE(written[2].state, QStringLiteral("申请成功"));
+}
+
+void TestShouTab::failureDialogClosesForTheNextApplication()
+{
+    m_worker->answers = {false, false};
+    for (const QString &shape : {QStringLiteral("plain"), QStringLiteral("nbsp")}) {
+        const qsizetype before = g_log.size();
+        m_tab->slotOpenUrl(QUrl(trial(QStringLiteral("open"), shape)[u"url"].toString()));
+        QVERIFY(QTest::qWaitFor([&] { return !g_log.mid(before).filter(QStringLiteral("答案是:")).isEmpty(); }, 40000));
+        QTRY_VERIFY(m_tab->answerButton()->isEnabled());
+        m_tab->slotAnswerButton();
+        // Each application starts with no settings dialog of an earlier failure over the page.
+        QCOMPARE(settingsDialogs(), 0);
+        QTRY_COMPARE(settingsDialogs(), 1);
+    }
+    QCOMPARE(m_worker->applyRequests(), 2);
+    QCOMPARE(m_countLabel->text(), QStringLiteral("<font size=5>成功次数:0 失败次数:2</font>"));
 }
 
 void TestShouTab::findDialogLoadsAnAddress()
