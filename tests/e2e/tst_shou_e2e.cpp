@@ -185,10 +185,13 @@ void TestShouE2e::miscalibratedPositionFails()
     QTRY_COMPARE_WITH_TIMEOUT(windowsTitled(QStringLiteral("功能设置")).size(), 1, 10000);
     QCOMPARE(run.sim().json(QStringLiteral("/__sim/applications")).array().size(), 0);
 
-    // A second failure opens a second settings dialog.
+    // A second failure opens its own settings dialog; the first one is closed when the second application starts,
+    // so no dialog covers the page the worker photographs.
+    const auto firstDialog = windowsTitled(QStringLiteral("功能设置"));
     run.pressKey(QStringLiteral("F2"));
     QVERIFY(run.waitForLog(QStringLiteral("成功次数:0 失败次数:2"), 1, 40000));
-    QTRY_COMPARE_WITH_TIMEOUT(windowsTitled(QStringLiteral("功能设置")).size(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(windowsTitled(QStringLiteral("功能设置")).size(), 1, 10000);
+    QVERIFY(windowsTitled(QStringLiteral("功能设置")) != firstDialog);
 
     QVERIFY(run.closeProgram());
     const QList<ProgramDriver::Record> written = run.records();
