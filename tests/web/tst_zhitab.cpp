@@ -246,13 +246,18 @@ void TestZhiTab::lookupOfAChangedPageIsDropped()
         replace.stop();
         m_tab->slotOpenUrl(QUrl(second[u"url"].toString()));
     });
+    // Held, so the check below sees the tab while the application is under way: once it ends, going back lands on
+    // the first trial page, which the walk may then apply for in its own right.
+    m_worker->hold();
     replace.start();
     m_tab->slotOpenUrl(QUrl(first[u"url"].toString()));
     // Dropped when the lookup ends or, at the latest, before the answer would be written or clicked.
     QVERIFY(TrialTabFixture::waitForLog(QStringLiteral("答案作废")));
     // Only the second page is applied for and recorded.
+    QTRY_COMPARE_WITH_TIMEOUT(m_worker->applyRequests(), 1, 40000);
+    QCOMPARE(m_tab->webView()->url(), QUrl(second[u"url"].toString()));
+    m_worker->release();
     QTRY_COMPARE_WITH_TIMEOUT(TrialTabFixture::records().size(), 1, 40000);
-    QCOMPARE(m_worker->applyRequests(), 1);
     QCOMPARE(TrialTabFixture::records()[0].address, second[u"url"].toString());
 }
 
