@@ -7,7 +7,6 @@
 #include "XdoTool.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,7 +14,6 @@
 #include <QSocketNotifier>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
@@ -177,27 +175,14 @@ QList<QPoint> tabCentres()
     return centres;
 }
 
-Figures measureProgram(const QString &home)
+Figures measureProgram(ProgramDriver &program)
 {
-    QTemporaryDir appData;
-    const QString log = home + QStringLiteral("/quillfinch") +
-                        QDate::currentDate().toString(QStringLiteral(".yyMMdd")) + QStringLiteral(".log");
-    QFile::remove(log);
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("APPDATA"), appData.path());
-    program.setProcessEnvironment(env);
-    program.setStandardOutputFile(QProcess::nullDevice());
-    program.setStandardErrorFile(QProcess::nullDevice());
-    program.start(QStringLiteral(QF_BIN_DIR "/quillfinch"), {QStringLiteral("--home"), home});
-    const auto logHas = [&log](const QByteArray &text) {
-        QFile file(log);
-        return file.open(QIODevice::ReadOnly) && file.readAll().contains(text);
-    };
+    const qint64 pid = program.launch();
+    const auto logHas = [&program](const QString &text) { return program.log().contains(text); };
     Figures figures;
     // The first page has loaded once the program tries its automatic login.
-    if (program.waitForStarted(10000) && waitFor([&] { return logHas("autologin"); }, 60000)) {
-        figures.firstPage = settledPssKb(program.processId());
+    if (pid != 0 && waitFor([&] { return logHas(QStringLiteral("autologin")); }, 60000)) {
+        figures.firstPage = settledPssKb(pid);
         const QList<QPoint> centres = tabCentres();
         std::printf("tabs clicked at");
         for (const QPoint &at : centres)
@@ -209,9 +194,9 @@ Figures measureProgram(const QString &home)
                      QStringLiteral("click"), QStringLiteral("1")});
             QThread::msleep(1000);
         }
-        figures.allTabs = settledPssKb(program.processId());
+        figures.allTabs = settledPssKb(pid);
     }
-    stop(program);
+    program.stopProgram();
     return figures;
 }
 
@@ -265,7 +250,7 @@ int main(int argc, char **argv)
 
     std::vector<double> firstRatios, allRatios;
     for (int round = 0; round < kRounds; ++round) {
-        const Figures program = measureProgram(home.homePath());
+        const Figures program = measureProgram(home);
         const Figures bare = measureBare(QCoreApplication::applicationFilePath(), addresses);
         if (program.allTabs <= 0 || bare.allTabs <= 0) {
             std::fprintf(stderr, "bench_memory: round %d did not load\n", round + 1);

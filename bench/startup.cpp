@@ -1,16 +1,13 @@
-// Start-up against the simulator: from starting the program to its first page loaded (the login page, which it
-// fills in once loaded), beside a bare web-view program loading the same page. Prints
+// Start-up against the simulator: from starting the program to its first page loaded (the login page), beside a
+// bare web-view program loading the same page. Prints
 // "startup ratio <program / bare>" last, the median of a few rounds.
 
 #include "BenchSupport.h"
 #include "ProgramDriver.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QWebEngineView>
 
 #include <cstdio>
@@ -19,18 +16,29 @@ namespace {
 
 constexpr int kRounds = 5;
 
-// The bare program: one full-screen web view that reports its first finished load on standard output.
+// The bare program: one full-screen web view that reports its first finished load on standard output, with a
+// mark for each step ("mark <ms> <step>") so that the two timelines can be set side by side.
 int runBare(int argc, char **argv, const QString &address)
 {
+    QElapsedTimer clock;
+    clock.start();
+    const auto mark = [&clock](const char *what) {
+        std::printf("mark %lld %s\n", static_cast<long long>(clock.elapsed()), what);
+        std::fflush(stdout);
+    };
     QApplication app(argc, argv);
+    mark("application");
     QWebEngineView view;
-    QObject::connect(&view, &QWebEngineView::loadFinished, &app, [&app] {
+    QObject::connect(&view, &QWebEngineView::loadFinished, &app, [&app, &mark] {
+        mark("first page loaded");
         std::printf("loaded\n");
         std::fflush(stdout);
         app.quit();
     });
     view.showFullScreen();
+    mark("window shown");
     view.load(QUrl(address));
+    mark("load asked");
     return app.exec();
 }
 
@@ -41,29 +49,38 @@ double timeBare(const QString &self, const QString &address)
     QElapsedTimer clock;
     clock.start();
     bare.start(self, {QStringLiteral("--bare"), address});
+    QByteArray output;
+    double seconds = -1;
     while (clock.elapsed() < 60000) {
-        if (bare.waitForReadyRead(50) && bare.readAll().contains("loaded")) {
-            const double seconds = clock.elapsed() / 1000.0;
-            bare.waitForFinished(10000);
-            return seconds;
+        if (bare.waitForReadyRead(50)) {
+            output += bare.readAll();
+            if (output.contains("loaded\n")) {
+                seconds = clock.elapsed() / 1000.0;
+                break;
+            }
         }
         if (bare.state() == QProcess::NotRunning)
             break;
     }
-    bare.kill();
-    bare.waitForFinished(5000);
-    return -1;
+    if (seconds < 0)
+        bare.kill();
+    bare.waitForFinished(10000);
+    static const QRegularExpression markLine(QStringLiteral("mark (\\d+) ([^\\n]+)"));
+    QStringList marks;
+    for (auto it = markLine.globalMatch(QString::fromUtf8(output)); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        marks << match.captured(2) + QLatin1Char(' ') + match.captured(1);
+    }
+    std::printf("  bare timeline ms: %s\n", qPrintable(marks.join(QStringLiteral(", "))));
+    return seconds;
 }
 
 // The program's own start-up marks of this round, on one line: where the time went.
 void printTimeline(const QString &log)
 {
-    QFile file(log);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
     static const QRegularExpression mark(QStringLiteral("startup (\\d+) ms: ([^\\r\\n]+)"));
     QStringList marks;
-    for (auto it = mark.globalMatch(QString::fromUtf8(file.readAll())); it.hasNext();) {
+    for (auto it = mark.globalMatch(log); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         marks << match.captured(2) + QLatin1Char(' ') + match.captured(1);
     }
@@ -71,37 +88,24 @@ void printTimeline(const QString &log)
         std::printf("  timeline ms: %s\n", qPrintable(marks.join(QStringLiteral(", "))));
 }
 
-// Seconds until the program has loaded its first page: the log's first "autologin" line.
-double timeProgram(const QString &home)
+// Seconds until the program has loaded its first page: its timeline's mark, logged when the view reports the load
+// finished, the event at which the bare program stops its clock too.
+double timeProgram(ProgramDriver &program)
 {
-    QTemporaryDir appData;
-    // The program is killed at the end of a round: a fresh lock folder each round.
-    QTemporaryDir lockDir;
-    const QString log = home + QStringLiteral("/quillfinch") +
-                        QDate::currentDate().toString(QStringLiteral(".yyMMdd")) + QStringLiteral(".log");
-    QFile::remove(log);
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("APPDATA"), appData.path());
-    env.insert(QStringLiteral("QUILLFINCH_LOCK_DIR"), lockDir.path());
-    program.setProcessEnvironment(env);
-    program.setStandardOutputFile(QProcess::nullDevice());
-    program.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
-    program.start(QStringLiteral(QF_BIN_DIR "/quillfinch"), {QStringLiteral("--home"), home});
     double seconds = -1;
-    while (clock.elapsed() < 60000 && program.state() != QProcess::NotRunning) {
-        QFile file(log);
-        if (file.open(QIODevice::ReadOnly) && file.readAll().contains("autologin")) {
-            seconds = clock.elapsed() / 1000.0;
-            break;
+    if (program.launch() != 0) {
+        while (clock.elapsed() < 60000) {
+            if (program.log().contains(QLatin1String("ms: first page loaded"))) {
+                seconds = clock.elapsed() / 1000.0;
+                break;
+            }
+            QThread::msleep(10);
         }
-        QThread::msleep(10);
     }
-    program.kill();
-    program.waitForFinished(10000);
-    printTimeline(log);
+    program.stopProgram();
+    printTimeline(program.log());
     return seconds;
 }
 
@@ -129,7 +133,7 @@ int main(int argc, char **argv)
 
     std::vector<double> programTimes, bareTimes;
     for (int round = 0; round < kRounds; ++round) {
-        const double p = timeProgram(home.homePath());
+        const double p = timeProgram(home);
         const double b = timeBare(QCoreApplication::applicationFilePath(), login);
         if (p <= 0 || b <= 0) {
             std::fprintf(stderr, "bench_startup: round %d did not load (program %.3f s, bare %.3f s)\n", round, p, b);

@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "answer/FindAnswerDiagnostic.h"
+#include "app/SceneGraphChoice.h"
 #include "core/AppGlobals.h"
 #include "core/DiagnosticLog.h"
 #include "core/ProgramFolder.h"
@@ -114,6 +115,7 @@ int Startup::run(int argc, char **argv)
     if (!instance.acquire())
         return 0;
 
+    SceneGraphChoice::apply(app.arguments());
     const std::unique_ptr<Platform> platform = Platform::createNative();
     CCommonFun commonFun(*platform);
 

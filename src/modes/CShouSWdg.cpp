@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 
@@ -53,7 +54,9 @@ CShouSWdg::CShouSWdg(QWidget *parent) : CTabPage(parent)
     buttonRow()->addStretch();
 
     m_homeAddress = CConfig::ms_lurl;
-    loadAddress(m_homeAddress);
+    // From the event loop, which the program enters with its window shown: a view that starts loading while hidden
+    // finishes its first page later.
+    QTimer::singleShot(0, this, [this] { loadAddress(m_homeAddress); });
 }
 
 void CShouSWdg::loadAddress(const QString &address)

@@ -143,6 +143,13 @@ bool ProgramDriver::showProgram(QPoint *view)
     return true;
 }
 
+qint64 ProgramDriver::launch()
+{
+    for (const QString &name : QDir(m_home.path()).entryList({QStringLiteral("*.log")}, QDir::Files))
+        QFile::remove(m_home.filePath(name));
+    return startProgramProcess() ? m_program.processId() : 0;
+}
+
 bool ProgramDriver::startProgram()
 {
     return showProgram(nullptr);

@@ -70,6 +70,9 @@ public:
 
     // Starts the program and waits until a page shows in its manual tab.
     bool startProgram();
+    // Starts the program with the log of earlier starts removed, and returns at once; its process id, 0 when it
+    // did not start.
+    qint64 launch();
     // Starts the program, selects the random tab, presses its start button and confirms two categories.
     bool startRandomRun();
     // The manual tab's way to an address: its find button, the address typed into the dialog, Return.

@@ -3,3 +3,4 @@ qf_add_test(tst_diagnosticlog SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_diagnosticlo
 qf_add_test(tst_resultdatabase SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resultdatabase.cpp LIBS qf_base)
 qf_add_test(tst_pagefetch SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_pagefetch.cpp LIBS qf_platform_fake)
 qf_add_test(tst_unixplatform SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_unixplatform.cpp LIBS qf_base)
+qf_add_test(tst_scenegraphchoice SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_scenegraphchoice.cpp LIBS qf_app)
