@@ -7,6 +7,7 @@
 #include "SimPageWindow.h"
 #include "TrialSimProcess.h"
 #include "WorkerFixture.h"
+#include "app/SceneGraphChoice.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -39,14 +40,14 @@ void countWaits(QtMsgType type, const QMessageLogContext &context, const QString
 int main(int argc, char **argv)
 {
     BenchDisplay display;
-    if (!display.ensure()) {
-        std::fprintf(stderr, "bench_apply_sequence: no display and no Xvfb\n");
+    BenchEnvironment environment;
+    if (!display.ensure() || !environment.ensure()) {
+        std::fprintf(stderr, "bench_apply_sequence: no display and no Xvfb, or no private folders\n");
         return 1;
     }
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
     QApplication app(argc, argv);
+    // The page is drawn as the program draws its views in this environment.
+    SceneGraphChoice::apply(app.arguments());
     WorkerFixture worker;
     if (!worker.setUp()) {
         std::fprintf(stderr, "bench_apply_sequence: no program folder\n");

@@ -46,15 +46,12 @@ QList<LogLine> logLines(const QString &log)
 int main(int argc, char **argv)
 {
     BenchDisplay display;
-    if (!display.ensure()) {
-        std::fprintf(stderr, "random_mode: no display and Xvfb did not start\n");
+    BenchEnvironment environment;
+    if (!display.ensure() || !environment.ensure()) {
+        std::fprintf(stderr, "random_mode: no display and no Xvfb, or no private folders\n");
         return 1;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
-    // As the test harness runs the web engine here (the program inherits both).
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
     QApplication app(argc, argv);
 
     ProgramDriver run;
