@@ -6,6 +6,8 @@ function(qf_add_test NAME)
     cmake_parse_arguments(T "DISPLAY;WEB" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${NAME} ${T_SOURCES})
     target_link_libraries(${NAME} PRIVATE quillfinch_flags Qt6::Test ${T_LIBS})
+    # The header-only helpers of the shared test support (simulator process, xdotool) serve every test.
+    target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
     target_compile_definitions(${NAME} PRIVATE
         QF_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
         QF_BIN_DIR="${CMAKE_BINARY_DIR}/bin")

@@ -1,4 +1,4 @@
-#include "RandomRunDriver.h"
+#include "ProgramDriver.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -15,7 +15,7 @@ class TestZhiRun : public QObject
     Q_OBJECT
 
 private:
-    RandomRunDriver m_run;
+    ProgramDriver m_run;
     QStringList m_firstAccountTrials; // sorted addresses qfa applied for in the random run
 
 private slots:
@@ -33,9 +33,9 @@ private slots:
         QVERIFY2(m_run.startRandomRun(), qPrintable(m_run.error()));
 
         // Unattended from here: both categories walked to their ended trials, then the closing notice, once.
-        QTRY_VERIFY_WITH_TIMEOUT(!windowsTitled(RandomRunDriver::kNoticeTitle).isEmpty(), 600000);
+        QTRY_VERIFY_WITH_TIMEOUT(!windowsTitled(ProgramDriver::kNoticeTitle).isEmpty(), 600000);
         QTest::qWait(4000);
-        QCOMPARE(windowsTitled(RandomRunDriver::kNoticeTitle).size(), 1);
+        QCOMPARE(windowsTitled(ProgramDriver::kNoticeTitle).size(), 1);
         QCOMPARE(m_run.storedChoice(), QStringList());
         QVERIFY(m_run.log().contains(QStringLiteral("已经成功登录到淘宝")));
 

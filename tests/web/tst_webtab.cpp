@@ -1,4 +1,4 @@
-#include "../e2e/TrialSimProcess.h"
+#include "TrialSimProcess.h"
 
 #include "core/CConfig.h"
 #include "core/WebAddress.h"
