@@ -304,11 +304,20 @@ void CConfig::readAll()
 
     if (ms_renew == 1) {
         qDebug() << "重新更新配置 获取新的类别写入配置中";
-        CategoryParser::writeCategories(fetchPage(catalogueAddress()), *this);
+        writeCategories(fetchPage(catalogueAddress()));
     }
 
     readIndexedList(ms_speciesList, QStringLiteral("species/typename"));
     readIndexedList(ms_deidList, QStringLiteral("deid/id"));
+}
+
+int CConfig::writeCategories(const QString &html)
+{
+    const QStringList groups = CategoryParser::parseCategories(html);
+    for (qsizetype i = 0; i < groups.size(); ++i)
+        writeValue(QStringLiteral("species/typename%1").arg(i), groups.at(i));
+    qDebug() << "category groups written:" << groups.size();
+    return int(groups.size());
 }
 
 QSize CConfig::measureDesktop() const

@@ -40,6 +40,9 @@ public:
     bool writeProtectedValue(const QString &key, const QString &plainText);
     void removeGroup(const QString &group);
     void readIndexedList(QStringList &list, const QString &prefix);
+    // Writes the category groups of a catalogue page under species/typename%1 from 0 on; higher keys already in the
+    // file stay. Returns the number of groups written (0 leaves the stored catalogue untouched).
+    int writeCategories(const QString &html);
 
     // Plain GET with a time limit; the body decoded by its declared charset, GB18030 when none.
     // Empty text on failure, and for a body larger than kMaxPageBytes.

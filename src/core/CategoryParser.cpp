@@ -1,8 +1,5 @@
 #include "core/CategoryParser.h"
 
-#include "core/CConfig.h"
-
-#include <QDebug>
 #include <QMap>
 
 namespace {
@@ -112,13 +109,4 @@ QStringList CategoryParser::parseCategories(const QString &html)
         result.append(text);
     }
     return result;
-}
-
-int CategoryParser::writeCategories(const QString &html, CConfig &config)
-{
-    const QStringList groups = parseCategories(html);
-    for (qsizetype i = 0; i < groups.size(); ++i)
-        config.writeValue(QStringLiteral("species/typename%1").arg(i), groups.at(i));
-    qDebug() << "category groups written:" << groups.size();
-    return int(groups.size());
 }

@@ -204,7 +204,7 @@ private slots:
         body += heading(QStringLiteral("其他试用"), QStringLiteral("9")) +
                 link(QStringLiteral("杂物"), QStringLiteral("99"));
 
-        QCOMPARE(CategoryParser::writeCategories(page(body), *config), 25);
+        QCOMPARE(config->writeCategories(page(body)), 25);
         config->readAll();
         QCOMPARE(CConfig::ms_speciesList.size(), 30);
         QCOMPARE(CConfig::ms_speciesList.first(), QStringLiteral("其他试用&9^杂物&99,"));
