@@ -55,9 +55,16 @@ void WorkerFixture::setPagePositions(const QString &title, int clickMode, const 
 
 void WorkerFixture::start()
 {
+    start(*m_platform, -1);
+}
+
+void WorkerFixture::start(Platform &platform, int secondMs)
+{
     m_results.clear();
     m_thread = new QThread;
-    m_worker = new CMouseMove(*m_platform);
+    m_worker = new CMouseMove(platform);
+    if (secondMs >= 0)
+        m_worker->setSecondMs(secondMs);
     m_worker->moveToThread(m_thread);
     m_thread->start();
     connect(m_worker, &CMouseMove::sigShouShenQFinish, this,

@@ -36,10 +36,14 @@ public:
     // The same, from the simulator's page layout for a view that fills the screen from its top left corner.
     static void setPagePositions(const QString &title, int clickMode, const QJsonObject &layout);
 
+    // Starts the worker on its thread with the native OS layer (after setUp), or with this one and this length of
+    // its one-second sleeps.
     void start();
+    void start(Platform &platform, int secondMs);
     // Stops the worker and waits for its thread; false when the thread did not end in time.
     bool stop(unsigned long timeoutMs = ULONG_MAX);
     CMouseMove *worker() const { return m_worker; }
+    QThread *thread() const { return m_thread; }
     // Queues one request of the manual or the random tab.
     void requestShou();
     void requestZhi();

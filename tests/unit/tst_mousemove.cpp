@@ -196,9 +196,8 @@ private:
     ReactiveScreen *m_screen = nullptr;
     QWidget *m_window = nullptr;
     ClickPad *m_pad = nullptr;
-    QThread *m_thread = nullptr;
+    std::unique_ptr<WorkerFixture> m_fixture;
     CMouseMove *m_worker = nullptr;
-    QStringList m_results;
 };
 
 void TestMouseMove::initTestCase()
@@ -224,21 +223,15 @@ void TestMouseMove::init()
     m_pad->setGeometry(50, 50, 500, 400);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    m_results.clear();
     takeLog();
 }
 
 void TestMouseMove::cleanup()
 {
-    if (m_worker) {
-        m_worker->stop();
-        m_thread->quit();
-        QVERIFY(m_thread->wait(5000));
-        delete m_worker;
-        delete m_thread;
-    }
+    if (m_fixture)
+        QVERIFY(m_fixture->stop(5000));
+    m_fixture.reset();
     m_worker = nullptr;
-    m_thread = nullptr;
     delete m_window;
     m_window = nullptr;
     delete m_screen;
@@ -250,15 +243,9 @@ void TestMouseMove::cleanup()
 // As the main window sets it up: a worker without parent in a thread of its own, results queued back.
 void TestMouseMove::startWorker()
 {
-    m_thread = new QThread;
-    m_worker = new CMouseMove(*m_screen);
-    m_worker->setSecondMs(20);
-    m_worker->moveToThread(m_thread);
-    m_thread->start();
-    connect(m_worker, &CMouseMove::sigShouShenQFinish, this,
-            [this](bool ok) { m_results.append(QStringLiteral("shou %1").arg(ok)); });
-    connect(m_worker, &CMouseMove::sigZhiShenQFinish, this,
-            [this](bool ok) { m_results.append(QStringLiteral("zhi %1").arg(ok)); });
+    m_fixture = std::make_unique<WorkerFixture>();
+    m_fixture->start(*m_screen, 20);
+    m_worker = m_fixture->worker();
 }
 
 void TestMouseMove::waitForChange_data()
@@ -393,9 +380,9 @@ void TestMouseMove::applySequence()
     m_screen->noticeShows = noticeShows;
     startWorker();
     QMetaObject::invokeMethod(m_worker, &CMouseMove::slotShouMoveMess, Qt::QueuedConnection);
-    QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->results().size(), 1, 20000);
 
-    QCOMPARE(m_results, QStringList{QStringLiteral("shou %1").arg(result)});
+    QCOMPARE(m_fixture->results(), QStringList{QStringLiteral("shou %1").arg(result)});
     QCOMPARE(m_screen->clicks(), clicks);
     QCOMPARE(m_screen->grabs(), grabs);
     QStringList pointer;
@@ -424,12 +411,12 @@ void TestMouseMove::sequenceWaitsForProgramInFront()
     startWorker();
     QMetaObject::invokeMethod(m_worker, &CMouseMove::slotZhiMoveMess, Qt::QueuedConnection);
     QTest::qWait(300);
-    QVERIFY(m_results.isEmpty());
+    QVERIFY(m_fixture->results().isEmpty());
     QVERIFY(m_screen->clicks().isEmpty());
     QCOMPARE(m_screen->grabs(), 0);
 
     m_screen->inFront = true;
-    QTRY_COMPARE_WITH_TIMEOUT(m_results, QStringList{QStringLiteral("zhi 1")}, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->results(), QStringList{QStringLiteral("zhi 1")}, 20000);
     QCOMPARE(m_screen->clicks(), (QList<QPoint>{kApply, kSubmit, kClose}));
 }
 
@@ -440,9 +427,9 @@ void TestMouseMove::requestsRunInOrder()
     startWorker();
     QMetaObject::invokeMethod(m_worker, &CMouseMove::slotShouMoveMess, Qt::QueuedConnection);
     QMetaObject::invokeMethod(m_worker, &CMouseMove::slotZhiMoveMess, Qt::QueuedConnection);
-    QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->results().size(), 2, 20000);
 
-    QCOMPARE(m_results, (QStringList{QStringLiteral("shou 1"), QStringLiteral("zhi 0")}));
+    QCOMPARE(m_fixture->results(), (QStringList{QStringLiteral("shou 1"), QStringLiteral("zhi 0")}));
     // One sequence after the other, never interleaved.
     QCOMPARE(m_screen->clicks(), (QList<QPoint>{kApply, kSubmit, kClose, kApply}));
 }
@@ -510,14 +497,14 @@ void TestMouseMove::stopEndsWorkerPromptly()
         QTest::qWait(100);
 
     if (byInterruption)
-        m_thread->requestInterruption();
+        m_fixture->thread()->requestInterruption();
     else
         m_worker->stop();
-    m_thread->quit();
-    QVERIFY(m_thread->wait(2000));
+    m_fixture->thread()->quit();
+    QVERIFY(m_fixture->thread()->wait(2000));
     QCoreApplication::processEvents();
     // A cancelled sequence has no result, and the queued request did nothing.
-    QVERIFY(m_results.isEmpty());
+    QVERIFY(m_fixture->results().isEmpty());
     QCOMPARE(m_screen->clicks().size(), inFront ? 1 : 0);
 }
 
@@ -530,8 +517,8 @@ void TestMouseMove::stopWhileClickWaitsForGuiThread()
     QThread::msleep(500); // no events: the worker has posted its click and waits
 
     m_worker->stop();
-    m_thread->quit();
-    QVERIFY(m_thread->wait(2000));
+    m_fixture->thread()->quit();
+    QVERIFY(m_fixture->thread()->wait(2000));
     QCoreApplication::processEvents();
     QVERIFY(m_pad->localPresses.isEmpty());
 }
@@ -569,7 +556,7 @@ void TestMouseMove::dropQueuedDropsOnlyEarlierRequests()
     m_screen->formOpens = true;
     CConfig::ms_waitwin = 2;
     QMetaObject::invokeMethod(m_worker, &CMouseMove::slotShouMoveMess, Qt::QueuedConnection);
-    QTRY_COMPARE_WITH_TIMEOUT(m_results, QStringList{QStringLiteral("shou 1")}, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->results(), QStringList{QStringLiteral("shou 1")}, 20000);
     QCOMPARE(m_screen->clicks(), droppedClicks + QList<QPoint>({kApply, kSubmit, kClose}));
     QVERIFY(!m_worker->isStopped());
 }
