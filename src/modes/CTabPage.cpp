@@ -31,6 +31,30 @@
 
 CTabPage::CTabPage(QWidget *parent) : QDialog(parent)
 {
+    // A zero timer, not a posted event: with the GLib event dispatcher, a wait entered while a posted event is
+    // delivered gets no answers from the web engine until some other input arrives.
+    m_finishTimer = new QTimer(this);
+    m_finishTimer->setSingleShot(true);
+    m_finishTimer->setInterval(0);
+    connect(m_finishTimer, &QTimer::timeout, this, &CTabPage::handlePendingLoad);
+
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setRange(0, 100);
+    m_progressBar->setStyleSheet(
+        QStringLiteral("QProgressBar {border: 2px solid grey;border-radius: 5px;text-align: center;} "
+                       "QProgressBar::chunk {background-color: #05B8CC;width: 20px;}"));
+
+    m_buttonRow = new QHBoxLayout;
+    m_layout = new QVBoxLayout(this);
+    m_layout->addLayout(m_buttonRow);
+    // The view goes between the two.
+    m_layout->addWidget(m_progressBar);
+}
+
+void CTabPage::ensureWebView()
+{
+    if (m_webView)
+        return;
     m_webView = new QWebEngineView(this);
     // A profile without a storage name is off the record: cookies live in memory only, one session per tab.
     m_profile = new QWebEngineProfile();
@@ -39,13 +63,6 @@ CTabPage::CTabPage(QWidget *parent) : QDialog(parent)
 
     m_cookieJar = new MyCookieJar(this);
     m_cookieJar->mirror(m_profile->cookieStore());
-
-    // A zero timer, not a posted event: with the GLib event dispatcher, a wait entered while a posted event is
-    // delivered gets no answers from the web engine until some other input arrives.
-    m_finishTimer = new QTimer(this);
-    m_finishTimer->setSingleShot(true);
-    m_finishTimer->setInterval(0);
-    connect(m_finishTimer, &QTimer::timeout, this, &CTabPage::handlePendingLoad);
 
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] { m_loading = true; });
     connect(m_page, &QWebEnginePage::loadFinished, this, [this] { m_loading = false; });
@@ -60,17 +77,31 @@ CTabPage::CTabPage(QWidget *parent) : QDialog(parent)
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
 
-    m_progressBar = new QProgressBar(this);
-    m_progressBar->setRange(0, 100);
-    m_progressBar->setStyleSheet(
-        QStringLiteral("QProgressBar {border: 2px solid grey;border-radius: 5px;text-align: center;} "
-                       "QProgressBar::chunk {background-color: #05B8CC;width: 20px;}"));
+    m_layout->insertWidget(1, m_webView, 1);
+}
 
-    m_buttonRow = new QHBoxLayout;
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(m_buttonRow);
-    layout->addWidget(m_webView, 1);
-    layout->addWidget(m_progressBar);
+QWebEngineView *CTabPage::webView()
+{
+    ensureWebView();
+    return m_webView;
+}
+
+CWebPage *CTabPage::webPage()
+{
+    ensureWebView();
+    return m_page;
+}
+
+MyCookieJar *CTabPage::cookieJar()
+{
+    ensureWebView();
+    return m_cookieJar;
+}
+
+void CTabPage::showEvent(QShowEvent *event)
+{
+    ensureWebView();
+    QDialog::showEvent(event);
 }
 
 CTabPage::~CTabPage()
@@ -120,6 +151,7 @@ void CTabPage::slotOpenUrl(const QUrl &url)
 
 void CTabPage::loadPage(const QUrl &url)
 {
+    ensureWebView();
     // The same address with a fragment would only scroll the page, with no load to handle: load it again.
     if (url == m_webView->url() && url.hasFragment())
         m_webView->reload();

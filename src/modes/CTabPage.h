@@ -9,10 +9,10 @@
 class CWebPage;
 class MyCookieJar;
 class QHBoxLayout;
-
 class QProgressBar;
 class QPushButton;
 class QTimer;
+class QVBoxLayout;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -53,9 +53,12 @@ public:
     void setMainWindowTitle(const QString &title) { m_mainTitle = title; }
     void setMainWindow(QWidget *window) { m_mainWindow = window; }
 
-    QWebEngineView *webView() const { return m_webView; }
-    CWebPage *webPage() const { return m_page; }
-    MyCookieJar *cookieJar() const { return m_cookieJar; }
+    // The view, its page and their cookies are made on first use, when the tab is first shown, or when the main
+    // window asks for them once its first page has loaded: a hidden tab costs the start-up nothing.
+    void ensureWebView();
+    QWebEngineView *webView();
+    CWebPage *webPage();
+    MyCookieJar *cookieJar();
     QProgressBar *progressBar() const { return m_progressBar; }
     QString answer() const { return m_answer; }
     TrialPage trialPage() const { return m_trialPage; }
@@ -86,6 +89,7 @@ protected slots:
     virtual void sslErrorHandler(const QUrl &url, const QString &description);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     // The row above the view where a tab puts its buttons.
     QHBoxLayout *buttonRow() const { return m_buttonRow; }
     void setTipText(const QString &text);
@@ -149,6 +153,7 @@ private:
     MyCookieJar *m_cookieJar = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QHBoxLayout *m_buttonRow = nullptr;
+    QVBoxLayout *m_layout = nullptr;
 
     // Counts finished loads: a handler that waited while a newer load finished drops its stale page.
     quint64 m_loadSerial = 0;

@@ -121,9 +121,6 @@ void CShowWebMw::createTabs()
     // Direct: a drop must overtake the requests already queued at the worker.
     connect(m_shouTab, &CTabPage::sigDropWorkerRequests, m_mouseMove, &CMouseMove::dropQueued, Qt::DirectConnection);
     StartupTimeline::mark("manual tab");
-    connect(
-        m_shouTab->webView(), &QWebEngineView::loadFinished, this, [] { StartupTimeline::mark("first page loaded"); },
-        Qt::SingleShotConnection);
 
     // Multi-account sync tab. Its list goes first to the manual tab and then to slotQieHuan, so that the manual
     // tab has the list before it comes to the front.
@@ -150,6 +147,15 @@ void CShowWebMw::createTabs()
     }
 
     connect(m_tabWidget, &QTabWidget::currentChanged, this, &CShowWebMw::slotSelectTab);
+    // The first page comes before the views of the tabs not shown yet.
+    connect(
+        m_shouTab->webView(), &QWebEngineView::loadFinished, this,
+        [this] {
+            StartupTimeline::mark("first page loaded");
+            if (m_zhiTab)
+                m_zhiTab->ensureWebView();
+        },
+        Qt::SingleShotConnection);
 
     // In this order: "手动试用", "多账户自动试用", "随机自动试用" (m_zhiTab, when created).
     addTabPage(m_shouTab, QStringLiteral("手动试用"));

@@ -20,6 +20,7 @@
 #include "widget/CSoftSetDlg.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -27,6 +28,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QThread>
+#include <QWebEngineView>
 
 #include <optional>
 
@@ -129,6 +131,26 @@ private slots:
         connect(&window, &CShowWebMw::sigShowZhiZhuPage, this, [&order] { order << QStringLiteral("show"); });
         window.slotSelectTab(index);
         QCOMPARE(order, emitted);
+    }
+
+    // A tab not shown yet gets its web view once the first page has loaded, or as soon as it is selected.
+    void hiddenTabGetsItsViewLater()
+    {
+        // The window reads its settings from the file. The login address is refused at once: the first load ends
+        // quickly.
+        writeSettings("[show]\ntitle=QuillfinchV5.4.2\nshowzhi=1\n[main]\nlurl=http://127.0.0.1:1/\n");
+        auto restore = qScopeGuard([this] { writeSettings("[show]\ntitle=QuillfinchV5.4.2\n"); });
+        {
+            CShowWebMw window;
+            QWidget *random = window.tabWidget()->widget(2);
+            QVERIFY(window.tabWidget()->widget(0)->findChild<QWebEngineView *>());
+            QVERIFY(!random->findChild<QWebEngineView *>());
+            QTRY_VERIFY_WITH_TIMEOUT(random->findChild<QWebEngineView *>(), 30000);
+        }
+        CShowWebMw window;
+        QWidget *random = window.tabWidget()->widget(2);
+        window.tabWidget()->setCurrentIndex(2);
+        QVERIFY(random->findChild<QWebEngineView *>());
     }
 
     void tabChangeReachesSelectTab()
