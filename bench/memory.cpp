@@ -5,6 +5,7 @@
 #include "BenchSupport.h"
 #include "ProgramDriver.h"
 #include "XdoTool.h"
+#include "app/SceneGraphChoice.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,6 +37,9 @@ const QString kTabStyle = QStringLiteral("QTabBar::tab{min-width:40ex; min-heigh
 int runBare(int argc, char **argv, const QStringList &addresses)
 {
     QApplication app(argc, argv);
+    // Its views drawn as the program draws them in the same environment, so that only the program's own work
+    // makes the difference.
+    SceneGraphChoice::apply(app.arguments());
     QTabWidget tabs;
     QList<QWebEngineProfile *> profiles;
     for (const QString &address : addresses) {

@@ -4,6 +4,7 @@
 
 #include "BenchSupport.h"
 #include "ProgramDriver.h"
+#include "app/SceneGraphChoice.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,6 +29,9 @@ int runBare(int argc, char **argv, const QString &address)
     };
     QApplication app(argc, argv);
     mark("application");
+    // Its views drawn as the program draws them in the same environment, so that only the program's own work
+    // makes the difference.
+    SceneGraphChoice::apply(app.arguments());
     QWebEngineView view;
     QObject::connect(&view, &QWebEngineView::loadFinished, &app, [&app, &mark] {
         mark("first page loaded");
