@@ -364,7 +364,8 @@ private slots:
         else
             tab.slotOpenUrl(opened);
         tab.script(QStringLiteral("document.getElementById('web').click();"));
-        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 30000);
+        // The link's own navigation is refused and may end unsuccessfully first; the tab then loads the address.
+        QTRY_VERIFY_WITH_TIMEOUT(loaded.contains(QVariantList{true}), 30000);
         const QUrl list(m_sim->base() + QStringLiteral("/list.htm"));
         QCOMPARE(tab.webView()->url(), list);
         QCOMPARE(links.size(), 1);
