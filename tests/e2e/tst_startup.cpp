@@ -8,8 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "XdoTool.h"
 #include <QThread>
+
+#include "EndsWithTest.h"
+#include "XdoTool.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -50,6 +52,7 @@ private:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_configHome.path());
         process->setProcessEnvironment(env);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        endWithTest(*process);
         process->start(QStringLiteral(QF_BIN_DIR "/quillfinch"),
                        QStringList{QStringLiteral("--home"), m_home.path()} + extra);
         return process;

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "EndsWithTest.h"
 #include "XdoTool.h"
 
 namespace {
@@ -59,6 +60,7 @@ private slots:
         env.insert(QStringLiteral("QUILLFINCH_LOCK_DIR"), lockDir.path());
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedChannels);
+        endWithTest(program);
         program.start(QStringLiteral(QF_BIN_DIR "/quillfinch"), {QStringLiteral("--home"), home.path()});
 
         const QString title = QStringLiteral("QuillfinchV5.4.2");

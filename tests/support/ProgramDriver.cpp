@@ -1,5 +1,7 @@
 #include "ProgramDriver.h"
 
+#include "EndsWithTest.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -122,6 +124,7 @@ bool ProgramDriver::startProgramProcess()
     env.insert(QStringLiteral("QUILLFINCH_LOCK_DIR"), m_lockDir.path());
     m_program.setProcessEnvironment(env);
     m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    endWithTest(m_program);
     m_program.setStandardOutputFile(QProcess::nullDevice());
     m_program.start(QStringLiteral(QF_BIN_DIR "/quillfinch"), {QStringLiteral("--home"), m_home.path()});
     if (!m_program.waitForStarted(10000))

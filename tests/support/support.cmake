@@ -3,6 +3,7 @@
 # stand-in worker and the fixture around the simulator. Tests link it as qf_test_support.
 add_library(qf_test_support STATIC
     ${CMAKE_CURRENT_LIST_DIR}/TrialSimProcess.h ${CMAKE_CURRENT_LIST_DIR}/XdoTool.h
+    ${CMAKE_CURRENT_LIST_DIR}/EndsWithTest.h
     ${CMAKE_CURRENT_LIST_DIR}/ProgramDriver.h ${CMAKE_CURRENT_LIST_DIR}/ProgramDriver.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConfigSnapshot.h ${CMAKE_CURRENT_LIST_DIR}/ConfigSnapshot.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WorkerFixture.h ${CMAKE_CURRENT_LIST_DIR}/WorkerFixture.cpp
