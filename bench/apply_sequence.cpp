@@ -47,7 +47,7 @@ int main(int argc, char **argv)
     }
     QApplication app(argc, argv);
     // The page is drawn as the program draws its views in this environment.
-    SceneGraphChoice::apply(app.arguments());
+    SceneGraphChoice::apply();
     WorkerFixture worker;
     if (!worker.setUp()) {
         std::fprintf(stderr, "bench_apply_sequence: no program folder\n");

@@ -39,7 +39,7 @@ int runBare(int argc, char **argv, const QStringList &addresses)
     QApplication app(argc, argv);
     // Its views drawn as the program draws them in the same environment, so that only the program's own work
     // makes the difference.
-    SceneGraphChoice::apply(app.arguments());
+    SceneGraphChoice::apply();
     QTabWidget tabs;
     QList<QWebEngineProfile *> profiles;
     for (const QString &address : addresses) {

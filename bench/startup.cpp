@@ -31,7 +31,7 @@ int runBare(int argc, char **argv, const QString &address)
     mark("application");
     // Its views drawn as the program draws them in the same environment, so that only the program's own work
     // makes the difference.
-    SceneGraphChoice::apply(app.arguments());
+    SceneGraphChoice::apply();
     QWebEngineView view;
     QObject::connect(&view, &QWebEngineView::loadFinished, &app, [&app, &mark] {
         mark("first page loaded");

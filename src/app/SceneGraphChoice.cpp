@@ -2,29 +2,20 @@
 
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QStringList>
 
-namespace {
-
-bool disablesGpu(const QStringList &switches)
-{
-    return switches.contains(QStringLiteral("--disable-gpu"));
-}
-
-} // namespace
-
-bool SceneGraphChoice::softwareWanted(const QStringList &arguments, const QByteArray &chromiumFlags,
-                                      bool glForcedSoftware, bool backendNamed)
+bool SceneGraphChoice::softwareWanted(const QByteArray &chromiumFlags, bool glForcedSoftware, bool backendNamed)
 {
     if (backendNamed)
         return false;
     const QStringList flags = QString::fromUtf8(chromiumFlags).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return glForcedSoftware || disablesGpu(flags) || disablesGpu(arguments);
+    return glForcedSoftware || flags.contains(QStringLiteral("--disable-gpu"));
 }
 
-void SceneGraphChoice::apply(const QStringList &arguments)
+void SceneGraphChoice::apply()
 {
     const bool glForcedSoftware = qEnvironmentVariableIntValue("LIBGL_ALWAYS_SOFTWARE") != 0;
-    if (softwareWanted(arguments, qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), glForcedSoftware,
+    if (softwareWanted(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), glForcedSoftware,
                        qEnvironmentVariableIsSet("QT_QUICK_BACKEND")))
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }

@@ -115,7 +115,7 @@ int Startup::run(int argc, char **argv)
     if (!instance.acquire())
         return 0;
 
-    SceneGraphChoice::apply(app.arguments());
+    SceneGraphChoice::apply();
     const std::unique_ptr<Platform> platform = Platform::createNative();
     CCommonFun commonFun(*platform);
 
