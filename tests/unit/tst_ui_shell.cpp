@@ -147,10 +147,14 @@ private slots:
             QVERIFY(!random->findChild<QWebEngineView *>());
             QTRY_VERIFY_WITH_TIMEOUT(random->findChild<QWebEngineView *>(), 30000);
         }
+        // Selected before the first page has loaded: its view is made and shown with it.
         CShowWebMw window;
+        window.show();
         QWidget *random = window.tabWidget()->widget(2);
         window.tabWidget()->setCurrentIndex(2);
-        QVERIFY(random->findChild<QWebEngineView *>());
+        auto *view = random->findChild<QWebEngineView *>();
+        QVERIFY(view);
+        QTRY_VERIFY(view->isVisible());
     }
 
     void tabChangeReachesSelectTab()
