@@ -98,13 +98,9 @@ void CZhiSWdg::slotZhiComm()
 void CZhiSWdg::slotStopButton()
 {
     qDebug() << "点击自动试用停止按钮";
-    m_listWalk = false;
-    m_waitLogin = false;
-    m_runEnded = true;
     // An application under way is abandoned and nothing of it is recorded.
     m_answer.clear();
-    emit sigDropWorkerRequests();
-    setTipText(kStoppedText);
+    stopRun(kStoppedText);
 }
 
 void CZhiSWdg::slotOpenUrl(const QUrl &url)
@@ -145,14 +141,19 @@ bool CZhiSWdg::loadNextCategoryPage()
     return true;
 }
 
-void CZhiSWdg::endRun(const QString &message, const QString &notice)
+void CZhiSWdg::stopRun(const QString &tip)
 {
     // The run ends here: no page is acted on again until the start button begins a new run.
     m_listWalk = false;
     m_waitLogin = false;
     m_runEnded = true;
     emit sigDropWorkerRequests();
-    setTipText(message);
+    setTipText(tip);
+}
+
+void CZhiSWdg::endRun(const QString &message, const QString &notice)
+{
+    stopRun(message);
     if (G_COMMONFUN)
         G_COMMONFUN->messageBox(QStringLiteral("提示"), notice.isEmpty() ? message : notice, this);
 }
@@ -298,12 +299,10 @@ void CZhiSWdg::slotZhiShenQFinish(bool succeeded)
         if (randomSuccessCount > 20)
             setTipText(kLimitText);
         ApplicationRecording::recordApplication(m_trialPage.title, m_trialPage.address.toString(), 1);
-        if (!m_runEnded && dayLimitEndsRun()) {
-            m_answer.clear();
-            return;
-        }
+        if (!m_runEnded)
+            dayLimitEndsRun();
     }
-    // A stopped run stays on its page, and a verification page is not left before the user has solved it.
+    // A stopped or capped run stays on its page, and a verification page is not left before the user has solved it.
     if (m_runEnded || challengeShown()) {
         m_answer.clear();
         return;

@@ -70,7 +70,9 @@ private:
     void applicationStep(const LoadedPage &page);
     // Picks the next category page and loads it; false (and the run ended) when there is none.
     bool loadNextCategoryPage();
-    // The tip text, and the notice shown (the tip text when empty).
+    // Ends the run with this tip text: nothing more is walked, the worker's queued requests are dropped.
+    void stopRun(const QString &tip);
+    // stopRun, and a notice (the tip text when empty).
     void endRun(const QString &message, const QString &notice = {});
     // Ends the run when today's stored successes have reached zhi/daylimit.
     bool dayLimitEndsRun();
