@@ -68,9 +68,9 @@ void CTabPage::ensureWebView()
     connect(m_page, &QWebEnginePage::loadFinished, this, [this] { m_loading = false; });
     connect(m_page, &QWebEnginePage::loadFinished, this, &CTabPage::slotFinishWeb);
     connect(m_page, &QWebEnginePage::urlChanged, this, &CTabPage::onUrlChanged);
-    // Queued: a load started inside the engine's navigation callback can be cancelled together with the link's own
-    // refused navigation, which leaves the tab without a page to handle.
-    connect(m_page, &CWebPage::sigLinkClicked, this, &CTabPage::slotOpenUrl, Qt::QueuedConnection);
+    connect(m_page, &CWebPage::sigLinkClicked, this, &CTabPage::addressOpening);
+    // Queued: the new window's page deletes itself once its callback has returned.
+    connect(m_page, &CWebPage::sigWindowRequested, this, &CTabPage::slotOpenUrl, Qt::QueuedConnection);
     connect(m_page, &QWebEnginePage::loadProgress, this, &CTabPage::slotUrlProgress);
     connect(m_page, &CWebPage::sigCertificateRefused, this, &CTabPage::sslErrorHandler);
 
@@ -148,6 +148,7 @@ void CTabPage::slotOpenUrl(const QUrl &url)
 {
     if (!WebAddress::isWebAddress(url))
         return;
+    addressOpening(url);
     loadPage(url);
 }
 

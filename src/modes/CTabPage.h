@@ -78,8 +78,8 @@ signals:
 
 public slots:
     void slotUrlProgress(int progress);
-    // Loads a web address into the view (links of the page arrive here); other schemes are refused.
-    virtual void slotOpenUrl(const QUrl &url);
+    // Loads a web address into the view (windows the page asks for arrive here); other schemes are refused.
+    void slotOpenUrl(const QUrl &url);
 
 protected slots:
     // A finished load of the view, also a navigation that changed only the address's fragment. Queued: the page is
@@ -93,6 +93,9 @@ protected:
     // The row above the view where a tab puts its buttons.
     QHBoxLayout *buttonRow() const { return m_buttonRow; }
     void setTipText(const QString &text);
+
+    // A clicked link or an opened address on its way into the view (the random tab logs it).
+    virtual void addressOpening(const QUrl &url) { Q_UNUSED(url) }
 
     // Loads the address so that its handling follows, also when only the fragment differs from the page shown.
     void loadPage(const QUrl &url);

@@ -103,10 +103,9 @@ void CZhiSWdg::slotStopButton()
     stopRun(kStoppedText);
 }
 
-void CZhiSWdg::slotOpenUrl(const QUrl &url)
+void CZhiSWdg::addressOpening(const QUrl &url)
 {
     qDebug().noquote() << QStringLiteral("url*******") + url.toString();
-    CTabPage::slotOpenUrl(url);
 }
 
 QUrl CZhiSWdg::pickCategoryPage(QString &entry)

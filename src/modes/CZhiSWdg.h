@@ -51,7 +51,6 @@ public slots:
     void slotZhiComm();
     void slotZhiShenQFinish(bool succeeded);
     void slotInitZhiTipLabel();
-    void slotOpenUrl(const QUrl &url) override;
     void slotShowZhiZhuPage();
 
 protected slots:
@@ -59,6 +58,7 @@ protected slots:
 
 protected:
     void recognisePage(const LoadedPage &page) override;
+    void addressOpening(const QUrl &url) override;
     void askWorker() override;
     bool resumeAfterChallenge(const LoadedPage &page) override;
 

@@ -76,7 +76,7 @@ bool CWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, boo
     if (m_opener) {
         // A new window's first navigation: its address goes to the opener's view, the window itself never shows.
         if (WebAddress::isWebAddress(url))
-            emit m_opener->sigLinkClicked(url);
+            emit m_opener->sigWindowRequested(url);
         else
             logRefused(url);
         m_opener = nullptr;
@@ -87,10 +87,10 @@ bool CWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, boo
         logRefused(url);
         return false;
     }
-    if (type == NavigationTypeLinkClicked && isMainFrame) {
+    // Followed here rather than refused and loaded again: a load started while the engine cancels the link's own
+    // navigation can lose its end, and the tab would wait for a page that never comes.
+    if (type == NavigationTypeLinkClicked && isMainFrame)
         emit sigLinkClicked(url);
-        return false;
-    }
     return true;
 }
 

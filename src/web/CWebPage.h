@@ -5,9 +5,9 @@
 
 class QWebEngineCertificateError;
 
-// Our one web page: owns all page policy. Clicked links and new windows are handed to the tab (which loads
-// them into the same view), only http and https addresses are followed, certificate errors are always refused,
-// and console messages reach the log as one short line.
+// Our one web page: owns all page policy. Clicked links load in the same view, new windows are handed to the
+// tab (which loads them there too), only http and https addresses are followed, certificate errors are always
+// refused, and console messages reach the log as one short line.
 class CWebPage : public QWebEnginePage
 {
     Q_OBJECT
@@ -21,8 +21,10 @@ public:
     static QString consoleLine(const QString &message);
 
 signals:
-    // A link the user or a script clicked, also one that asked for a new window (http or https only).
+    // A link the user or a script clicked in the main frame; the view follows it itself (http or https only).
     void sigLinkClicked(const QUrl &url);
+    // The address of a window the page asked for, to be loaded into this view instead (http or https only).
+    void sigWindowRequested(const QUrl &url);
     // A load stopped because the server's certificate did not verify.
     void sigCertificateRefused(const QUrl &url, const QString &description);
 

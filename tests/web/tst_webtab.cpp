@@ -149,25 +149,41 @@ private slots:
             QCOMPARE(PageRecognition::trialTitle(html), title);
     }
 
+    // A clicked link is followed in the view as one load; a new window's address is loaded into the view instead.
     void linksAndNewWindowsStayInTheView_data()
     {
+        QTest::addColumn<QString>("link"); // the link whose address the view ends on
         QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("newWindow");
+        QTest::newRow("link") << QStringLiteral("#hd a") << QStringLiteral("document.querySelector('#hd a').click();")
+                              << false;
         QTest::newRow("link with target _blank")
-            << QStringLiteral("document.querySelector('a[target=_blank]').click();");
-        QTest::newRow("window.open") << QStringLiteral("window.open(document.querySelector('a[target=_blank]').href);");
+            << QStringLiteral("a[target=_blank]") << QStringLiteral("document.querySelector('a[target=_blank]').click();")
+            << true;
+        QTest::newRow("window.open") << QStringLiteral("a[target=_blank]")
+                                     << QStringLiteral("window.open(document.querySelector('a[target=_blank]').href);")
+                                     << true;
     }
     void linksAndNewWindowsStayInTheView()
     {
+        QFETCH(QString, link);
         QFETCH(QString, script);
+        QFETCH(bool, newWindow);
         const QJsonObject trial = m_sim->trialWith(QStringLiteral("shape"), QStringLiteral("plain"));
         TestTab tab;
         QVERIFY(tab.loadAndWait(QUrl(trial.value(QStringLiteral("url")).toString())));
-        QSignalSpy linkSpy(tab.webPage(), &CWebPage::sigLinkClicked);
-        QSignalSpy loadSpy(tab.webPage(), &QWebEnginePage::loadFinished);
+        const QUrl address(tab.script(QStringLiteral("document.querySelector('%1').href").arg(link)).toString());
+        QVERIFY(address.isValid() && !address.isEmpty());
+        QSignalSpy clicked(tab.webPage(), &CWebPage::sigLinkClicked);
+        QSignalSpy windows(tab.webPage(), &CWebPage::sigWindowRequested);
+        tab.finished.clear();
         tab.script(script);
-        QVERIFY(loadSpy.wait(30000));
-        QCOMPARE(linkSpy.size(), 1);
-        QCOMPARE(tab.webView()->url(), QUrl(trial.value(QStringLiteral("item")).toString()));
+        QTRY_VERIFY_WITH_TIMEOUT(!tab.finished.isEmpty(), 30000);
+        // One load that succeeds: no navigation of the page's is refused and started again.
+        QCOMPARE(tab.finished, QList<bool>{true});
+        QCOMPARE(clicked.size(), newWindow ? 0 : 1);
+        QCOMPARE(windows.size(), newWindow ? 1 : 0);
+        QCOMPARE(tab.webView()->url(), address);
     }
 
     // Qt WebEngine reports no load for a navigation that changes only the fragment; the tab handles it as one
@@ -364,7 +380,6 @@ private slots:
         else
             tab.slotOpenUrl(opened);
         tab.script(QStringLiteral("document.getElementById('web').click();"));
-        // The link's own navigation is refused and may end unsuccessfully first; the tab then loads the address.
         QTRY_VERIFY_WITH_TIMEOUT(loaded.contains(QVariantList{true}), 30000);
         const QUrl list(m_sim->base() + QStringLiteral("/list.htm"));
         QCOMPARE(tab.webView()->url(), list);
