@@ -172,8 +172,9 @@ CMouseMove::Wait CMouseMove::waitFor(const QString &name, int baseline, int &las
     int tries = 0;
     do {
         qDebug().noquote() << QStringLiteral("wait %1").arg(name) << tries;
-        const bool slept = tries == 0 && firstTry ? pauseUntil(*firstTry) : pause(m_secondMs);
-        if (!slept)
+        const QDeadlineTimer due =
+            tries == 0 && firstTry ? *firstTry : QDeadlineTimer(std::max(m_secondMs, 0), Qt::PreciseTimer);
+        if (!waitForTry(due))
             return Wait::Stopped;
         ++tries;
         const int size = captureSize(0, 0, kRegionWidth, kRegionHeight, name);
@@ -185,6 +186,20 @@ CMouseMove::Wait CMouseMove::waitFor(const QString &name, int baseline, int &las
     } while (tries <= CConfig::ms_waitwin);
     qDebug().noquote() << QStringLiteral("%1 pos is error").arg(name);
     return Wait::Unchanged;
+}
+
+bool CMouseMove::waitForTry(const QDeadlineTimer &due)
+{
+    // The screen is photographed and encoded once a little before the try as well. A screen that has settled by
+    // then is measured at the try by comparing pixels, without encoding it again, so the try's result is there
+    // almost at once; its photograph is still taken when the second is over.
+    constexpr qint64 kLeadMs = 250;
+    if (due.remainingTime() >= 2 * kLeadMs) {
+        if (!pauseUntil(due - kLeadMs))
+            return false;
+        measureSize(CScreenCapture(m_platform, 0, 0, kRegionWidth, kRegionHeight).captureImage(), QString());
+    }
+    return pauseUntil(due);
 }
 
 bool CMouseMove::runApplySequence()

@@ -32,6 +32,8 @@ public:
 
     // Length of the whole-second waits in milliseconds; only tests shorten it.
     void setSecondMs(int ms) { m_secondMs = ms; }
+    // How many photographs were really encoded to PNG; only tests read it.
+    int encodings() const { return m_pngSizes.encodings(); }
 
     // PNG size of a photograph of the region; when name is not empty the PNG also goes to image/<name>.png.
     // -1 when the display gave no photograph.
@@ -73,6 +75,8 @@ private:
     std::optional<bool> applySequence();
     bool pause(int ms);
     bool pauseUntil(const QDeadlineTimer &deadline);
+    // Sleeps until a try is due; false when stopped.
+    bool waitForTry(const QDeadlineTimer &due);
     bool stopRequested() const;
     void clickInOwnWindow(int x, int y);
 

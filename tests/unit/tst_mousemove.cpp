@@ -171,6 +171,8 @@ private slots:
 
     void waitForChange_data();
     void waitForChange();
+    void tryIsPreparedBeforeItsSecondEnds_data();
+    void tryIsPreparedBeforeItsSecondEnds();
     void captureSizeWritesNamedCaptures();
     void captureSizeWithoutImageFolder();
 
@@ -308,6 +310,50 @@ void TestMouseMove::waitForChange()
     if (!changed)
         expectedLog.append(QStringLiteral("shenqsize pos is error"));
     QCOMPARE(takeLog(), expectedLog);
+}
+
+void TestMouseMove::tryIsPreparedBeforeItsSecondEnds_data()
+{
+    QTest::addColumn<QString>("screens"); // the early photograph, then the try's: p plain, n noisy
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<int>("encodings");
+
+    QTest::newRow("settled before the try: measured without encoding again") << "nn" << true << 1;
+    QTest::newRow("changed after the early photograph: the try's counts") << "pn" << true << 2;
+    QTest::newRow("changed back after it: the try's counts") << "np" << false << 2;
+}
+
+// A second long enough is used to encode the screen shortly before the try; the try still photographs the
+// screen when its second is over, and only its own photograph decides.
+void TestMouseMove::tryIsPreparedBeforeItsSecondEnds()
+{
+    QFETCH(QString, screens);
+    QFETCH(bool, changed);
+    QFETCH(int, encodings);
+
+    FakePlatform measure;
+    measure.screenImages = {screenImage(0), screenImage(1)};
+    CMouseMove measurer(measure);
+    const int plainSize = measurer.captureSize(0, 0, 1300, 845, {});
+    const int noisySize = measurer.captureSize(0, 0, 1300, 845, {});
+
+    FakePlatform platform;
+    for (const QChar c : screens)
+        platform.screenImages.append(screenImage(c == u'n' ? 1 : 0));
+    platform.foregroundProcess = kOwnExe;
+    CConfig::ms_waitwin = 0;
+    CConfig::ms_shendiff = 1000;
+    CMouseMove worker(platform);
+    worker.setSecondMs(600);
+
+    int lastSize = -1;
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(worker.waitForChange(QStringLiteral("shenqsize"), plainSize, lastSize), changed);
+    QVERIFY(clock.elapsed() >= 600);
+    QCOMPARE(platform.calls().size(), 2);
+    QCOMPARE(worker.encodings(), encodings);
+    QCOMPARE(lastSize, screens.back() == u'n' ? noisySize : plainSize);
 }
 
 void TestMouseMove::captureSizeWritesNamedCaptures()
