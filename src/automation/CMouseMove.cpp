@@ -197,7 +197,7 @@ bool CMouseMove::waitForTry(const QDeadlineTimer &due)
     if (due.remainingTime() >= 2 * kLeadMs) {
         if (!pauseUntil(due - kLeadMs))
             return false;
-        measureSize(CScreenCapture(m_platform, 0, 0, kRegionWidth, kRegionHeight).captureImage(), QString());
+        captureSize(0, 0, kRegionWidth, kRegionHeight, QString());
     }
     return pauseUntil(due);
 }

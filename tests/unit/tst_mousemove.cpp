@@ -42,6 +42,16 @@ QImage screenImage(int noisyBlocks)
     return image;
 }
 
+// The PNG sizes of the plain picture and of the one with a noisy block, as the worker measures them.
+std::pair<int, int> plainAndNoisySizes()
+{
+    FakePlatform measure;
+    measure.screenImages = {screenImage(0), screenImage(1)};
+    CMouseMove measurer(measure);
+    const int plain = measurer.captureSize(0, 0, 1300, 845, {});
+    return {plain, measurer.captureSize(0, 0, 1300, 845, {})};
+}
+
 // Collects the worker's log lines, which come from its own thread.
 QMutex g_logMutex;
 QStringList g_log;
@@ -280,11 +290,7 @@ void TestMouseMove::waitForChange()
     QFETCH(bool, changed);
     QFETCH(int, tries);
 
-    FakePlatform measure;
-    measure.screenImages = {screenImage(0), screenImage(1)};
-    CMouseMove measurer(measure);
-    const int plainSize = measurer.captureSize(0, 0, 1300, 845, {});
-    const int noisySize = measurer.captureSize(0, 0, 1300, 845, {});
+    const auto [plainSize, noisySize] = plainAndNoisySizes();
     QVERIFY(noisySize - plainSize > 1000);
 
     FakePlatform platform;
@@ -331,11 +337,7 @@ void TestMouseMove::tryIsPreparedBeforeItsSecondEnds()
     QFETCH(bool, changed);
     QFETCH(int, encodings);
 
-    FakePlatform measure;
-    measure.screenImages = {screenImage(0), screenImage(1)};
-    CMouseMove measurer(measure);
-    const int plainSize = measurer.captureSize(0, 0, 1300, 845, {});
-    const int noisySize = measurer.captureSize(0, 0, 1300, 845, {});
+    const auto [plainSize, noisySize] = plainAndNoisySizes();
 
     FakePlatform platform;
     for (const QChar c : screens)
