@@ -43,6 +43,13 @@ QString CConfig::ms_taobaoPrefix;
 int CConfig::ms_timeLimit = 30;
 QString CConfig::ms_challengeMarks;
 int CConfig::ms_zhiDayLimit = 0;
+int CConfig::ms_zhiPageLimit = 60;
+int CConfig::ms_zhiRetryFirst = 10;
+int CConfig::ms_zhiRetryMax = 300;
+int CConfig::ms_zhiClickLimit = 15;
+int CConfig::ms_zhiLoginsPerHour = 3;
+int CConfig::ms_zhiGridPauseMs = 2000;
+int CConfig::ms_zhiBackPauseMs = 2000;
 QString CConfig::ms_mailAddress;
 QString CConfig::ms_mailPasswd;
 int CConfig::ms_mailSave = 1;
@@ -87,7 +94,8 @@ enum class Kind
     Base64Text,
     ProtectedText,
     Date,
-    Seconds // an int clamped to the time-limit range
+    Seconds, // an int clamped to the time-limit range
+    PauseMs  // milliseconds, 0 to kMaxPauseMs
 };
 
 struct Key
@@ -145,6 +153,13 @@ const std::vector<Key> &keyTable()
          QStringLiteral("请按住滑块|拖动到最右边|向右滑动验证|请完成安全验证|点击按钮进行验证"),
          &CConfig::ms_challengeMarks},
         {"zhi/daylimit", Kind::Count, 0, &CConfig::ms_zhiDayLimit},
+        {"zhi/pagelimit", Kind::Seconds, 60, &CConfig::ms_zhiPageLimit},
+        {"zhi/retryfirst", Kind::Seconds, 10, &CConfig::ms_zhiRetryFirst},
+        {"zhi/retrymax", Kind::Seconds, 300, &CConfig::ms_zhiRetryMax},
+        {"zhi/clicklimit", Kind::Seconds, 15, &CConfig::ms_zhiClickLimit},
+        {"zhi/loginsperhour", Kind::Count, 3, &CConfig::ms_zhiLoginsPerHour},
+        {"zhi/gridpausems", Kind::PauseMs, 2000, &CConfig::ms_zhiGridPauseMs},
+        {"zhi/backpausems", Kind::PauseMs, 2000, &CConfig::ms_zhiBackPauseMs},
     };
     return table;
 }
@@ -295,6 +310,9 @@ void CConfig::readAll()
             break;
         case Kind::Seconds:
             *static_cast<int *>(k.field) = clampedSeconds(settings->value(key, k.defaultValue));
+            break;
+        case Kind::PauseMs:
+            *static_cast<int *>(k.field) = std::clamp(settings->value(key, k.defaultValue).toInt(), 0, kMaxPauseMs);
             break;
         }
         if (k.field == &ms_showcursor)

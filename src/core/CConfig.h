@@ -83,6 +83,17 @@ public:
     static QString ms_challengeMarks;
     // Today's stored successes at which the random trial stops; 0: no cap.
     static int ms_zhiDayLimit;
+    // The random run's limits: seconds a page may take to load, the first and the longest wait before a failed list
+    // page is loaded again, seconds a grid click may take to start a load, login presses allowed in an hour, and
+    // the milliseconds of its pause before each grid click and before going back after a failed page.
+    static int ms_zhiPageLimit;
+    static int ms_zhiRetryFirst;
+    static int ms_zhiRetryMax;
+    static int ms_zhiClickLimit;
+    static int ms_zhiLoginsPerHour;
+    static int ms_zhiGridPauseMs;
+    static int ms_zhiBackPauseMs;
+    static constexpr int kMaxPauseMs = 60000;
     static constexpr int kMinTimeLimit = 1;
     static constexpr int kMaxTimeLimit = 600;
 

@@ -24,6 +24,13 @@ ConfigSnapshot::ConfigSnapshot()
     keep(CConfig::ms_timeLimit);
     keep(CConfig::ms_challengeMarks);
     keep(CConfig::ms_zhiDayLimit);
+    keep(CConfig::ms_zhiPageLimit);
+    keep(CConfig::ms_zhiRetryFirst);
+    keep(CConfig::ms_zhiRetryMax);
+    keep(CConfig::ms_zhiClickLimit);
+    keep(CConfig::ms_zhiLoginsPerHour);
+    keep(CConfig::ms_zhiGridPauseMs);
+    keep(CConfig::ms_zhiBackPauseMs);
     keep(CConfig::ms_mailAddress);
     keep(CConfig::ms_mailPasswd);
     keep(CConfig::ms_mailSave);
