@@ -72,7 +72,7 @@ void CShouSWdg::slotFinishWeb(bool ok)
     CTabPage::slotFinishWeb(ok);
 }
 
-QString CShouSWdg::loginAddressText(const LoadedPage &page) const
+QString CShouSWdg::loginAddressText(const LoadedPage &page)
 {
     Q_UNUSED(page)
     return m_homeAddress;
@@ -119,7 +119,7 @@ void CShouSWdg::recognisePage(const LoadedPage &page)
             break;
         }
         break;
-    case PageRecognition::PageKind::Other:
+    default:
         break;
     }
 }

@@ -45,7 +45,7 @@ protected slots:
     void slotFinishWeb(bool ok) override;
 
 protected:
-    QString loginAddressText(const LoadedPage &page) const override;
+    QString loginAddressText(const LoadedPage &page) override;
     void recognisePage(const LoadedPage &page) override;
     void askWorker() override;
 

@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -64,8 +65,24 @@ void CTabPage::ensureWebView()
     m_cookieJar = new MyCookieJar(this);
     m_cookieJar->mirror(m_profile->cookieStore());
 
-    connect(m_page, &QWebEnginePage::loadStarted, this, [this] { m_loading = true; });
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
+        m_loading = true;
+        loadStarted();
+    });
+    connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+            return;
+        // A 4xx or 5xx answer still brings a page of its own; the engine's error page stands for a dropped one.
+        m_errorLoad = info.isErrorPage() || info.status() == QWebEngineLoadingInfo::LoadFailedStatus ||
+                      (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain && info.errorCode() >= 400);
+    });
     connect(m_page, &QWebEnginePage::loadFinished, this, [this] { m_loading = false; });
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                qDebug() << "页面进程已结束" << int(status) << exitCode;
+                // Queued: the page may not be loaded again from inside its own notification.
+                QMetaObject::invokeMethod(this, &CTabPage::renderProcessGone, Qt::QueuedConnection);
+            });
     connect(m_page, &QWebEnginePage::loadFinished, this, &CTabPage::slotFinishWeb);
     connect(m_page, &QWebEnginePage::urlChanged, this, &CTabPage::onUrlChanged);
     connect(m_page, &CWebPage::sigLinkClicked, this, &CTabPage::addressOpening);
@@ -207,6 +224,9 @@ void CTabPage::handleLoad(bool ok, quint64 serial)
 {
     if (!ok) {
         qDebug() << "页面加载未完成退出";
+        // A load cut short by a newer one is no failure: the newer load's end decides.
+        if (!m_loading)
+            loadFailed();
         return;
     }
     const QPointer<CTabPage> self(this);
@@ -222,7 +242,7 @@ void CTabPage::handleLoad(bool ok, quint64 serial)
         m_challengeShown = false;
         qDebug() << "安全验证已完成, 试用继续";
     }
-    const LoadedPage page{serial, m_webView->url(), html};
+    const LoadedPage page{serial, m_webView->url(), html, m_errorLoad};
     autoLogin(loginAddressText(page));
     if (!self || serial != m_loadSerial)
         return;
@@ -249,6 +269,7 @@ void CTabPage::pauseForChallenge()
     if (m_challengeShown)
         return;
     m_challengeShown = true;
+    verificationShown();
     qDebug() << "淘宝要求安全验证: 试用暂停, 不再点击, 验证完成后自动继续";
     // Only the user can solve it: bring the program to the front and ask the desktop for attention.
     if (G_COMMONFUN && !m_mainTitle.isEmpty())
@@ -265,7 +286,7 @@ bool CTabPage::resumeAfterChallenge(const LoadedPage &page)
     return false;
 }
 
-QString CTabPage::loginAddressText(const LoadedPage &page) const
+QString CTabPage::loginAddressText(const LoadedPage &page)
 {
     return page.address.toString();
 }

@@ -29,6 +29,7 @@ public:
         quint64 serial = 0;
         QUrl address;
         QString html;
+        bool errorPage = false; // an HTTP error status or the engine's own error page
     };
     // The trial page whose answer was looked up.
     struct TrialPage
@@ -96,13 +97,19 @@ protected:
 
     // A clicked link or an opened address on its way into the view (the random tab logs it).
     virtual void addressOpening(const QUrl &url) { Q_UNUSED(url) }
+    // The view's page started a load, a load failed (also one stopped), a verification page was first shown, the
+    // page's render process died. The random tab's run listens to them.
+    virtual void loadStarted() {}
+    virtual void loadFailed() {}
+    virtual void verificationShown() {}
+    virtual void renderProcessGone() {}
 
     // Loads the address so that its handling follows, also when only the fragment differs from the page shown.
     void loadPage(const QUrl &url);
 
     // The tab's part of a finished load: the address text its automatic login compares, and what it does with the
     // page. Called once per handled load, newest load only, outside the engine's callbacks.
-    virtual QString loginAddressText(const LoadedPage &page) const;
+    virtual QString loginAddressText(const LoadedPage &page);
     virtual void recognisePage(const LoadedPage &page);
 
     // Looks up the answer of the trial page being recognised into m_question and m_answer, remembering the page as
@@ -167,6 +174,8 @@ private:
     bool m_challengeShown = false;
     // Between loadStarted and loadFinished; a fragment change outside a load is a navigation inside the page.
     bool m_loading = false;
+    // The load that finished last ended on an HTTP error status or the engine's error page.
+    bool m_errorLoad = false;
     QUrl m_shownUrl;
     QTimer *m_finishTimer = nullptr;
 };

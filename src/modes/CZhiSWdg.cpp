@@ -2,44 +2,73 @@
 
 #include "core/AppGlobals.h"
 #include "core/CConfig.h"
+#include "core/WebAddress.h"
 #include "model/CategoryPick.h"
 #include "model/DailyCap.h"
-#include "model/GridWalk.h"
 #include "modes/ApplicationRecording.h"
 #include "modes/CSpeciesWdg.h"
 #include "web/CWebPage.h"
 #include "web/PageRecognition.h"
 #include "web/PageScripts.h"
-#include "web/WebWait.h"
 #include "widget/CCommonFun.h"
 #include "widget/UiGlobals.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
-#include <QThread>
 #include <QTime>
+#include <QTimer>
+#include <QWebEngineHistory>
 #include <QWebEngineView>
+
+using Event = ZhiRun::Event;
+using Action = ZhiRun::Action;
+using State = ZhiRun::State;
 
 namespace {
 
-bool isListPage(const QString &html)
-{
-    return html.contains(PageRecognition::kListInProgress) && html.contains(PageRecognition::kListComingSoon) &&
-           html.contains(PageRecognition::kListReports);
-}
-
 const QString kListAddressMark = QStringLiteral("&catid=");
 
-constexpr int kGridPauseMs = 2000;
+Event eventFor(PageRecognition::PageKind kind)
+{
+    using Kind = PageRecognition::PageKind;
+    switch (kind) {
+    case Kind::Login:
+        return Event::LoginPage;
+    case Kind::LoggedIn:
+        return Event::LoggedInPage;
+    case Kind::List:
+        return Event::ListPage;
+    case Kind::OpenTrial:
+        return Event::OpenTrial;
+    case Kind::Ended:
+        return Event::EndedTrial;
+    case Kind::AlreadyApplied:
+    case Kind::ClosedOrApplied:
+        return Event::AppliedTrial;
+    case Kind::Error:
+        return Event::ErrorPage;
+    case Kind::Other:
+        break;
+    }
+    return Event::OtherPage;
+}
+
+QTimer *singleShotTimer(QObject *parent)
+{
+    auto *timer = new QTimer(parent);
+    timer->setSingleShot(true);
+    return timer;
+}
 
 } // namespace
 
 CZhiSWdg::CZhiSWdg(QWidget *parent) : CTabPage(parent)
 {
-    m_clickX = CConfig::ms_zhi_x;
-    m_clickY = CConfig::ms_zhi_y;
+    m_run.setGrid(GridWalk::fromSettings());
+    m_run.moveStart(CConfig::ms_zhi_x, CConfig::ms_zhi_y);
 
     auto *notice = new QLabel(kNoticeText, this);
     m_startButton = new QPushButton(QStringLiteral("开始自动试用"), this);
@@ -52,6 +81,28 @@ CZhiSWdg::CZhiSWdg(QWidget *parent) : CTabPage(parent)
     buttonRow()->addWidget(m_startButton, 0, Qt::AlignHCenter);
     buttonRow()->addWidget(m_stopButton, 0, Qt::AlignHCenter);
     buttonRow()->addStretch();
+
+    // Every pause of the run is one of these timers: nothing sleeps on the GUI thread.
+    m_gridTimer = singleShotTimer(this);
+    connect(m_gridTimer, &QTimer::timeout, this, &CZhiSWdg::gridPauseOver);
+    m_clickTimer = singleShotTimer(this);
+    connect(m_clickTimer, &QTimer::timeout, this, [this] {
+        if (m_run.state() == State::OpeningItem)
+            qDebug().noquote() << kClickUnansweredLine;
+        dispatch(Event::ClickUnanswered);
+    });
+    m_backTimer = singleShotTimer(this);
+    connect(m_backTimer, &QTimer::timeout, this, [this] { dispatch(Event::BackPauseOver); });
+    m_retryTimer = singleShotTimer(this);
+    connect(m_retryTimer, &QTimer::timeout, this, [this] { dispatch(Event::RetryDue); });
+    m_pageTimer = singleShotTimer(this);
+    connect(m_pageTimer, &QTimer::timeout, this, &CZhiSWdg::pageTimedOut);
+}
+
+void CZhiSWdg::setTimings(const ZhiRun::Timings &timings)
+{
+    m_testTimings = true;
+    m_run.setTimings(timings);
 }
 
 void CZhiSWdg::slotInitZhiTipLabel()
@@ -64,7 +115,7 @@ void CZhiSWdg::slotInitZhiTipLabel()
 
 void CZhiSWdg::slotShowZhiZhuPage()
 {
-    // Scrolled once this load has finished (in slotFinishWeb), to the offset the walk uses.
+    // Scrolled once this load has finished (in recognisePage), to the offset the walk uses.
     m_scrollAfterLoad = true;
     loadPage(QUrl(CConfig::ms_shouurl));
 }
@@ -79,20 +130,31 @@ void CZhiSWdg::slotStartButton()
     chooser->move((G_SCREENWIDTH - chooser->width()) / 2, (G_SCREENHEIGHT - chooser->height()) / 2);
 }
 
+void CZhiSWdg::startWithStoredChoice()
+{
+    if (CConfig::ms_deidList.isEmpty()) {
+        slotStartButton();
+        return;
+    }
+    qDebug() << "以保存的试用商品种类开始自动试用";
+    slotZhiComm();
+}
+
 void CZhiSWdg::slotZhiComm()
 {
     // Nothing ticked leaves nothing to walk: say so now rather than log in for a run that cannot start.
     if (CConfig::ms_deidList.isEmpty()) {
         qDebug() << "没有选择试用商品种类";
-        endRun(kNothingChosenText);
+        endWith(Event::Stop, kNothingChosenText, kNothingChosenText);
         return;
     }
+    if (!m_testTimings)
+        m_run.setTimings(ZhiRun::timingsFromSettings());
+    m_run.setGrid(GridWalk::fromSettings());
+    m_logins.setPerHour(m_run.timings().loginsPerHour);
     if (dayLimitEndsRun())
         return;
-    m_runEnded = false;
-    m_waitLogin = true;
-    m_listUrl = QUrl(CConfig::ms_lurl);
-    loadPage(m_listUrl);
+    dispatch(Event::Start);
 }
 
 void CZhiSWdg::slotStopButton()
@@ -100,7 +162,113 @@ void CZhiSWdg::slotStopButton()
     qDebug() << "点击自动试用停止按钮";
     // An application under way is abandoned and nothing of it is recorded.
     m_answer.clear();
-    stopRun(kStoppedText);
+    endWith(Event::Stop, kStoppedText);
+}
+
+void CZhiSWdg::endWith(Event event, const QString &tip, const QString &notice)
+{
+    m_endTip = tip;
+    m_endNotice = notice;
+    dispatch(event);
+}
+
+void CZhiSWdg::dispatch(Event event)
+{
+    const State before = m_run.state();
+    const QList<Action> actions = m_run.handle(event);
+    const quint64 dispatch = ++m_dispatches;
+    if (m_run.state() != before)
+        qDebug().noquote() << kStateLine + QLatin1String(ZhiRun::stateName(before)) + QStringLiteral(" -> ") +
+                                  QLatin1String(ZhiRun::stateName(m_run.state())) + QStringLiteral(" (") +
+                                  QLatin1String(ZhiRun::eventName(event)) + u')';
+    const QPointer<CZhiSWdg> self(this);
+    for (const Action action : actions) {
+        perform(action, event);
+        // A wait inside the action may have let another event decide anew.
+        if (!self || dispatch != m_dispatches)
+            return;
+    }
+}
+
+void CZhiSWdg::perform(Action action, Event event)
+{
+    switch (action) {
+    case Action::LoadLoginPage:
+        m_listUrl = QUrl(CConfig::ms_lurl);
+        loadPage(m_listUrl);
+        break;
+    case Action::PickCategoryPage:
+        pickAndLoadCategoryPage(event);
+        break;
+    case Action::LoadListPage:
+        loadPage(m_listUrl);
+        break;
+    case Action::GoBack:
+        goBackToList();
+        break;
+    case Action::ReloadPage:
+        qDebug().noquote() << kRenderGoneLine;
+        webView()->reload();
+        break;
+    case Action::ScrollList:
+        // Not waited for: the grid pause gives the page time to scroll.
+        webPage()->runJavaScript(PageScripts::scrollTo(0, CConfig::ms_zhiScrollY));
+        qDebug().noquote() << QStringLiteral("目前首页面地址:") + m_listUrl.toString();
+        break;
+    case Action::StartGridPause:
+        m_gridTimer->start(m_run.timings().gridPauseMs);
+        break;
+    case Action::ClickGrid:
+        clickGrid();
+        break;
+    case Action::StartClickWatch:
+        m_clickTimer->start(m_run.timings().clickAnswerMs);
+        break;
+    case Action::StopClickWatch:
+        m_clickTimer->stop();
+        break;
+    case Action::StartBackPause:
+        qDebug().noquote() << kItemFailedLine;
+        m_answer.clear();
+        m_backTimer->start(m_run.timings().backPauseMs);
+        break;
+    case Action::StartRetry:
+        waitToRetry();
+        break;
+    case Action::StopTimers:
+        for (QTimer *timer : {m_gridTimer, m_clickTimer, m_backTimer, m_retryTimer})
+            timer->stop();
+        break;
+    case Action::CaptureLoginName:
+        captureLoginName();
+        qDebug() << "已经成功登录到淘宝";
+        break;
+    case Action::LookUpAnswer:
+        lookUpAndApply();
+        break;
+    case Action::Apply:
+        if (!applyOnThisPage())
+            dispatch(Event::ApplyFailed);
+        break;
+    case Action::RecordSuccess:
+        recordSuccess();
+        break;
+    case Action::DropCategory:
+        dropCategory();
+        break;
+    case Action::DropWorkerRequests:
+        m_pageTimer->stop();
+        emit sigDropWorkerRequests();
+        break;
+    case Action::EndRun:
+        m_answer.clear();
+        setTipText(m_endTip);
+        if (!m_endNotice.isEmpty() && G_COMMONFUN)
+            G_COMMONFUN->messageBox(QStringLiteral("提示"), m_endNotice, this);
+        m_endTip.clear();
+        m_endNotice.clear();
+        break;
+    }
 }
 
 void CZhiSWdg::addressOpening(const QUrl &url)
@@ -119,42 +287,114 @@ QUrl CZhiSWdg::pickCategoryPage(QString &entry)
     return QUrl(pick->address);
 }
 
-bool CZhiSWdg::finishCategory()
-{
-    if (!G_CONFIG)
-        return CConfig::ms_deidList.isEmpty();
-    if (CategoryPick::dropCategory(*G_CONFIG, m_speciesItem))
-        return true;
-    slotZhiShenQFinish(false);
-    return false;
-}
-
-bool CZhiSWdg::loadNextCategoryPage()
+void CZhiSWdg::pickAndLoadCategoryPage(Event event)
 {
     m_listUrl = pickCategoryPage(m_speciesItem);
     if (m_listUrl.isEmpty()) {
-        endRun(kNothingLeftText);
-        return false;
+        endWith(Event::NothingLeft, kNothingLeftText, kNothingLeftText);
+        return;
+    }
+    if (event == Event::LoggedInPage) {
+        qDebug().noquote() << QStringLiteral("首页面地址:") + m_listUrl.toString();
+        setTipText(QStringLiteral("<font size=5>正在登陆试用首页面...</font>"));
     }
     loadPage(m_listUrl);
-    return true;
 }
 
-void CZhiSWdg::stopRun(const QString &tip)
+void CZhiSWdg::dropCategory()
 {
-    // The run ends here: no page is acted on again until the start button begins a new run.
-    m_listWalk = false;
-    m_waitLogin = false;
-    m_runEnded = true;
-    emit sigDropWorkerRequests();
-    setTipText(tip);
+    const bool noneLeft =
+        G_CONFIG ? CategoryPick::dropCategory(*G_CONFIG, m_speciesItem) : CConfig::ms_deidList.isEmpty();
+    // The last chosen category is over: the run ends on this page.
+    if (noneLeft)
+        endWith(Event::NothingLeft, kNothingLeftText, kAllFinishedText);
 }
 
-void CZhiSWdg::endRun(const QString &message, const QString &notice)
+void CZhiSWdg::gridPauseOver()
 {
-    stopRun(message);
-    if (G_COMMONFUN)
-        G_COMMONFUN->messageBox(QStringLiteral("提示"), notice.isEmpty() ? message : notice, this);
+    // The manual tab's successes count towards the cap as well.
+    if (m_run.state() == State::WalkingList && dayLimitEndsRun())
+        return;
+    dispatch(Event::GridPauseOver);
+}
+
+void CZhiSWdg::clickGrid()
+{
+    qDebug() << "ms_zhi_x" << CConfig::ms_zhi_x;
+    qDebug() << "ms_zhi_h" << CConfig::ms_zhi_h;
+    qDebug() << "ms_zhi_w" << CConfig::ms_zhi_w;
+    qDebug() << "ms_zhi_y" << CConfig::ms_zhi_y;
+    const QPoint point = m_run.clickPoint();
+    qDebug() << "m_clickNum" << m_run.clickNum();
+    qDebug() << "m_clickX" << point.x();
+    qDebug() << "m_clickY" << point.y();
+    emit sigClickPostion(point.x(), point.y());
+}
+
+void CZhiSWdg::lookUpAndApply()
+{
+    if (!m_recognising)
+        return;
+    const LoadedPage page = *m_recognising;
+    m_answer.clear();
+    const QString title =
+        PageRecognition::textBetween(page.html, PageRecognition::kTitleStart, PageRecognition::kTitleEnd);
+    qDebug().noquote() << QStringLiteral("m_shenUrl") + page.address.toString();
+    switch (lookUpAnswer(page, title, 1)) {
+    case Lookup::Found:
+        dispatch(Event::AnswerFound);
+        break;
+    case Lookup::NotFound:
+        qDebug() << "页面问题没有找到或者答案的网址非正常,因此进入下一条";
+        dispatch(Event::AnswerNotFound);
+        break;
+    case Lookup::PageChanged:
+        // The newer page is handled by its own load.
+        dispatch(Event::LookupDropped);
+        break;
+    }
+}
+
+void CZhiSWdg::recordSuccess()
+{
+    ++randomSuccessCount;
+    qDebug() << "最后结束时间:" << QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    // One more success for the day: the stored count only grows, whichever tab succeeded.
+    ApplicationRecording::updateDailySuccess();
+    if (G_CONFIG)
+        G_CONFIG->readAll();
+    ApplicationRecording::refreshCounters(false, true, randomSuccessCount, 0, m_countLabel, m_tipLabel, this);
+    if (randomSuccessCount > 20)
+        setTipText(kLimitText);
+    ApplicationRecording::recordApplication(m_trialPage.title, m_trialPage.address.toString(), 1);
+    if (m_run.active())
+        dayLimitEndsRun();
+}
+
+void CZhiSWdg::goBackToList()
+{
+    m_answer.clear();
+    // A verification page is not left before the user has solved it.
+    if (challengeShown())
+        return;
+    const QUrl address = webView()->url();
+    qDebug().noquote() << QStringLiteral("urlxxxxxxxxxxx") + address.toString();
+    if (address.toString().contains(kListAddressMark) || !webView()->history()->canGoBack())
+        loadPage(m_listUrl);
+    else
+        webView()->back();
+    // Going back that starts no load ends in the list page loaded anew.
+    m_clickTimer->start(m_run.timings().clickAnswerMs);
+}
+
+void CZhiSWdg::waitToRetry()
+{
+    const int delay = m_run.retryDelayMs();
+    if (m_run.retryCount() == 1)
+        qDebug().noquote() << kListRetryLine;
+    const QString at = QTime::currentTime().addMSecs(delay).toString(QStringLiteral("hh:mm:ss"));
+    setTipText(kNetworkWaitText.arg(at));
+    m_retryTimer->start(delay);
 }
 
 bool CZhiSWdg::dayLimitEndsRun()
@@ -163,18 +403,81 @@ bool CZhiSWdg::dayLimitEndsRun()
     if (!DailyCap::reachedToday())
         return false;
     qDebug() << "今天的申请成功数已到上限" << CConfig::ms_zhiDayLimit << ",自动试用结束";
-    endRun(kLimitText, kDayLimitText);
+    endWith(Event::CapReached, kLimitText, kDayLimitText);
     return true;
 }
 
 void CZhiSWdg::slotFinishWeb(bool ok)
 {
+    m_pageTimer->stop();
     if (ok && startPositionChanged) {
-        m_clickX = CConfig::ms_zhi_x;
-        m_clickY = CConfig::ms_zhi_y;
+        m_run.moveStart(CConfig::ms_zhi_x, CConfig::ms_zhi_y);
+        m_run.setGrid(GridWalk::fromSettings());
         startPositionChanged = false;
     }
     CTabPage::slotFinishWeb(ok);
+}
+
+void CZhiSWdg::loadStarted()
+{
+    if (!m_run.active())
+        return;
+    m_pageTimer->start(m_run.timings().pageLimitMs);
+    dispatch(Event::LoadStarted);
+}
+
+void CZhiSWdg::pageTimedOut()
+{
+    if (!m_run.active())
+        return;
+    qDebug().noquote() << kPageTimeoutLine;
+    webView()->stop();
+    dispatch(Event::LoadFailed);
+}
+
+void CZhiSWdg::loadFailed()
+{
+    m_pageTimer->stop();
+    dispatch(Event::LoadFailed);
+}
+
+void CZhiSWdg::verificationShown()
+{
+    m_pageTimer->stop();
+    dispatch(Event::VerificationShown);
+}
+
+void CZhiSWdg::renderProcessGone()
+{
+    dispatch(Event::RenderProcessGone);
+}
+
+QString CZhiSWdg::loginAddressText(const LoadedPage &page)
+{
+    if (!m_run.active())
+        return page.address.toString();
+    // The run logs in on the login page whatever query the site sent along.
+    if (!WebAddress::isLoginPage(page.address, QUrl(CConfig::ms_lurl)))
+        return {};
+    if (m_run.state() != State::LoggingIn)
+        qDebug().noquote() << kLoginAgainLine;
+    if (CConfig::ms_autologin != 1) {
+        setTipText(kLogInByHandText);
+        return {};
+    }
+    // An empty password is one that was never saved or can no longer be opened: pressing would only fail.
+    if (CConfig::ms_lguser.isEmpty() || CConfig::ms_lgpasswd.isEmpty()) {
+        qDebug() << "自动登录: 保存的用户名或密码为空或无法使用, 请用户登录";
+        setTipText(kNoPasswordText);
+        return {};
+    }
+    if (!m_logins.allowed()) {
+        qDebug() << "自动登录: 一小时内的次数已到上限, 请用户登录";
+        setTipText(kLoginLimitText);
+        return {};
+    }
+    m_logins.pressed();
+    return CConfig::ms_lurl;
 }
 
 void CZhiSWdg::recognisePage(const LoadedPage &page)
@@ -184,99 +487,17 @@ void CZhiSWdg::recognisePage(const LoadedPage &page)
         m_scrollAfterLoad = false;
         webPage()->runJavaScript(PageScripts::scrollTo(0, CConfig::ms_zhiScrollY));
     }
-    if (m_runEnded)
+    if (!m_run.active())
         return;
-    const QString &html = page.html;
-    if (m_waitLogin && html.contains(PageRecognition::kLoggedIn)) {
-        m_listWalk = true;
-        captureLoginName();
-        m_waitLogin = false;
-        qDebug() << "已经成功登录到淘宝";
-        m_listUrl = pickCategoryPage(m_speciesItem);
-        if (m_listUrl.isEmpty()) {
-            endRun(kNothingLeftText);
-            return;
-        }
-        qDebug().noquote() << QStringLiteral("首页面地址:") + m_listUrl.toString();
-        setTipText(QStringLiteral("<font size=5>正在登陆试用首页面...</font>"));
-        loadPage(m_listUrl);
-    } else if (isListPage(html)) {
-        if (m_listWalk && !lookupRunning())
-            gridStep();
-    } else if (m_answer.isEmpty() && html.contains(PageRecognition::kOpenForAll)) {
-        // A trial page that loads again while its application is under way (the answer still set) is not new.
-        applicationStep(page);
-    } else if (html.contains(PageRecognition::kResultsOut) || html.contains(PageRecognition::kClosed)) {
-        if (finishCategory()) {
-            // The last chosen category is over: the run ends on this page.
-            m_listWalk = false;
-            if (G_COMMONFUN)
-                G_COMMONFUN->messageBox(QStringLiteral("提示"), kAllFinishedText, this);
-        }
-    } else if (html.contains(PageRecognition::kAlreadyApplied)) {
+    const bool waitingForLogin = m_run.state() == State::LoggingIn ||
+                                 (m_run.state() == State::PausedForVerification && !m_run.listKnown());
+    const PageRecognition::PageKind kind = PageRecognition::recogniseWalkPage(
+        page.html, page.address, QUrl(CConfig::ms_lurl), page.errorPage, waitingForLogin);
+    if (kind == PageRecognition::PageKind::AlreadyApplied)
         qDebug() << "此页面已经提交过申请啦,因此进入下一条";
-        slotZhiShenQFinish(false);
-    }
-}
-
-bool CZhiSWdg::resumeAfterChallenge(const LoadedPage &page)
-{
-    // The walk goes on from its list page, where it was: a list page that came back is walked as usual, any other
-    // page (the item that was opened, a half-done application) gives way to the list page.
-    if (m_runEnded || !m_listWalk || m_waitLogin || m_listUrl.isEmpty() || isListPage(page.html))
-        return false;
-    loadPage(m_listUrl);
-    return true;
-}
-
-void CZhiSWdg::gridStep()
-{
-    // The manual tab's successes count towards the cap as well.
-    if (dayLimitEndsRun())
-        return;
-    // Not waited for: the pause below gives the page time to scroll.
-    webPage()->runJavaScript(PageScripts::scrollTo(0, CConfig::ms_zhiScrollY));
-    qDebug().noquote() << QStringLiteral("目前首页面地址:") + m_listUrl.toString();
-    // A blocking pause, as the walk has always had: no handler of the tab runs while the list page settles.
-    QThread::msleep(kGridPauseMs);
-    qDebug() << "ms_zhi_x" << CConfig::ms_zhi_x;
-    qDebug() << "ms_zhi_h" << CConfig::ms_zhi_h;
-    qDebug() << "ms_zhi_w" << CConfig::ms_zhi_w;
-    qDebug() << "ms_zhi_y" << CConfig::ms_zhi_y;
-
-    const GridWalk::Step step = GridWalk::next(m_clickNum, m_clickX, m_clickY, GridWalk::fromSettings());
-    m_clickNum = step.clickNum;
-    m_clickX = step.clickX;
-    m_clickY = step.clickY;
-    if (step.newPage) {
-        // No click now: the new page's own load asks for its first one. A click sent while it loads would open an
-        // item outside the count (its first, once more) and put every later click one step ahead of its page.
-        loadNextCategoryPage();
-        return;
-    }
-    qDebug() << "m_clickNum" << m_clickNum;
-    qDebug() << "m_clickX" << m_clickX;
-    qDebug() << "m_clickY" << m_clickY;
-    emit sigClickPostion(m_clickX, m_clickY);
-}
-
-void CZhiSWdg::applicationStep(const LoadedPage &page)
-{
-    const QString title =
-        PageRecognition::textBetween(page.html, PageRecognition::kTitleStart, PageRecognition::kTitleEnd);
-    qDebug().noquote() << QStringLiteral("m_shenUrl") + page.address.toString();
-    switch (lookUpAnswer(page, title, 1)) {
-    case Lookup::Found:
-        applyOnThisPage();
-        break;
-    case Lookup::NotFound:
-        qDebug() << "页面问题没有找到或者答案的网址非正常,因此进入下一条";
-        slotZhiShenQFinish(false);
-        break;
-    case Lookup::PageChanged:
-        // The newer page is handled by its own load.
-        break;
-    }
+    m_recognising = &page;
+    dispatch(eventFor(kind));
+    m_recognising = nullptr;
 }
 
 void CZhiSWdg::askWorker()
@@ -287,28 +508,5 @@ void CZhiSWdg::askWorker()
 void CZhiSWdg::slotZhiShenQFinish(bool succeeded)
 {
     qDebug() << "slotZhiShenQFinish";
-    if (succeeded) {
-        ++randomSuccessCount;
-        qDebug() << "最后结束时间:" << QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
-        // One more success for the day: the stored count only grows, whichever tab succeeded.
-        ApplicationRecording::updateDailySuccess();
-        if (G_CONFIG)
-            G_CONFIG->readAll();
-        ApplicationRecording::refreshCounters(false, true, randomSuccessCount, 0, m_countLabel, m_tipLabel, this);
-        if (randomSuccessCount > 20)
-            setTipText(kLimitText);
-        ApplicationRecording::recordApplication(m_trialPage.title, m_trialPage.address.toString(), 1);
-        if (!m_runEnded)
-            dayLimitEndsRun();
-    }
-    // A stopped or capped run stays on its page, and a verification page is not left before the user has solved it.
-    if (m_runEnded || challengeShown()) {
-        m_answer.clear();
-        return;
-    }
-    const QUrl address = webView()->url();
-    qDebug().noquote() << QStringLiteral("urlxxxxxxxxxxx") + address.toString();
-    if (!address.toString().contains(kListAddressMark))
-        webView()->back();
-    m_answer.clear();
+    dispatch(succeeded ? Event::Applied : Event::ApplyFailed);
 }

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "model/LoginAttempts.h"
+#include "model/ZhiRun.h"
 #include "modes/CTabPage.h"
 
 #include <QString>
 #include <QUrl>
 
 class QPushButton;
+class QTimer;
 
 // The random automatic trial tab: after the login it walks the chosen categories' list pages, opens their items
-// by grid clicks of the mouse-action worker and applies for each trial without the user's help.
+// by grid clicks of the mouse-action worker and applies for each trial without the user's help. Its decisions are
+// the run's state machine (ZhiRun); the tab carries out what it decides.
 class CZhiSWdg : public CTabPage
 {
     Q_OBJECT
@@ -18,11 +22,18 @@ public:
 
     QPushButton *startButton() const { return m_startButton; }
     QPushButton *stopButton() const { return m_stopButton; }
-    bool waitingForLogin() const { return m_waitLogin; }
-    bool walking() const { return m_listWalk; }
-    int clickNum() const { return m_clickNum; }
+    ZhiRun::State runState() const { return m_run.state(); }
+    bool waitingForLogin() const { return m_run.state() == ZhiRun::State::LoggingIn; }
+    // The run is past its login and walks (or recovers to walk) the list pages.
+    bool walking() const { return m_run.active() && m_run.state() != ZhiRun::State::LoggingIn; }
+    int clickNum() const { return m_run.clickNum(); }
     QString speciesItem() const { return m_speciesItem; }
     QUrl listUrl() const { return m_listUrl; }
+    // Pause lengths and limits of the run; taken from the settings at each start unless a test has set its own.
+    void setTimings(const ZhiRun::Timings &timings);
+
+    // Starts a run with the stored category choice, or opens the chooser when there is none.
+    void startWithStoredChoice();
 
     static inline const QString kNoticeText = QStringLiteral(
         "<font color='red' "
@@ -39,6 +50,24 @@ public:
     static inline const QString kDayLimitText =
         QStringLiteral("<font color=red size=5>今天的申请成功数已到设定的上限,自动试用已结束</font>");
     static inline const QString kStoppedText = QStringLiteral("<font size=5>自动试用已停止</font>");
+    // The run's own words while it recovers by itself.
+    static inline const QString kNetworkWaitText =
+        QStringLiteral("<font color=white size=5>网络或网站暂时无法访问,自动试用等待网络恢复,%1 再次尝试...</font>");
+    static inline const QString kLogInByHandText =
+        QStringLiteral("<font color=white size=5>淘宝登录已失效,请在页面中登录,登录后自动试用继续</font>");
+    static inline const QString kNoPasswordText = QStringLiteral(
+        "<font color=white size=5>淘宝登录已失效,保存的登录密码为空或无法使用,请在页面中登录或在功能设置中重新输入密码</font>");
+    static inline const QString kLoginLimitText = QStringLiteral(
+        "<font color=white size=5>一小时内自动登录次数已到上限,请在页面中登录,登录后自动试用继续</font>");
+
+    // The run's event lines in the log: one per change of state, and one per recovery the first time in an episode.
+    static inline const QString kStateLine = QStringLiteral("自动试用状态:");
+    static inline const QString kPageTimeoutLine = QStringLiteral("页面加载超时,已停止加载");
+    static inline const QString kItemFailedLine = QStringLiteral("试用页面无法使用,返回列表页面,继续下一条");
+    static inline const QString kListRetryLine = QStringLiteral("列表页面无法加载,等待网络恢复后重试");
+    static inline const QString kClickUnansweredLine = QStringLiteral("点击没有打开页面,继续下一条");
+    static inline const QString kLoginAgainLine = QStringLiteral("淘宝登录已失效,重新登录");
+    static inline const QString kRenderGoneLine = QStringLiteral("页面进程已结束,重新加载页面");
 
 signals:
     void sigClickPostion(int x, int y);
@@ -58,36 +87,55 @@ protected slots:
 
 protected:
     void recognisePage(const LoadedPage &page) override;
+    QString loginAddressText(const LoadedPage &page) override;
     void addressOpening(const QUrl &url) override;
     void askWorker() override;
-    bool resumeAfterChallenge(const LoadedPage &page) override;
+    void loadStarted() override;
+    void loadFailed() override;
+    void verificationShown() override;
+    void renderProcessGone() override;
 
 private:
+    // Runs one event through the run's state machine and carries out its actions in order.
+    void dispatch(ZhiRun::Event event);
+    void perform(ZhiRun::Action action, ZhiRun::Event event);
+    // Ends the run with this event (Stop, NothingLeft, CapReached), this tip and, when not empty, this notice.
+    void endWith(ZhiRun::Event event, const QString &tip, const QString &notice = {});
+
     // The next category page to walk, its entry into entry; empty when no category is chosen.
     QUrl pickCategoryPage(QString &entry);
-    bool finishCategory();
-    void gridStep();
-    void applicationStep(const LoadedPage &page);
-    // Picks the next category page and loads it; false (and the run ended) when there is none.
-    bool loadNextCategoryPage();
-    // Ends the run with this tip text: nothing more is walked, the worker's queued requests are dropped.
-    void stopRun(const QString &tip);
-    // stopRun, and a notice (the tip text when empty).
-    void endRun(const QString &message, const QString &notice = {});
-    // Ends the run when today's stored successes have reached zhi/daylimit.
+    void pickAndLoadCategoryPage(ZhiRun::Event event);
+    void dropCategory();
+    void clickGrid();
+    void lookUpAndApply();
+    void recordSuccess();
+    void goBackToList();
+    void waitToRetry();
+    // The grid pause is over: the cap is checked before the next click.
+    void gridPauseOver();
+    // Today's successes have reached zhi/daylimit, or cannot be read: the run ends with its notice.
     bool dayLimitEndsRun();
+    void pageTimedOut();
 
     QPushButton *m_startButton = nullptr;
     QPushButton *m_stopButton = nullptr;
-    // Set when a run ends (stopped, capped, nothing left): no page of the tab is acted on until the next start.
-    bool m_runEnded = false;
-    bool m_waitLogin = false;
-    bool m_listWalk = false;
-    int m_clickNum = 0;
-    int m_clickX = 0;
-    int m_clickY = 0;
+    ZhiRun m_run;
+    bool m_testTimings = false;
+    LoginAttempts m_logins;
+    // Counts dispatches: an action that led to a new decision leaves the rest of its list undone.
+    quint64 m_dispatches = 0;
+    // The page being recognised, for the lookup its event asks for.
+    const LoadedPage *m_recognising = nullptr;
+    QString m_endTip;
+    QString m_endNotice;
     QString m_speciesItem;
     QUrl m_listUrl;
     // The list page shown when the tab is selected is scrolled to the walk's offset once it has loaded.
     bool m_scrollAfterLoad = false;
+
+    QTimer *m_gridTimer = nullptr;
+    QTimer *m_clickTimer = nullptr;
+    QTimer *m_backTimer = nullptr;
+    QTimer *m_retryTimer = nullptr;
+    QTimer *m_pageTimer = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "web/PageRecognition.h"
 
 #include "core/CConfig.h"
+#include "core/WebAddress.h"
 
 #include <QDebug>
 #include <QNetworkCookie>
@@ -37,6 +38,34 @@ PageRecognition::PageKind PageRecognition::recognise(const QString &html)
         return PageKind::ClosedOrApplied;
     if (html.contains(kOpenTrial))
         return PageKind::OpenTrial;
+    return PageKind::Other;
+}
+
+bool PageRecognition::isListPage(const QString &html)
+{
+    return html.contains(kListInProgress) && html.contains(kListComingSoon) && html.contains(kListReports);
+}
+
+PageRecognition::PageKind PageRecognition::recogniseWalkPage(const QString &html, const QUrl &address,
+                                                             const QUrl &loginAddress, bool errorLoad,
+                                                             bool waitingForLogin)
+{
+    if (errorLoad)
+        return PageKind::Error;
+    if (WebAddress::isLoginPage(address, loginAddress))
+        return PageKind::Login;
+    if (waitingForLogin && html.contains(kLoggedIn))
+        return PageKind::LoggedIn;
+    if (isListPage(html))
+        return PageKind::List;
+    if (html.contains(kOpenForAll))
+        return PageKind::OpenTrial;
+    if (html.contains(kResultsOut) || html.contains(kClosed))
+        return PageKind::Ended;
+    if (html.contains(kAlreadyApplied))
+        return PageKind::AlreadyApplied;
+    if (html.contains(kLoggedIn))
+        return PageKind::LoggedIn;
     return PageKind::Other;
 }
 

@@ -12,13 +12,19 @@ extern QString currentLoginName;
 class PageRecognition
 {
 public:
-    // What the manual tab's load-finished handler sees, in its order of tests.
+    // What a tab's load-finished handler sees. The manual tab tells the first four apart; the random walk all but
+    // ClosedOrApplied, which it splits into AlreadyApplied and Ended.
     enum class PageKind
     {
         LoggedIn,
         ClosedOrApplied,
         OpenTrial,
-        Other
+        Other,
+        Login,          // the login page's scheme, host, port and path, any query
+        List,           // a trial list page
+        Error,          // an HTTP error status, a failed load or the engine's own error page
+        AlreadyApplied, // a trial page this account has applied for
+        Ended           // a trial page whose applications are over
     };
 
     static inline const QString kLoggedIn = QStringLiteral("我的收货地址");
@@ -43,6 +49,11 @@ public:
     static QString textBetween(const QString &source, const QString &start, const QString &end, bool *found = nullptr);
 
     static PageKind recognise(const QString &html);
+    // The random walk's view of a finished load. While it waits for the login, the logged-in page is tested first
+    // (its marker may stand on every page of the site); afterwards last. OpenTrial is a trial open to every member.
+    static PageKind recogniseWalkPage(const QString &html, const QUrl &address, const QUrl &loginAddress,
+                                      bool errorLoad, bool waitingForLogin);
+    static bool isListPage(const QString &html);
     // A verification page (a slider to drag, a code to type) that the marketplace shows instead of the page asked
     // for: the HTML holds one of the "|"-separated texts of main/challengemarks. An empty setting turns it off.
     static bool isChallengePage(const QString &html);
