@@ -49,6 +49,28 @@ QString positionKey(const char *key)
     return QStringLiteral("postion%1%2/").arg(CConfig::ms_deskWidth).arg(CConfig::ms_deskHeight) + QLatin1String(key);
 }
 
+// The random run's limits as the dialog shows them: object name, label, key, field and range.
+struct RunLimit
+{
+    const char *name;
+    const char *label;
+    const char *key;
+    int *field;
+    int min;
+    int max;
+};
+const RunLimit kRunLimits[] = {
+    {"pageLimitBox", "页面加载超过此秒数则停止并跳过:", "zhi/pagelimit", &CConfig::ms_zhiPageLimit,
+     CConfig::kMinTimeLimit, CConfig::kMaxTimeLimit},
+    {"clickLimitBox", "点击后此秒数内没有打开页面则继续下一条:", "zhi/clicklimit", &CConfig::ms_zhiClickLimit,
+     CConfig::kMinTimeLimit, CConfig::kMaxTimeLimit},
+    {"retryFirstBox", "列表页面无法加载时首次重试等待秒数:", "zhi/retryfirst", &CConfig::ms_zhiRetryFirst,
+     CConfig::kMinTimeLimit, CConfig::kMaxTimeLimit},
+    {"retryMaxBox", "网络中断时重试等待最长秒数:", "zhi/retrymax", &CConfig::ms_zhiRetryMax, CConfig::kMinTimeLimit,
+     CConfig::kMaxTimeLimit},
+    {"loginsPerHourBox", "每小时自动登录最多次数:", "zhi/loginsperhour", &CConfig::ms_zhiLoginsPerHour, 0, 60},
+};
+
 } // namespace
 
 CSoftSetDlg::CSoftSetDlg(QWidget *parent) : QDialog(parent)
@@ -112,6 +134,18 @@ CSoftSetDlg::CSoftSetDlg(QWidget *parent) : QDialog(parent)
     dayLimitRow->addWidget(m_dayLimitBox);
     dayLimitRow->addWidget(new QLabel(QStringLiteral("(0为不限制)"), zhiGroup));
     zhiLayout->addLayout(dayLimitRow);
+    for (const RunLimit &limit : kRunLimits) {
+        auto *box = new QSpinBox(zhiGroup);
+        box->setObjectName(QLatin1String(limit.name));
+        box->setRange(limit.min, limit.max);
+        box->setValue(*limit.field);
+        auto *row = new QHBoxLayout;
+        row->addWidget(new QLabel(QString::fromUtf8(limit.label), zhiGroup));
+        row->addWidget(box);
+        row->addStretch();
+        zhiLayout->addLayout(row);
+        m_runLimitBoxes.append({box, limit.key, limit.field});
+    }
     auto *zhiGuide = new QPushButton(QStringLiteral("随机试用设置使用文档"), zhiGroup);
     zhiGuide->setObjectName(QStringLiteral("zhiGuideButton"));
     zhiLayout->addWidget(zhiGuide, 0, Qt::AlignLeft);
@@ -193,6 +227,10 @@ void CSoftSetDlg::slotSureClick()
 
     CConfig::ms_zhiDayLimit = m_dayLimitBox->value();
     G_CONFIG->writeValue(QStringLiteral("zhi/daylimit"), QString::number(CConfig::ms_zhiDayLimit));
+    for (const LimitBox &limit : std::as_const(m_runLimitBoxes)) {
+        *limit.field = limit.box->value();
+        G_CONFIG->writeValue(QLatin1String(limit.key), QString::number(*limit.field));
+    }
 
     close();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 
 class QCheckBox;
 class QComboBox;
@@ -34,6 +35,14 @@ private:
     QLineEdit *m_startXEdit = nullptr;
     QLineEdit *m_startYEdit = nullptr;
     QSpinBox *m_dayLimitBox = nullptr;
+    // The random run's limits: each box with its key and field.
+    struct LimitBox
+    {
+        QSpinBox *box;
+        const char *key;
+        int *field;
+    };
+    QList<LimitBox> m_runLimitBoxes;
     QLineEdit *m_submitXEdit = nullptr;
     QLineEdit *m_submitYEdit = nullptr;
     QLineEdit *m_userEdit = nullptr;

@@ -243,6 +243,45 @@ private slots:
         QCOMPARE(CConfig::ms_zhiDayLimit, entered);
     }
 
+    // The random run's limits: the value of the file (or its default) shown, out-of-range values clamped, the
+    // entered value stored under its key and read back.
+    void runLimitRows_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("inFile");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("entered");
+        QTest::newRow("page limit default") << "pageLimitBox" << "zhi/pagelimit" << QString() << 60 << 30;
+        QTest::newRow("page limit too long") << "pageLimitBox" << "zhi/pagelimit" << "99999" << 600 << 120;
+        QTest::newRow("click limit") << "clickLimitBox" << "zhi/clicklimit" << "20" << 20 << 15;
+        QTest::newRow("first retry default") << "retryFirstBox" << "zhi/retryfirst" << QString() << 10 << 5;
+        QTest::newRow("longest retry") << "retryMaxBox" << "zhi/retrymax" << "0" << 1 << 300;
+        QTest::newRow("logins per hour") << "loginsPerHourBox" << "zhi/loginsperhour" << "-2" << 0 << 3;
+    }
+    void runLimitRows()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, key);
+        QFETCH(QString, inFile);
+        QFETCH(int, shown);
+        QFETCH(int, entered);
+        start(inFile.isNull() ? Values{} : Values{{key, inFile}});
+        CSoftSetDlg dialog;
+        auto *spin = child<QSpinBox>(dialog, qPrintable(box));
+        QCOMPARE(spin->value(), shown);
+        spin->setValue(entered);
+        pressOk(dialog);
+        QCOMPARE(stored(key).toString(), QString::number(entered));
+        m_config->readAll();
+        const QHash<QString, int> fields{{QStringLiteral("zhi/pagelimit"), CConfig::ms_zhiPageLimit},
+                                         {QStringLiteral("zhi/clicklimit"), CConfig::ms_zhiClickLimit},
+                                         {QStringLiteral("zhi/retryfirst"), CConfig::ms_zhiRetryFirst},
+                                         {QStringLiteral("zhi/retrymax"), CConfig::ms_zhiRetryMax},
+                                         {QStringLiteral("zhi/loginsperhour"), CConfig::ms_zhiLoginsPerHour}};
+        QCOMPARE(fields.value(key), entered);
+    }
+
     void waitTwelveSavesFour()
     {
         start({{"main/waitwin", "12"}});
