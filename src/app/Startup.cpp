@@ -18,13 +18,14 @@
 #include <QFileInfo>
 #include <QScreen>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cstdio>
 
 namespace {
 
 // --home, --find-answer, --help and --version; false when the program should end (exit code in *exitCode).
-bool parseCommandLine(const QApplication &app, int *exitCode, QString *findAnswerUrl)
+bool parseCommandLine(const QApplication &app, int *exitCode, QString *findAnswerUrl, bool *startRandom)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Quillfinch: a desktop assistant for the free-trial centre."));
@@ -43,6 +44,11 @@ bool parseCommandLine(const QApplication &app, int *exitCode, QString *findAnswe
                                                        "question, item and answer, and ends (no window)."),
                                         QStringLiteral("URL"));
     parser.addOption(findAnswer);
+    const QCommandLineOption startRandomRun(QStringLiteral("start-random"),
+                                            QStringLiteral("Starts the random automatic trial with the stored "
+                                                           "category choice once the window is shown (the chooser "
+                                                           "opens when none is stored)."));
+    parser.addOption(startRandomRun);
     if (!parser.parse(app.arguments())) {
         std::fprintf(stderr, "%s\n%s", qPrintable(parser.errorText()), qPrintable(parser.helpText()));
         *exitCode = 2;
@@ -71,6 +77,7 @@ bool parseCommandLine(const QApplication &app, int *exitCode, QString *findAnswe
     }
     if (parser.isSet(findAnswer))
         *findAnswerUrl = parser.value(findAnswer);
+    *startRandom = parser.isSet(startRandomRun);
     return true;
 }
 
@@ -86,7 +93,8 @@ int Startup::run(int argc, char **argv)
 
     int exitCode = 0;
     QString findAnswerUrl;
-    if (!parseCommandLine(app, &exitCode, &findAnswerUrl))
+    bool startRandom = false;
+    if (!parseCommandLine(app, &exitCode, &findAnswerUrl, &startRandom))
         return exitCode;
 
     const QString captureFolder = ProgramFolder::file(QStringLiteral("image"));
@@ -128,6 +136,9 @@ int Startup::run(int argc, char **argv)
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             window.setGeometry(screen->availableGeometry());
         StartupTimeline::mark("window shown");
+        // From the event loop, once the window is up: the run's first load and the chooser need it shown.
+        if (startRandom)
+            QTimer::singleShot(0, &window, &CShowWebMw::startRandomRun);
         result = app.exec();
     }
     return result;

@@ -165,6 +165,20 @@ void CShowWebMw::createTabs()
     m_tabWidget->setStyleSheet(kTabStyle);
 }
 
+void CShowWebMw::startRandomRun()
+{
+    if (!m_zhiTab) {
+        qDebug() << "随机自动试用没有开启(show/showzhi), 无法自动开始";
+        G_COMMONFUN->messageBox(QStringLiteral("提示"),
+                                QStringLiteral("<font color=red size=4>随机自动试用没有开启,无法自动开始。"
+                                               "请联系客服开启后重新启动软件。</font>"),
+                                this);
+        return;
+    }
+    m_tabWidget->setCurrentWidget(m_zhiTab);
+    m_zhiTab->startWithStoredChoice();
+}
+
 void CShowWebMw::addTabPage(QWidget *page, const QString &text)
 {
     // The tab pages are dialogs: Escape would reject and hide one, leaving its tab blank for the rest of the run.

@@ -38,6 +38,8 @@ public:
 
     // Ends the worker's thread: the running click sequence stops without a result. Safe to call twice.
     void stopWorker();
+    // Selects the random tab and starts its run with the stored category choice (the chooser when there is none).
+    void startRandomRun();
 
 signals:
     void sigInitZhiTipLabel();
