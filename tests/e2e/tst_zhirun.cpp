@@ -24,6 +24,8 @@ private slots:
         const QSize screen = QGuiApplication::primaryScreen()->size();
         QVERIFY2(screen.width() >= 1300 && screen.height() >= 845, "the display must be at least 1300 x 845");
         QVERIFY2(m_run.prepare(), qPrintable(m_run.error()));
+        // The list page settles well within these pauses; the walk's default two seconds only cost time here.
+        m_run.setSettings({{QStringLiteral("zhi/gridpausems"), 500}, {QStringLiteral("zhi/backpausems"), 500}});
     }
 
     void randomTrialAcrossTwoCategories()

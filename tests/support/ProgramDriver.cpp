@@ -117,6 +117,13 @@ void ProgramDriver::setLoginAccount(const QString &name, const QString &password
     settings.setValue(QStringLiteral("main/lgpasswd"), QString::fromLatin1(password.toUtf8().toBase64()));
 }
 
+void ProgramDriver::setSettings(const QList<QPair<QString, QVariant>> &values)
+{
+    QSettings settings(configPath(), QSettings::IniFormat);
+    for (const auto &[key, value] : values)
+        settings.setValue(key, value);
+}
+
 bool ProgramDriver::startProgramProcess()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -126,7 +133,8 @@ bool ProgramDriver::startProgramProcess()
     m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     endWithTest(m_program);
     m_program.setStandardOutputFile(QProcess::nullDevice());
-    m_program.start(QStringLiteral(QF_BIN_DIR "/quillfinch"), {QStringLiteral("--home"), m_home.path()});
+    m_program.start(QStringLiteral(QF_BIN_DIR "/quillfinch"),
+                    QStringList{QStringLiteral("--home"), m_home.path()} + m_extraArguments);
     if (!m_program.waitForStarted(10000))
         return fail(QStringLiteral("the program did not start: ") + m_program.errorString());
     return true;

@@ -6,12 +6,14 @@
 #include <QDate>
 #include <QImage>
 #include <QList>
+#include <QPair>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -67,6 +69,11 @@ public:
     void setClickMode(int mode);
     // The program logs in automatically as this simulator account from its next start on.
     void setLoginAccount(const QString &name, const QString &password);
+    // Writes settings into the program folder's cxauto.xdv before the program starts (its random run's pauses
+    // and limits, for example).
+    void setSettings(const QList<QPair<QString, QVariant>> &values);
+    // Options given to the program after --home DIR from its next start on.
+    void setExtraArguments(const QStringList &arguments) { m_extraArguments = arguments; }
 
     // Starts the program and waits until a page shows in its manual tab.
     bool startProgram();
@@ -126,4 +133,5 @@ private:
     QProcess m_program;
     QPoint m_view;
     QString m_error;
+    QStringList m_extraArguments;
 };

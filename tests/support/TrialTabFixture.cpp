@@ -5,6 +5,8 @@
 #include "core/ProgramFolder.h"
 #include "modes/CTabPage.h"
 #include "persistence/CResultDatabase.h"
+#include "web/CWebPage.h"
+#include "web/WebWait.h"
 #include "widget/CCommonFun.h"
 #include "widget/CSoftSetDlg.h"
 
@@ -133,4 +135,17 @@ int TrialTabFixture::settingsDialogs()
     for (QWidget *widget : QApplication::topLevelWidgets())
         count += qobject_cast<CSoftSetDlg *>(widget) && widget->isVisible() ? 1 : 0;
     return count;
+}
+
+void TrialTabFixture::openGridItem(CTabPage *tab, const QPoint &point)
+{
+    const int column = (point.x() - CConfig::ms_zhi_x) / CConfig::ms_zhi_w;
+    const int row = (point.y() - CConfig::ms_zhi_y) / CConfig::ms_zhi_h;
+    const QStringList items =
+        WebWait::runScript(tab->webPage(),
+                           QStringLiteral("Array.from(document.querySelectorAll('#J_Grid a')).map(a => a.href)"))
+            .toStringList();
+    const int cell = row * 2 + column;
+    if (cell >= 0 && cell < items.size())
+        tab->slotOpenUrl(QUrl(items.at(cell)));
 }

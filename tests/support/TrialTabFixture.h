@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPoint>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -57,6 +58,9 @@ public:
     // Waits until the log holds count lines containing the text.
     static bool waitForLog(const QString &text, int count = 1, int timeoutMs = 40000);
     static QList<Record> records();
+    // Opens the list page's item in the grid cell at the screen point, as a real click on it would (the random
+    // tab's calibrated grid).
+    static void openGridItem(CTabPage *tab, const QPoint &point);
     static int settingsDialogs();
 
 private:

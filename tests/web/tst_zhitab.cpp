@@ -40,8 +40,6 @@ private slots:
 private:
     // Starts a run on the category, logs in by itself and waits for the first grid click.
     bool startRun();
-    // The worker's click opens the item in that cell of the list page, as a real click on it would.
-    void clickOpensTheItem(const QPoint &point);
     QString listAddress(int page) const;
 
     TrialTabFixture m_fixture;
@@ -100,22 +98,9 @@ bool TestZhiTab::startRun()
            !m_tab->waitingForLogin();
 }
 
-void TestZhiTab::clickOpensTheItem(const QPoint &point)
-{
-    const int column = (point.x() - CConfig::ms_zhi_x) / CConfig::ms_zhi_w;
-    const int row = (point.y() - CConfig::ms_zhi_y) / CConfig::ms_zhi_h;
-    const QStringList items =
-        WebWait::runScript(m_tab->webPage(),
-                           QStringLiteral("Array.from(document.querySelectorAll('#J_Grid a')).map(a => a.href)"))
-            .toStringList();
-    const int cell = row * 2 + column;
-    if (cell >= 0 && cell < items.size())
-        m_tab->slotOpenUrl(QUrl(items.at(cell)));
-}
-
 void TestZhiTab::gridPositionsAndTheSeventhLoad()
 {
-    m_worker->onClick = [this](const QPoint &point) { clickOpensTheItem(point); };
+    m_worker->onClick = [this](const QPoint &point) { TrialTabFixture::openGridItem(m_tab, point); };
     QVERIFY(startRun());
     QCOMPARE(m_tab->listUrl(), QUrl(listAddress(1)));
     // Six items of the page, each opened, handled and left again; the seventh load of the page moves on.

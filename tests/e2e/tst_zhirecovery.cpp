@@ -1,0 +1,95 @@
+#include "ProgramDriver.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTest>
+#include <QWidget>
+
+// The real program left alone with its random run, started by --start-random from the stored choice: the trial
+// centre answers with each of its faults in turn (a page that never ends, a 502, a dropped connection, the session
+// ended), another program's window is activated over ours twice, and the run goes on applying by itself, every
+// application received also recorded.
+class TestZhiRecovery : public QObject
+{
+    Q_OBJECT
+
+private:
+    ProgramDriver m_run;
+
+    int applications() { return int(m_run.sim().json(QStringLiteral("/__sim/applications")).array().size()); }
+    QJsonArray served() { return m_run.sim().json(QStringLiteral("/__sim/faults"))[u"served"].toArray(); }
+
+private slots:
+    void initTestCase()
+    {
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        QVERIFY2(screen.width() >= 1300 && screen.height() >= 845, "the display must be at least 1300 x 845");
+        QVERIFY2(m_run.prepare(), qPrintable(m_run.error()));
+        QVERIFY2(m_run.calibrate(), qPrintable(m_run.error()));
+        // Short limits and pauses, so that each recovery takes seconds.
+        m_run.setSettings({{QStringLiteral("zhi/pagelimit"), 6},
+                           {QStringLiteral("zhi/retryfirst"), 2},
+                           {QStringLiteral("zhi/retrymax"), 8},
+                           {QStringLiteral("zhi/clicklimit"), 10},
+                           {QStringLiteral("zhi/gridpausems"), 500},
+                           {QStringLiteral("zhi/backpausems"), 500}});
+    }
+
+    void withoutAStoredChoiceTheChooserOpens()
+    {
+        m_run.setExtraArguments({QStringLiteral("--start-random")});
+        QVERIFY2(m_run.startProgram(), qPrintable(m_run.error()));
+        QTRY_VERIFY_WITH_TIMEOUT(!windowsTitled(ProgramDriver::kChooserTitle).isEmpty(), 30000);
+        QVERIFY(m_run.stopProgram());
+    }
+
+    void runRecoversFromEveryFault()
+    {
+        auto onFailure = qScopeGuard([this] { qWarning().noquote() << m_run.log().right(8000); });
+        {
+            QSettings settings(m_run.configPath(), QSettings::IniFormat);
+            for (int i = 0; i < ProgramDriver::kChosen.size(); ++i)
+                settings.setValue(QStringLiteral("deid/id%1").arg(i), ProgramDriver::kChosen.at(i));
+        }
+        m_run.setExtraArguments({QStringLiteral("--start-random")});
+        QVERIFY2(m_run.startProgram(), qPrintable(m_run.error()));
+        QVERIFY(m_run.waitForLog(QStringLiteral("以保存的试用商品种类开始自动试用")));
+        QTRY_VERIFY_WITH_TIMEOUT(applications() >= 1, 120000);
+
+        // Each fault on the next page the run asks for; after each, the run applies again by itself.
+        const QStringList kinds{QStringLiteral("hang"), QStringLiteral("error"), QStringLiteral("reset"),
+                                QStringLiteral("logout")};
+        for (const QString &kind : kinds) {
+            const int before = applications();
+            QCOMPARE(m_run.sim().post(QStringLiteral("/__sim/fault?kind=%1&after=1").arg(kind), {}).status, 200);
+            QTRY_VERIFY_WITH_TIMEOUT(served().size() == kinds.indexOf(kind) + 1, 120000);
+            QTRY_VERIFY2_WITH_TIMEOUT(applications() > before, qPrintable(kind), 180000);
+        }
+        QVERIFY(m_run.logCount(QStringLiteral("已经成功登录到淘宝")) >= 2);
+
+        // Another program's window comes to the front, twice: the run brings its own back and applies on.
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("another program"));
+        other.resize(400, 300);
+        other.show();
+        for (int i = 0; i < 2; ++i) {
+            const int before = applications();
+            const QStringList ids = windowsTitled(QStringLiteral("another program"));
+            QVERIFY(!ids.isEmpty());
+            xdotool({QStringLiteral("windowactivate"), ids.first()});
+            QTRY_VERIFY_WITH_TIMEOUT(applications() > before, 180000);
+        }
+
+        // Every application recorded was received; one under way while another window held the front may end
+        // unconfirmed, and is then not counted.
+        QVERIFY(m_run.stopProgram());
+        const int recorded = int(m_run.records().size());
+        QVERIFY2(recorded <= applications() && recorded >= applications() - 2,
+                 qPrintable(QStringLiteral("%1 recorded, %2 received").arg(recorded).arg(applications())));
+        onFailure.dismiss();
+    }
+};
+
+QTEST_MAIN(TestZhiRecovery)
+#include "tst_zhirecovery.moc"

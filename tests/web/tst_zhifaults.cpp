@@ -1,0 +1,188 @@
+#include "StandInWorker.h"
+#include "TrialTabFixture.h"
+
+#include "core/CConfig.h"
+#include "model/CategoryPick.h"
+#include "modes/CZhiSWdg.h"
+#include "web/CWebPage.h"
+#include "widget/UiGlobals.h"
+
+#include <QTest>
+#include <QWebEngineView>
+
+#include <csignal>
+
+// The random run meets the faults of the open web on the simulator, its timers shortened: a page that never
+// finishes, a 502, a dropped connection, the session ended, a click that opens nothing and a dead render process.
+// Each time the run recovers by itself and the walk goes on.
+class TestZhiFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void faultsAreRecovered_data();
+    void faultsAreRecovered();
+    void clickThatOpensNothing();
+    void renderProcessThatDies();
+    void sessionEndedWithoutAutomaticLogin();
+
+private:
+    bool startRun();
+    void postFault(const QString &kind, int after);
+    int clicks() const { return int(m_worker->clicks().size()); }
+
+    TrialTabFixture m_fixture;
+    StandInWorker *m_worker = nullptr;
+    CZhiSWdg *m_tab = nullptr;
+    QString m_category;
+};
+
+void TestZhiFaults::initTestCase()
+{
+    QString error;
+    QVERIFY2(m_fixture.start(&error), qPrintable(error));
+    m_category = QString::number(m_fixture.trial(QStringLiteral("open"), QStringLiteral("plain"))[u"category"].toInt());
+    QVERIFY(m_category != u"0");
+}
+
+void TestZhiFaults::init()
+{
+    QVERIFY(m_fixture.reset());
+    m_fixture.config().removeGroup(QStringLiteral("deid"));
+    m_fixture.config().writeValue(QStringLiteral("deid/id0"), QStringLiteral("测试&") + m_category);
+    m_fixture.config().writeValue(QStringLiteral("main/autologin"), QStringLiteral("1"));
+    m_fixture.config().readAll();
+    usedCategoryIds.clear();
+    randomSuccessCount = 0;
+
+    m_tab = new CZhiSWdg;
+    ZhiRun::Timings timings;
+    timings.gridPauseMs = 100;
+    timings.backPauseMs = 100;
+    timings.clickAnswerMs = 3000;
+    timings.pageLimitMs = 4000;
+    timings.retryFirstMs = 500;
+    timings.retryMaxMs = 2000;
+    m_tab->setTimings(timings);
+    m_fixture.show(m_tab);
+    m_worker = new StandInWorker;
+    m_worker->setParent(m_tab);
+    m_worker->onClick = [this](const QPoint &point) { TrialTabFixture::openGridItem(m_tab, point); };
+    connect(m_tab, &CZhiSWdg::sigZhiMoveMess, m_worker, &StandInWorker::slotApply);
+    connect(m_tab, &CZhiSWdg::sigClickPostion, m_worker, &StandInWorker::slotClickPostion);
+    connect(m_worker, &StandInWorker::sigFinished, m_tab, &CZhiSWdg::slotZhiShenQFinish);
+}
+
+void TestZhiFaults::cleanup()
+{
+    m_fixture.clear();
+    m_tab = nullptr;
+    m_worker = nullptr;
+    QCOMPARE(m_fixture.sim().post(QStringLiteral("/__sim/reset"), {}).status, 200);
+}
+
+bool TestZhiFaults::startRun()
+{
+    m_tab->slotZhiComm();
+    return QTest::qWaitFor([this] { return clicks() > 0; }, 60000) && m_tab->walking();
+}
+
+void TestZhiFaults::postFault(const QString &kind, int after)
+{
+    const auto reply =
+        m_fixture.sim().post(QStringLiteral("/__sim/fault?kind=%1&after=%2").arg(kind).arg(after), {});
+    QCOMPARE(reply.status, 200);
+}
+
+void TestZhiFaults::faultsAreRecovered_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("onTheList");
+    QTest::addColumn<QStringList>("lines");
+    // The fault is set as the worker clicks: the item's page is the next page asked for, the list page the one after.
+    QTest::newRow("trial page never finishes")
+        << "hang" << false << QStringList{CZhiSWdg::kPageTimeoutLine, CZhiSWdg::kItemFailedLine};
+    QTest::newRow("trial page 502") << "error" << false << QStringList{CZhiSWdg::kItemFailedLine};
+    QTest::newRow("trial page connection dropped") << "reset" << false << QStringList{CZhiSWdg::kItemFailedLine};
+    QTest::newRow("list page never finishes")
+        << "hang" << true << QStringList{CZhiSWdg::kPageTimeoutLine, CZhiSWdg::kListRetryLine};
+    QTest::newRow("list page 502") << "error" << true << QStringList{CZhiSWdg::kListRetryLine};
+    QTest::newRow("list page connection dropped") << "reset" << true << QStringList{CZhiSWdg::kListRetryLine};
+    QTest::newRow("session ended") << "logout" << true << QStringList{CZhiSWdg::kLoginAgainLine};
+}
+
+void TestZhiFaults::faultsAreRecovered()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, onTheList);
+    QFETCH(QStringList, lines);
+    bool posted = false;
+    m_worker->onClick = [&](const QPoint &point) {
+        if (!posted) {
+            posted = true;
+            postFault(kind, onTheList ? 2 : 1);
+        }
+        TrialTabFixture::openGridItem(m_tab, point);
+    };
+    QVERIFY(startRun());
+    for (const QString &line : std::as_const(lines))
+        QVERIFY2(TrialTabFixture::waitForLog(line), qPrintable(line));
+    // The walk goes on by itself: two more items opened, and the fault was served.
+    QTRY_VERIFY_WITH_TIMEOUT(clicks() >= 3, 60000);
+    QVERIFY(m_tab->walking());
+    const QJsonArray served = m_fixture.sim().json(QStringLiteral("/__sim/faults"))[u"served"].toArray();
+    QCOMPARE(served.size(), 1);
+    QCOMPARE(served[0][u"kind"].toString(), kind);
+    if (kind == u"logout") {
+        // Logged in again, and back on the list page it was walking, its next cell from where it was.
+        QCOMPARE(TrialTabFixture::log().filter(QStringLiteral("已经成功登录到淘宝")).size(), 2);
+        QCOMPARE(m_tab->listUrl(), QUrl(CategoryPick::pageAddress(CConfig::ms_mourl, m_category, 1)));
+    }
+}
+
+void TestZhiFaults::clickThatOpensNothing()
+{
+    m_worker->onClick = nullptr;
+    QVERIFY(startRun());
+    QVERIFY(TrialTabFixture::waitForLog(CZhiSWdg::kClickUnansweredLine));
+    QTRY_COMPARE_WITH_TIMEOUT(clicks(), 2, 20000);
+    QCOMPARE(m_worker->clicks(), (QList<QPoint>{{430, 279}, {830, 279}}));
+}
+
+void TestZhiFaults::renderProcessThatDies()
+{
+    m_worker->onClick = nullptr;
+    QVERIFY(startRun());
+    const qint64 pid = m_tab->webPage()->renderProcessPid();
+    QVERIFY(pid > 0);
+    QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+    QVERIFY(TrialTabFixture::waitForLog(CZhiSWdg::kRenderGoneLine));
+    // The page came back and is walked on.
+    QTRY_VERIFY_WITH_TIMEOUT(clicks() >= 2, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_tab->webPage()->renderProcessPid() > 0, 10000);
+}
+
+void TestZhiFaults::sessionEndedWithoutAutomaticLogin()
+{
+    bool posted = false;
+    m_worker->onClick = [&](const QPoint &point) {
+        if (!posted) {
+            posted = true;
+            // Automatic login was on for the first login; the session then ends with it off.
+            m_fixture.config().writeValue(QStringLiteral("main/autologin"), QStringLiteral("0"));
+            CConfig::ms_autologin = 0;
+            postFault(QStringLiteral("logout"), 1);
+        }
+        TrialTabFixture::openGridItem(m_tab, point);
+    };
+    QVERIFY(startRun());
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture.tipLabel()->text(), CZhiSWdg::kLogInByHandText, 30000);
+    QVERIFY(m_tab->waitingForLogin());
+    QCOMPARE(clicks(), 1);
+}
+
+QTEST_MAIN(TestZhiFaults)
+#include "tst_zhifaults.moc"
