@@ -255,7 +255,7 @@ bool TrialSimServer::answerInstead(const QHttpServerRequest &request, QHttpServe
     // Trouble on the way comes before the site: a due fault wins over a verification and counts for none.
     if (const SimFaults::Fault *fault = m_faults.pageRequested(path, url)) {
         recordRequest(path, url, SimFaults::kindName(fault->kind), fault->servedAt);
-        answerFault(fault->kind, request, responder, socket);
+        answerFault(fault->kind, request, url, responder, socket);
         return true;
     }
     if (const SimChallenges::Challenge *challenge = m_challenges.pageRequested(path, url)) {
@@ -267,7 +267,7 @@ bool TrialSimServer::answerInstead(const QHttpServerRequest &request, QHttpServe
     return false;
 }
 
-void TrialSimServer::answerFault(SimFaults::Kind kind, const QHttpServerRequest &request,
+void TrialSimServer::answerFault(SimFaults::Kind kind, const QHttpServerRequest &request, const QString &url,
                                  QHttpServerResponder &responder, QTcpSocket *socket)
 {
     switch (kind) {
@@ -288,10 +288,8 @@ void TrialSimServer::answerFault(SimFaults::Kind kind, const QHttpServerRequest 
         const QString account = accountOf(request);
         if (!account.isEmpty())
             m_endedSessions.insert(account);
-        const QString from =
-            m_bases.centre + request.url().toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded);
         send(responder,
-             redirect(SimPages::loginPath % u"?redirectURL=" % QString::fromLatin1(QUrl::toPercentEncoding(from))));
+             redirect(SimPages::loginPath % u"?redirectURL=" % QString::fromLatin1(QUrl::toPercentEncoding(url))));
         return;
     }
     }

@@ -99,8 +99,9 @@ private:
     Reply postFault(const QHttpServerRequest &request);
     // A GET of one of the centre's pages: a due fault or verification answers it in place of the page.
     bool answerInstead(const QHttpServerRequest &request, QHttpServerResponder &responder, QTcpSocket *socket);
-    void answerFault(SimFaults::Kind kind, const QHttpServerRequest &request, QHttpServerResponder &responder,
-                     QTcpSocket *socket);
+    // url: the address asked for; a session that ended names it in the login page's address.
+    void answerFault(SimFaults::Kind kind, const QHttpServerRequest &request, const QString &url,
+                     QHttpServerResponder &responder, QTcpSocket *socket);
     void recordRequest(const QString &path, const QString &url, const QString &answer, const QDateTime &time);
     Reply adminPage(const QString &path, const QHttpServerRequest &request);
     void answerSlowly(QHttpServerResponder &&responder, QTcpSocket *socket, int seconds);
