@@ -9,11 +9,12 @@
 #include <QThread>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
-// What the benchmarks share: a virtual display with a window manager when there is no display, and the median
-// of a few timings.
+// What the benchmarks share: a virtual display with a window manager when there is no display, the median of a
+// few timings, and the memory of a process tree.
 class BenchDisplay
 {
 public:
@@ -92,4 +93,41 @@ inline double medianOf(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// Sum of the proportional set sizes (Pss of /proc/PID/smaps_rollup), in kB, of the process and all its
+// descendants, such as the program and its web-engine processes.
+inline qint64 treePssKb(qint64 root)
+{
+    std::multimap<qint64, qint64> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            children.emplace(fields.at(1).toLongLong(), pid);
+    }
+    qint64 total = 0;
+    QList<qint64> pending{root};
+    while (!pending.isEmpty()) {
+        const qint64 pid = pending.takeLast();
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+        if (rollup.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : rollup.readAll().split('\n')) {
+                if (line.startsWith("Pss:"))
+                    total += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+            }
+        }
+        const auto [from, to] = children.equal_range(pid);
+        for (auto it = from; it != to; ++it)
+            pending << it->second;
+    }
+    return total;
 }

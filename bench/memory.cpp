@@ -8,9 +8,7 @@
 #include "app/SceneGraphChoice.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSettings>
 #include <QSocketNotifier>
 #include <QTabBar>
@@ -19,7 +17,6 @@
 #include <QWebEngineView>
 
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -82,42 +79,6 @@ int runBare(int argc, char **argv, const QStringList &addresses)
         delete tabs.widget(0);
     qDeleteAll(profiles);
     return code;
-}
-
-// Sum of the proportional set sizes, in kB, of the process and all its descendants.
-qint64 treePssKb(qint64 root)
-{
-    std::multimap<qint64, qint64> children;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (!number)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1)
-            children.emplace(fields.at(1).toLongLong(), pid);
-    }
-    qint64 total = 0;
-    QList<qint64> pending{root};
-    while (!pending.isEmpty()) {
-        const qint64 pid = pending.takeLast();
-        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-        if (rollup.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : rollup.readAll().split('\n')) {
-                if (line.startsWith("Pss:"))
-                    total += line.mid(4).trimmed().split(' ').value(0).toLongLong();
-            }
-        }
-        const auto [from, to] = children.equal_range(pid);
-        for (auto it = from; it != to; ++it)
-            pending << it->second;
-    }
-    return total;
 }
 
 // The tree's memory once it has stopped growing: sampled each second until two samples are within 2 %.

@@ -7,12 +7,15 @@
 #include <QMultiMap>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 
 namespace {
 
@@ -94,6 +97,64 @@ QStringList parseNavigation(const QString &html)
     return result;
 }
 
+// An answer as it comes off the wire, where an HTTP library would hide it: a connection cut without a word, a page
+// whose announced rest never comes.
+struct WireAnswer
+{
+    QByteArray head; // status line and headers, once all of them have come
+    QByteArray body;
+    bool closed = false;
+
+    int status() const { return head.startsWith("HTTP/1.1 ") ? head.mid(9, 3).toInt() : 0; }
+    QByteArray header(const QByteArray &name) const
+    {
+        for (const QByteArray &line : head.split('\n')) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                return line.mid(colon + 1).trimmed();
+        }
+        return {};
+    }
+    bool complete() const { return !head.isEmpty() && body.size() >= header("Content-Length").toLongLong(); }
+};
+
+// One GET of the trial centre over a socket of its own; waits up to waitMs for the whole answer or the close.
+WireAnswer askOnWire(quint16 port, const QByteArray &target, const QByteArray &cookie, int waitMs = 10000)
+{
+    WireAnswer answer;
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(10000))
+        return answer;
+    socket.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n" +
+                 (cookie.isEmpty() ? QByteArray() : "Cookie: " + cookie + "\r\n") + "\r\n");
+    QByteArray received;
+    // Running out of time leaves what has come so far.
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            received += socket.readAll();
+            const qsizetype end = received.indexOf("\r\n\r\n");
+            if (end >= 0) {
+                answer.head = received.left(end);
+                answer.body = received.mid(end + 4);
+            }
+            answer.closed = socket.state() == QAbstractSocket::UnconnectedState;
+            return answer.closed || answer.complete();
+        },
+        waitMs));
+    if (answer.head.isEmpty() && !received.isEmpty())
+        answer.body = received;
+    return answer;
+}
+
+QStringList answersOf(const QJsonArray &requests)
+{
+    QStringList answers;
+    for (const QJsonValue &r : requests)
+        answers.append(r.toObject().value(u"answer").toString());
+    return answers;
+}
+
 } // namespace
 
 // Checks the simulator's pages and interface against what the program and the other tests rely on.
@@ -119,6 +180,12 @@ private slots:
     void verificationReturnsOnlyWithinTheSite_data();
     void verificationReturnsOnlyWithinTheSite();
     void verificationOnOnePathOnly();
+    void faultPostingIsChecked_data();
+    void faultPostingIsChecked();
+    void faultAnswersOnce_data();
+    void faultAnswersOnce();
+    void faultsQueueAndComeBeforeVerifications();
+    void endlessTrialsNeverEnd();
 
 private:
     QJsonObject arm(const QString &query);
@@ -666,6 +733,235 @@ void TestTrialSim::verificationOnOnePathOnly()
     QCOMPARE(listed.first().toObject().value(u"served").toInt(), 1);
     QCOMPARE(listed.first().toObject().value(u"url").toString(), trialUrl);
     QVERIFY(m_sim->post(QStringLiteral("/__sim/reset"), {}).status == 200);
+}
+
+void TestTrialSim::faultPostingIsChecked_data()
+{
+    QTest::addColumn<bool>("post");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("after");
+    QTest::newRow("next page by default") << true << "kind=hang" << 200 << 1;
+    QTest::newRow("third list page") << true << "kind=logout&after=3&path=/list.htm" << 200 << 3;
+    QTest::newRow("GET is refused") << false << "kind=error" << 405 << 0;
+    QTest::newRow("no kind") << true << "after=1" << 400 << 0;
+    QTest::newRow("unknown kind") << true << "kind=slow" << 400 << 0;
+    QTest::newRow("kind in capitals") << true << "kind=RESET" << 400 << 0;
+    QTest::newRow("zero") << true << "kind=reset&after=0" << 400 << 0;
+    QTest::newRow("not a number") << true << "kind=reset&after=x" << 400 << 0;
+    QTest::newRow("not a page of the centre") << true << "kind=error&path=/__sim/layout" << 400 << 0;
+}
+
+void TestTrialSim::faultPostingIsChecked()
+{
+    QFETCH(bool, post);
+    QFETCH(QString, query);
+    QFETCH(int, status);
+    QFETCH(int, after);
+    QVERIFY(m_sim->post(QStringLiteral("/__sim/reset"), {}).status == 200);
+    const QString path = u"/__sim/fault?" % query;
+    const TrialSimProcess::Response r = post ? m_sim->post(path, {}) : m_sim->get(path);
+    QCOMPARE(r.status, status);
+    QJsonObject listed = m_sim->json(QStringLiteral("/__sim/faults")).object();
+    const QJsonArray pending = listed.value(u"pending").toArray();
+    QCOMPARE(pending.size(), status == 200 ? 1 : 0);
+    QVERIFY(listed.value(u"served").toArray().isEmpty());
+    if (status == 200) {
+        const QJsonObject fault = pending.first().toObject();
+        QCOMPARE(fault.value(u"id").toInt(), QJsonDocument::fromJson(r.body).object().value(u"id").toInt());
+        QCOMPARE(fault.value(u"kind").toString(), QUrlQuery(query).queryItemValue(QStringLiteral("kind")));
+        QCOMPARE(fault.value(u"after").toInt(), after);
+        QCOMPARE(fault.value(u"remaining").toInt(), after);
+        QVERIFY(fault.value(u"postedAt").toString().size() >= 19);
+    }
+    QVERIFY(m_sim->post(QStringLiteral("/__sim/reset"), {}).status == 200);
+    listed = m_sim->json(QStringLiteral("/__sim/faults")).object();
+    QVERIFY(listed.value(u"pending").toArray().isEmpty() && listed.value(u"served").toArray().isEmpty());
+}
+
+void TestTrialSim::faultAnswersOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("page that never ends") << "hang" << trialWhere(QStringLiteral("open")).value(u"url").toString();
+    QTest::newRow("gateway error") << "error"
+                                   << "/list.htm?catid=100";
+    QTest::newRow("connection cut") << "reset"
+                                    << "/list.htm";
+    QTest::newRow("session ended") << "logout"
+                                   << "/my_taobao.htm";
+}
+
+void TestTrialSim::faultAnswersOnce()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, path);
+    QVERIFY(m_sim->post(QStringLiteral("/__sim/reset"), {}).status == 200);
+    const QByteArray target = m_sim->url(path).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+    const QByteArray cookie = "lgc=" + m_account.toUtf8();
+    const auto isThePage = [](const WireAnswer &a) {
+        return a.status() == 200 && a.complete() && !a.closed &&
+               (a.body.contains(gbk(QStringLiteral("正在进行"))) ||
+                a.body.contains(gbk(QStringLiteral("我的收货地址"))) ||
+                a.body.contains(gbk(QStringLiteral("所有会员都可以免费申请"))));
+    };
+    const QJsonObject posted =
+        QJsonDocument::fromJson(m_sim->post(u"/__sim/fault?after=2&kind=" % kind, {}).body).object();
+    QVERIFY(posted.value(u"ok").toBool());
+
+    // The interface, the item sites, posts and a browser's icon request are no page requests of the centre.
+    QCOMPARE(m_sim->get(QStringLiteral("/__sim/layout")).status, 200);
+    QCOMPARE(m_sim->get(trialWhere(QStringLiteral("open")).value(u"item").toString()).status, 200);
+    QCOMPARE(m_sim->get(QStringLiteral("/favicon.ico")).status, 404);
+    QCOMPARE(m_sim->post(QStringLiteral("/json/apply.htm"), "id=1001&answer=x").status, 200);
+    QVERIFY(isThePage(askOnWire(m_sim->port(), target, cookie)));
+    QCOMPARE(m_sim->json(QStringLiteral("/__sim/faults")).object().value(u"pending")[0][u"remaining"].toInt(), 1);
+
+    const WireAnswer faulted = askOnWire(m_sim->port(), target, cookie, kind == u"hang" ? 1500 : 10000);
+    if (kind == u"hang") {
+        // Headers and the start of the page come; the announced rest does not, and the connection stays open.
+        QCOMPARE(faulted.status(), 200);
+        QVERIFY(!faulted.closed);
+        QVERIFY(!faulted.complete());
+        QVERIFY(faulted.header("Content-Length").toLongLong() > faulted.body.size());
+        QVERIFY(faulted.body.startsWith("<!DOCTYPE html>"));
+    } else if (kind == u"error") {
+        QCOMPARE(faulted.status(), 502);
+        QVERIFY(faulted.complete());
+        QVERIFY(faulted.body.contains("Bad Gateway"));
+        for (const QString &marker :
+             {QStringLiteral("我的收货地址"), QStringLiteral("正在进行"), QStringLiteral("\"second\">免费提供"),
+              QStringLiteral("所有会员都可以免费申请"), QStringLiteral("您已提交申请"),
+              QStringLiteral("J_SubmitStatic"), QStringLiteral("请按住滑块")})
+            QVERIFY2(!faulted.body.contains(gbk(marker)), qPrintable(u"unexpected: " % marker));
+    } else if (kind == u"reset") {
+        // Closed without a status line or a single byte.
+        QVERIFY(faulted.closed);
+        QVERIFY(faulted.head.isEmpty() && faulted.body.isEmpty());
+    } else {
+        QCOMPARE(faulted.status(), 302);
+        const QUrl location(QString::fromUtf8(faulted.header("Location")));
+        QCOMPARE(location.path(), QStringLiteral("/member/login.jhtml"));
+        QCOMPARE(QUrlQuery(location).queryItemValue(QStringLiteral("redirectURL"), QUrl::FullyDecoded),
+                 m_sim->url(path).toString());
+        // The cookie no longer counts: the account's page and its applications want a login first.
+        const WireAnswer again = askOnWire(m_sim->port(), target, cookie);
+        QCOMPARE(again.status(), 302);
+        QCOMPARE(again.header("Location"), QByteArray("/member/login.jhtml"));
+        QNetworkRequest request(m_sim->url(QStringLiteral("/json/apply.htm")));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+        request.setRawHeader("Cookie", cookie);
+        const QJsonObject refused =
+            QJsonDocument::fromJson(
+                TrialSimProcess::wait(m_sim->network().post(request, formBody({{"id", "1001"}, {"answer", "x"}}))).body)
+                .object();
+        QVERIFY(refused.value(u"message").toString().contains(u"请先登录"));
+        QNetworkRequest login(m_sim->url(QStringLiteral("/member/login.jhtml")));
+        login.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+        login.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        QCOMPARE(TrialSimProcess::wait(m_sim->network().post(login, formBody({{"TPL_username", m_account.toUtf8()},
+                                                                              {"TPL_password", m_password.toUtf8()}})))
+                     .status,
+                 302);
+    }
+    // Once only: the next request gets the page again.
+    QVERIFY(isThePage(askOnWire(m_sim->port(), target, cookie)));
+
+    const QJsonObject faults = m_sim->json(QStringLiteral("/__sim/faults")).object();
+    QVERIFY(faults.value(u"pending").toArray().isEmpty());
+    const QJsonArray served = faults.value(u"served").toArray();
+    QCOMPARE(served.size(), 1);
+    const QJsonObject fault = served.first().toObject();
+    QCOMPARE(fault.value(u"id").toInt(), posted.value(u"id").toInt());
+    QCOMPARE(fault.value(u"kind").toString(), kind);
+    QCOMPARE(fault.value(u"url").toString(), m_sim->url(path).toString());
+    QVERIFY(fault.value(u"servedAt").toString() >= fault.value(u"postedAt").toString());
+
+    // The record of page requests: what answered each, the fault in its place.
+    const QJsonArray requests = m_sim->json(QStringLiteral("/__sim/requests")).array();
+    QStringList expected{QStringLiteral("page"), kind, QStringLiteral("page")};
+    if (kind == u"logout")
+        expected.append(QStringLiteral("page"));
+    QCOMPARE(answersOf(requests), expected);
+    QCOMPARE(requests.at(1).toObject().value(u"url").toString(), m_sim->url(path).toString());
+    QCOMPARE(requests.at(1).toObject().value(u"time").toString(), fault.value(u"servedAt").toString());
+    QCOMPARE(requests.at(1).toObject().value(u"path").toString(), m_sim->url(path).path());
+    QVERIFY(m_sim->post(QStringLiteral("/__sim/reset"), {}).status == 200);
+    QVERIFY(m_sim->json(QStringLiteral("/__sim/requests")).array().isEmpty());
+}
+
+void TestTrialSim::faultsQueueAndComeBeforeVerifications()
+{
+    QVERIFY(m_sim->post(QStringLiteral("/__sim/reset"), {}).status == 200);
+    const auto postFault = [this](const QString &query) {
+        return QJsonDocument::fromJson(m_sim->post(u"/__sim/fault?" % query, {}).body).object().value(u"id").toInt();
+    };
+    const auto listStatus = [this] { return askOnWire(m_sim->port(), "/list.htm", {}).status(); };
+
+    // Each counts from when it was posted; the verification armed meanwhile waits behind both.
+    const int error = postFault(QStringLiteral("kind=error&after=2"));
+    QCOMPARE(listStatus(), 200);
+    const int logout = postFault(QStringLiteral("kind=logout&after=2"));
+    QVERIFY(arm(QStringLiteral("after=1")).value(u"ok").toBool());
+    QCOMPARE(listStatus(), 502);
+    QCOMPARE(listStatus(), 302);
+    QVERIFY(askOnWire(m_sim->port(), "/list.htm", {}).body.contains(gbk(QStringLiteral("请按住滑块"))));
+
+    const QJsonArray served = m_sim->json(QStringLiteral("/__sim/faults")).object().value(u"served").toArray();
+    QCOMPARE(served.size(), 2);
+    QCOMPARE(served.at(0).toObject().value(u"id").toInt(), error);
+    QCOMPARE(served.at(1).toObject().value(u"id").toInt(), logout);
+    QCOMPARE(answersOf(m_sim->json(QStringLiteral("/__sim/requests")).array()),
+             QStringList({QStringLiteral("page"), QStringLiteral("error"), QStringLiteral("logout"),
+                          QStringLiteral("verification")}));
+    QCOMPARE(m_sim->json(QStringLiteral("/__sim/challenges")).array().first().toObject().value(u"served").toInt(), 1);
+    QVERIFY(m_sim->post(QStringLiteral("/__sim/reset"), {}).status == 200);
+}
+
+void TestTrialSim::endlessTrialsNeverEnd()
+{
+    TrialSimProcess endless({QStringLiteral("--endless"), QStringLiteral("--account"), QStringLiteral("qfa:passa")});
+    QString error;
+    QVERIFY2(endless.start(&error), qPrintable(error));
+
+    // The list's trials leave out those that ended; the catalogue itself stays the same.
+    const QString html = fromGbk(endless.get(QStringLiteral("/list.htm")).body);
+    const QJsonArray listed =
+        QJsonDocument::fromJson(between(html, QStringLiteral("var QF_TRIALS = "), QStringLiteral(";\n")).toUtf8())
+            .array();
+    QCOMPARE(endless.trials().size(), m_trials.size());
+    QSet<int> ended;
+    for (const QJsonValue &v : std::as_const(m_trials)) {
+        const QString state = v.toObject().value(u"state").toString();
+        if (state == u"results" || state == u"closed")
+            ended.insert(v.toObject().value(u"id").toInt());
+    }
+    QVERIFY(!ended.isEmpty());
+    QCOMPARE(listed.size(), m_trials.size() - ended.size());
+    for (const QJsonValue &v : listed)
+        QVERIFY(!ended.contains(v.toObject().value(u"id").toInt()));
+
+    // An application does not close the trial for the account: it can be made again.
+    endless.network().setCookieJar(new QNetworkCookieJar(&endless.network()));
+    QCOMPARE(
+        endless
+            .post(QStringLiteral("/member/login.jhtml"), formBody({{"TPL_username", "qfa"}, {"TPL_password", "passa"}}))
+            .status,
+        200);
+    const QJsonObject trial = trialWhere(QStringLiteral("open"), QStringLiteral("plain"));
+    const QString trialPath = u"/item.htm?id=" % QString::number(trial.value(u"id").toInt());
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject result =
+            QJsonDocument::fromJson(endless
+                                        .post(QStringLiteral("/json/apply.htm"),
+                                              formBody({{"id", QByteArray::number(trial.value(u"id").toInt())},
+                                                        {"answer", trial.value(u"answer").toString().toUtf8()}}))
+                                        .body)
+                .object();
+        QVERIFY2(result.value(u"ok").toBool(), qPrintable(result.value(u"message").toString()));
+        QVERIFY(endless.get(trialPath).body.contains(gbk(QStringLiteral("所有会员都可以免费申请"))));
+    }
+    QVERIFY(endless.stop());
 }
 
 QTEST_GUILESS_MAIN(TestTrialSim)

@@ -40,6 +40,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void gridSitsAtStablePositions();
+    void endlessGridLeavesEndedTrialsOut();
     void itemAttributeAddedByScript();
     void applyByClicks_data();
     void applyByClicks();
@@ -47,6 +48,8 @@ private slots:
 
 private:
     bool load(const QUrl &url);
+    // The links of the list's six grid cells, at the page points /__sim/layout gives.
+    QStringList gridLinks();
     QString html();
     QVariant js(const QString &script);
     void click(const QPoint &pagePoint);
@@ -177,24 +180,60 @@ void TestTrialSimBrowser::gridSitsAtStablePositions()
     QVERIFY(expected.size() >= 12);
     QVERIFY(load(m_sim.url(QStringLiteral(
         "/list.htm?spm=a1z0i.1000799.0.0.B5l0GI&catid=100#!/search/?o_cat_id=10102&page=2&tab=0&anchor=true"))));
-    const QJsonObject grid = m_layout.value(u"grid").toObject();
-    const int x0 = grid.value(u"x0").toInt(), y0 = grid.value(u"y0").toInt();
-    const int dx = grid.value(u"dx").toInt(), dy = grid.value(u"dy").toInt();
-    for (int cell = 0; cell < 6; ++cell) {
-        const int x = x0 + (cell % 2) * dx, y = y0 + (cell / 2) * dy;
-        // Lower rows lie below the view: scroll as the grid walk does and take the scroll off again.
-        const QString href =
-            js(QStringLiteral(
-                   "window.scrollTo(0, %2 - 300); var e = document.elementFromPoint(%1, %2 - window.scrollY); "
-                   "e && e.closest('a') ? e.closest('a').getAttribute('href') : ''")
-                   .arg(x)
-                   .arg(y))
-                .toString();
-        QCOMPARE(href, u"/item.htm?id=" % QString::number(expected.at(6 + cell)));
-    }
+    QStringList links;
+    for (int cell = 0; cell < 6; ++cell)
+        links.append(u"/item.htm?id=" % QString::number(expected.at(6 + cell)));
+    QCOMPARE(gridLinks(), links);
     const QString html = this->html();
     for (const char16_t *marker : {u"正在进行", u"近期预告", u"试用报告"})
         QVERIFY(html.contains(QString::fromUtf16(marker)));
+}
+
+void TestTrialSimBrowser::endlessGridLeavesEndedTrialsOut()
+{
+    // Ten trials of the sub-category are left: its second page shows the last four and the first two again.
+    QList<int> open;
+    for (const QJsonValue &v : std::as_const(m_trials)) {
+        const QJsonObject t = v.toObject();
+        const QString state = t.value(u"state").toString();
+        if (t.value(u"category").toInt() == 10102 && state != u"results" && state != u"closed")
+            open.append(t.value(u"id").toInt());
+    }
+    QCOMPARE(open.size(), 10);
+    TrialSimProcess endless({QStringLiteral("--endless")});
+    QString error;
+    QVERIFY2(endless.start(&error), qPrintable(error));
+    // A query of its own for each, so that every load is a whole new page and not a jump within one.
+    const QString page = QStringLiteral("/list.htm?catid=100&round=%1#!/search/?o_cat_id=10102&page=%1&tab=0");
+    const QList<std::pair<int, QList<int>>> pages{
+        {1, {0, 1, 2, 3, 4, 5}}, {2, {6, 7, 8, 9, 0, 1}}, {3, {0, 1, 2, 3, 4, 5}}};
+    for (const auto &[number, indexes] : pages) {
+        QVERIFY(load(endless.url(page.arg(number))));
+        QStringList links;
+        for (const int i : indexes)
+            links.append(u"/item.htm?id=" % QString::number(open.at(i)));
+        QCOMPARE(gridLinks(), links);
+    }
+    QVERIFY(endless.stop());
+}
+
+QStringList TestTrialSimBrowser::gridLinks()
+{
+    const QJsonObject grid = m_layout.value(u"grid").toObject();
+    const int x0 = grid.value(u"x0").toInt(), y0 = grid.value(u"y0").toInt();
+    const int dx = grid.value(u"dx").toInt(), dy = grid.value(u"dy").toInt();
+    QStringList links;
+    for (int cell = 0; cell < 6; ++cell) {
+        const int x = x0 + (cell % 2) * dx, y = y0 + (cell / 2) * dy;
+        // Lower rows lie below the view: scroll as the grid walk does and take the scroll off again.
+        links.append(
+            js(QStringLiteral("window.scrollTo(0, %2 - 300); var e = document.elementFromPoint(%1, %2 - "
+                              "window.scrollY); e && e.closest('a') ? e.closest('a').getAttribute('href') : ''")
+                   .arg(x)
+                   .arg(y))
+                .toString());
+    }
+    return links;
 }
 
 void TestTrialSimBrowser::itemAttributeAddedByScript()

@@ -91,6 +91,8 @@ public:
     // The title bar's close button, as the user ends the program; true when it ended with exit code 0.
     bool closeProgram();
     bool stopProgram();
+    // The running program's process id; 0 when it is not running.
+    qint64 programId() const { return m_program.processId(); }
 
     // The web view's top left corner on the screen, as calibrated.
     QPoint view() const { return m_view; }

@@ -1,7 +1,5 @@
 #include "SimChallenges.h"
 
-#include "SimPages.h"
-
 #include <QJsonObject>
 
 #include <algorithm>
@@ -28,19 +26,11 @@ QJsonValue timeValue(const QDateTime &time)
 
 } // namespace
 
-bool SimChallenges::isPagePath(const QString &path)
-{
-    return path == u"/" || path == u"/list.htm" || path == u"/item.htm" || path == u"/shop.htm" ||
-           path == SimPages::loginPath || path == SimPages::accountPath;
-}
-
-int SimChallenges::arm(int after, const QString &path)
+int SimChallenges::arm(const SimCountdown &countdown)
 {
     Challenge challenge;
     challenge.id = m_nextId++;
-    challenge.after = after;
-    challenge.remaining = after;
-    challenge.path = path;
+    challenge.countdown = countdown;
     challenge.armedAt = QDateTime::currentDateTime();
     m_challenges.append(challenge);
     return challenge.id;
@@ -56,11 +46,7 @@ const SimChallenges::Challenge *SimChallenges::pageRequested(const QString &path
     }
     Challenge *due = nullptr;
     for (Challenge &c : m_challenges) {
-        if (c.state != State::Armed || (!c.path.isEmpty() && c.path != path))
-            continue;
-        if (c.remaining > 0)
-            --c.remaining;
-        if (c.remaining == 0 && !due)
+        if (c.state == State::Armed && c.countdown.count(path) && !due)
             due = &c;
     }
     if (!due)
@@ -117,8 +103,8 @@ QJsonArray SimChallenges::toJson() const
     for (const Challenge &c : m_challenges) {
         list.append(QJsonObject{{QStringLiteral("id"), c.id},
                                 {QStringLiteral("state"), stateName(c.state)},
-                                {QStringLiteral("after"), c.after},
-                                {QStringLiteral("path"), c.path},
+                                {QStringLiteral("after"), c.countdown.after},
+                                {QStringLiteral("path"), c.countdown.path},
                                 {QStringLiteral("url"), c.url},
                                 {QStringLiteral("served"), c.served},
                                 {QStringLiteral("solved"), c.state == State::Solved},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SimCountdown.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QList>
@@ -19,23 +21,18 @@ public:
     struct Challenge
     {
         int id = 0;
-        int after = 0;     // as armed: the after-th next counted page request shows it
-        int remaining = 0; // counted page requests still to come before it shows
-        QString path;      // only requests of this path count; empty: every page request
+        SimCountdown countdown; // the page request that shows it
         State state = State::Armed;
-        QString url;       // the page first asked for when it showed
-        int served = 0;    // how often it was shown
-        int clicks = 0;    // presses on the page away from its button
+        QString url;    // the page first asked for when it showed
+        int served = 0; // how often it was shown
+        int clicks = 0; // presses on the page away from its button
         QDateTime armedAt;
         QDateTime servedAt;
         QDateTime solvedAt;
     };
 
-    // Page paths that can be asked for through a browser; only GET requests of these count.
-    static bool isPagePath(const QString &path);
-
     // Returns the new challenge's id.
-    int arm(int after, const QString &path);
+    int arm(const SimCountdown &countdown);
     // One GET of a page of the trial centre. While a challenge is pending it shows again and nothing counts;
     // otherwise the request counts for the armed challenges and the first one due shows. Null: the asked page.
     const Challenge *pageRequested(const QString &path, const QString &url);

@@ -60,7 +60,9 @@ const QString kStyle = QStringLiteral(
 
 } // namespace
 
-SimPages::SimPages(const SimCatalogue &catalogue, const Bases &bases) : m_catalogue(catalogue), m_bases(bases) {}
+SimPages::SimPages(const SimCatalogue &catalogue, const Bases &bases, bool endless)
+    : m_catalogue(catalogue), m_bases(bases), m_endless(endless)
+{}
 
 QString SimPages::document(const QString &title, const QString &style, const QString &body, bool declared) const
 {
@@ -157,6 +159,8 @@ QString SimPages::listPage() const
 
     QJsonArray trials;
     for (const Trial &t : m_catalogue.trials()) {
+        if (m_endless && (t.state == State::Results || t.state == State::Closed))
+            continue;
         trials.append(QJsonObject{{QStringLiteral("id"), t.id},
                                   {QStringLiteral("t"), t.title},
                                   {QStringLiteral("c"), t.category},
@@ -168,7 +172,8 @@ QString SimPages::listPage() const
                              {QStringLiteral("w"), g.width()},
                              {QStringLiteral("h"), g.height()},
                              {QStringLiteral("dx"), SimLayout::gridDx},
-                             {QStringLiteral("dy"), SimLayout::gridDy}};
+                             {QStringLiteral("dy"), SimLayout::gridDy},
+                             {QStringLiteral("fill"), m_endless}};
 
     const QString style = QStringLiteral(
         "#J_CatNav h4{margin:10px 0 4px 0;font-size:15px}\n#J_CatNav p{margin:0;line-height:22px}\n"
@@ -226,7 +231,10 @@ QString SimPages::listPage() const
         u"  var index = (page - 1) % pages;\n"
         u"  var grid = document.getElementById('J_Grid');\n"
         u"  grid.innerHTML = '';\n"
-        u"  list.slice(index * 6, index * 6 + 6).forEach(function (t, i) {\n"
+        u"  var shown = list.slice(index * 6, index * 6 + 6);\n"
+        u"  for (var k = shown.length; QF_LAYOUT.fill && list.length && k < 6; ++k)\n"
+        u"    shown.push(list[(index * 6 + k) % list.length]);\n"
+        u"  shown.forEach(function (t, i) {\n"
         u"    var a = document.createElement('a');\n"
         u"    a.className = 'qf-pic';\n"
         u"    a.href = '/item.htm?id=' + t.id;\n"

@@ -21,7 +21,8 @@ public:
     static inline const QString applyPath = QStringLiteral("/json/apply.htm");
     static inline const QString verifyPath = QStringLiteral("/verify/slide.htm");
 
-    SimPages(const SimCatalogue &catalogue, const Bases &bases);
+    // endless: the list pages leave out trials that have ended and fill every page of six, wrapping around.
+    SimPages(const SimCatalogue &catalogue, const Bases &bases, bool endless = false);
 
     QString loginPage(const QString &error) const;
     QString accountPage(const QString &account) const;
@@ -53,4 +54,5 @@ private:
 
     const SimCatalogue &m_catalogue;
     Bases m_bases;
+    bool m_endless = false;
 };

@@ -59,10 +59,13 @@ QHash<QString, QString> parseForm(const QByteArray &body)
     return fields;
 }
 
+// Enough for hours of a random run; a simulator left running for days forgets the oldest.
+constexpr qsizetype kKeptRequests = 20000;
+
 } // namespace
 
-TrialSimServer::TrialSimServer(quint32 seed, const QList<Account> &accounts, QObject *parent)
-    : QAbstractHttpServer(parent), m_catalogue(seed), m_accounts(accounts)
+TrialSimServer::TrialSimServer(quint32 seed, const QList<Account> &accounts, bool endless, QObject *parent)
+    : QAbstractHttpServer(parent), m_catalogue(seed), m_accounts(accounts), m_endless(endless)
 {}
 
 TrialSimServer::~TrialSimServer() = default;
@@ -142,7 +145,7 @@ bool TrialSimServer::start(quint16 port, bool https, QString *error)
         const QString suffix = u':' % QString::number(chosen);
         m_bases = {scheme % kAddresses[0].toString() % suffix, scheme % kAddresses[1].toString() % suffix,
                    scheme % kAddresses[2].toString() % suffix};
-        m_pages = std::make_unique<SimPages>(m_catalogue, m_bases);
+        m_pages = std::make_unique<SimPages>(m_catalogue, m_bases, m_endless);
         return true;
     }
     return false;
@@ -195,6 +198,8 @@ QString TrialSimServer::accountOf(const QHttpServerRequest &request) const
             if (!cookie.startsWith("lgc="))
                 continue;
             const QString account = QString::fromUtf8(cookie.mid(4));
+            if (m_endedSessions.contains(account))
+                continue;
             for (const Account &known : m_accounts) {
                 if (known.name == account)
                     return account;
@@ -218,6 +223,8 @@ bool TrialSimServer::handleRequest(const QHttpServerRequest &request, QTcpSocket
     }
 
     const QHostAddress local = socket->localAddress();
+    if (local == kAddresses[0] && answerInstead(request, responder, socket))
+        return true;
     Reply reply;
     if (path.startsWith(u"/__sim/"))
         reply = adminPage(path, request);
@@ -237,17 +244,71 @@ void TrialSimServer::missingHandler(const QHttpServerRequest &request, QTcpSocke
     send(responder, notFound());
 }
 
+bool TrialSimServer::answerInstead(const QHttpServerRequest &request, QHttpServerResponder &responder,
+                                   QTcpSocket *socket)
+{
+    const QString path = request.url().path();
+    if (request.method() != QHttpServerRequest::Method::Get || !SimCountdown::isPagePath(path))
+        return false;
+    const QString asked = request.url().toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded);
+    const QString url = m_bases.centre + asked;
+    // Trouble on the way comes before the site: a due fault wins over a verification and counts for none.
+    if (const SimFaults::Fault *fault = m_faults.pageRequested(path, url)) {
+        recordRequest(path, url, SimFaults::kindName(fault->kind), fault->servedAt);
+        answerFault(fault->kind, request, url, responder, socket);
+        return true;
+    }
+    if (const SimChallenges::Challenge *challenge = m_challenges.pageRequested(path, url)) {
+        recordRequest(path, url, QStringLiteral("verification"), QDateTime::currentDateTime());
+        send(responder, html(m_pages->challengePage(challenge->id, asked)));
+        return true;
+    }
+    recordRequest(path, url, QStringLiteral("page"), QDateTime::currentDateTime());
+    return false;
+}
+
+void TrialSimServer::answerFault(SimFaults::Kind kind, const QHttpServerRequest &request, const QString &url,
+                                 QHttpServerResponder &responder, QTcpSocket *socket)
+{
+    switch (kind) {
+    case SimFaults::Kind::Hang:
+        answerNever(std::move(responder), socket);
+        return;
+    case SimFaults::Kind::Error:
+        send(responder, html(m_pages->messagePage(QStringLiteral("502 Bad Gateway"),
+                                                  QStringLiteral("服务器暂时无法处理您的请求，请稍后再试。")),
+                             502));
+        return;
+    case SimFaults::Kind::Reset:
+        // No status line at all; the server deletes the socket once this request's handling returns.
+        socket->abort();
+        return;
+    case SimFaults::Kind::Logout: {
+        // The session expired: the cookie stays in the browser but no longer counts, as on a real site.
+        const QString account = accountOf(request);
+        if (!account.isEmpty())
+            m_endedSessions.insert(account);
+        send(responder,
+             redirect(SimPages::loginPath % u"?redirectURL=" % QString::fromLatin1(QUrl::toPercentEncoding(url))));
+        return;
+    }
+    }
+}
+
+void TrialSimServer::recordRequest(const QString &path, const QString &url, const QString &answer,
+                                   const QDateTime &time)
+{
+    if (m_requests.size() >= kKeptRequests)
+        m_requests.remove(0, m_requests.size() - kKeptRequests + 1);
+    m_requests.append({time, path, url, answer});
+}
+
 TrialSimServer::Reply TrialSimServer::centrePage(const QHttpServerRequest &request)
 {
     const QString path = request.url().path();
     const bool post = request.method() == QHttpServerRequest::Method::Post;
     const int id = request.query().queryItemValue(QStringLiteral("id")).toInt();
 
-    if (!post && SimChallenges::isPagePath(path)) {
-        const QString asked = request.url().toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded);
-        if (const SimChallenges::Challenge *challenge = m_challenges.pageRequested(path, m_bases.centre + asked))
-            return html(m_pages->challengePage(challenge->id, asked));
-    }
     if (path == SimPages::verifyPath && post)
         return verify(request);
     if (path == SimPages::loginPath)
@@ -299,6 +360,7 @@ TrialSimServer::Reply TrialSimServer::login(const QHttpServerRequest &request)
     const QString password = form.value(QStringLiteral("TPL_password"));
     for (const Account &account : std::as_const(m_accounts)) {
         if (account.name == name && account.password == password && !name.isEmpty()) {
+            m_endedSessions.remove(name);
             Reply reply = redirect(SimPages::accountPath);
             reply.headers.append({"Set-Cookie", "lgc=" % name.toUtf8() % "; Path=/"});
             return reply;
@@ -332,7 +394,8 @@ TrialSimServer::Reply TrialSimServer::apply(const QHttpServerRequest &request)
         message = QStringLiteral("申请失败：答案不正确，请重新填写");
     else {
         application.accepted = true;
-        m_applied.insert({trial->id, application.account});
+        if (!m_endless)
+            m_applied.insert({trial->id, application.account});
         message = QStringLiteral("申请成功！请耐心等待审核结果");
     }
     m_applications.append(application);
@@ -352,8 +415,8 @@ TrialSimServer::Reply TrialSimServer::verify(const QHttpServerRequest &request)
     // Back only to a page of this site: a path of its own, never another host (no "//", no backslash).
     const QString back = form.value(QStringLiteral("back"));
     const QUrl target(back);
-    const bool local = back.startsWith(u'/') && !back.startsWith(u"//") && !back.contains(u'\\') &&
-                       target.isValid() && target.isRelative() && target.host().isEmpty();
+    const bool local = back.startsWith(u'/') && !back.startsWith(u"//") && !back.contains(u'\\') && target.isValid() &&
+                       target.isRelative() && target.host().isEmpty();
     return redirect(local ? QString::fromLatin1(target.toEncoded()) : QStringLiteral("/"), 303);
 }
 
@@ -361,22 +424,30 @@ TrialSimServer::Reply TrialSimServer::armChallenge(const QHttpServerRequest &req
 {
     if (request.method() != QHttpServerRequest::Method::Post)
         return jsonReply(QJsonDocument(QJsonObject{{QStringLiteral("error"), QStringLiteral("use POST")}}), 405);
-    const QUrlQuery query = request.query();
-    bool ok = true;
-    const int after = query.hasQueryItem(QStringLiteral("after"))
-                          ? query.queryItemValue(QStringLiteral("after")).toInt(&ok)
-                          : 1;
-    const QString path = query.queryItemValue(QStringLiteral("path"), QUrl::FullyDecoded);
-    if (!ok || after < 1)
-        return jsonReply(QJsonDocument(QJsonObject{{QStringLiteral("error"),
-                                                    QStringLiteral("after must be a whole number from 1")}}),
-                         400);
-    if (!path.isEmpty() && !SimChallenges::isPagePath(path))
-        return jsonReply(
-            QJsonDocument(QJsonObject{{QStringLiteral("error"), QStringLiteral("path is not a page of the centre")}}),
-            400);
+    SimCountdown countdown;
+    QString error;
+    if (!SimCountdown::fromQuery(request.query(), &countdown, &error))
+        return jsonReply(QJsonDocument(QJsonObject{{QStringLiteral("error"), error}}), 400);
     return jsonReply(
-        QJsonDocument(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("id"), m_challenges.arm(after, path)}}));
+        QJsonDocument(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("id"), m_challenges.arm(countdown)}}));
+}
+
+TrialSimServer::Reply TrialSimServer::postFault(const QHttpServerRequest &request)
+{
+    if (request.method() != QHttpServerRequest::Method::Post)
+        return jsonReply(QJsonDocument(QJsonObject{{QStringLiteral("error"), QStringLiteral("use POST")}}), 405);
+    const std::optional<SimFaults::Kind> kind =
+        SimFaults::kindNamed(request.query().queryItemValue(QStringLiteral("kind")));
+    if (!kind)
+        return jsonReply(QJsonDocument(QJsonObject{
+                             {QStringLiteral("error"), QStringLiteral("kind must be hang, error, reset or logout")}}),
+                         400);
+    SimCountdown countdown;
+    QString error;
+    if (!SimCountdown::fromQuery(request.query(), &countdown, &error))
+        return jsonReply(QJsonDocument(QJsonObject{{QStringLiteral("error"), error}}), 400);
+    return jsonReply(QJsonDocument(
+        QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("id"), m_faults.post(*kind, countdown)}}));
 }
 
 TrialSimServer::Reply TrialSimServer::adminPage(const QString &path, const QHttpServerRequest &request)
@@ -425,12 +496,29 @@ TrialSimServer::Reply TrialSimServer::adminPage(const QString &path, const QHttp
         m_applications.clear();
         m_applied.clear();
         m_challenges.clear();
+        m_faults.clear();
+        m_endedSessions.clear();
+        m_requests.clear();
         return jsonReply(QJsonDocument(QJsonObject{{QStringLiteral("ok"), true}}));
     }
     if (path == u"/__sim/challenge")
         return armChallenge(request);
     if (path == u"/__sim/challenges")
         return jsonReply(QJsonDocument(m_challenges.toJson()));
+    if (path == u"/__sim/fault")
+        return postFault(request);
+    if (path == u"/__sim/faults")
+        return jsonReply(QJsonDocument(m_faults.toJson()));
+    if (path == u"/__sim/requests") {
+        QJsonArray list;
+        for (const PageRequest &r : std::as_const(m_requests)) {
+            list.append(QJsonObject{{QStringLiteral("time"), r.time.toString(Qt::ISODateWithMs)},
+                                    {QStringLiteral("path"), r.path},
+                                    {QStringLiteral("url"), r.url},
+                                    {QStringLiteral("answer"), r.answer}});
+        }
+        return jsonReply(QJsonDocument(list));
+    }
     return notFound();
 }
 

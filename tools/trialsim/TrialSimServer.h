@@ -2,6 +2,7 @@
 
 #include "SimCatalogue.h"
 #include "SimChallenges.h"
+#include "SimFaults.h"
 #include "SimPages.h"
 
 #include <QAbstractHttpServer>
@@ -29,7 +30,8 @@ public:
         QString password;
     };
 
-    TrialSimServer(quint32 seed, const QList<Account> &accounts, QObject *parent = nullptr);
+    // endless: trials never end for a long run: lists leave ended trials out and applications can be repeated.
+    TrialSimServer(quint32 seed, const QList<Account> &accounts, bool endless = false, QObject *parent = nullptr);
     ~TrialSimServer() override;
 
     // Listens on 127.0.0.1 (trial centre), 127.0.0.2 (Tmall items) and 127.0.0.3 (Taobao items).
@@ -62,6 +64,15 @@ private:
         QList<QPair<QByteArray, QByteArray>> headers;
     };
 
+    // One page request of the trial centre and what answered it ("page", "verification" or a fault's kind).
+    struct PageRequest
+    {
+        QDateTime time;
+        QString path;
+        QString url;
+        QString answer;
+    };
+
     struct Application
     {
         int trial = 0;
@@ -85,11 +96,18 @@ private:
     // The verification page's posts: its button (solve, then back to the asked page) and presses elsewhere.
     Reply verify(const QHttpServerRequest &request);
     Reply armChallenge(const QHttpServerRequest &request);
+    Reply postFault(const QHttpServerRequest &request);
+    // A GET of one of the centre's pages: a due fault or verification answers it in place of the page.
+    bool answerInstead(const QHttpServerRequest &request, QHttpServerResponder &responder, QTcpSocket *socket);
+    // url: the address asked for; a session that ended names it in the login page's address.
+    void answerFault(SimFaults::Kind kind, const QHttpServerRequest &request, const QString &url,
+                     QHttpServerResponder &responder, QTcpSocket *socket);
+    void recordRequest(const QString &path, const QString &url, const QString &answer, const QDateTime &time);
     Reply adminPage(const QString &path, const QHttpServerRequest &request);
     void answerSlowly(QHttpServerResponder &&responder, QTcpSocket *socket, int seconds);
     void answerNever(QHttpServerResponder &&responder, QTcpSocket *socket);
 
-    // The known account named by the request's "lgc" cookie; empty when there is none.
+    // The known account named by the request's "lgc" cookie whose session has not ended; empty when there is none.
     QString accountOf(const QHttpServerRequest &request) const;
 
     SimCatalogue m_catalogue;
@@ -100,6 +118,12 @@ private:
     QList<Application> m_applications;
     QSet<QPair<int, QString>> m_applied;
     SimChallenges m_challenges;
+    SimFaults m_faults;
+    bool m_endless = false;
+    // Accounts whose session a fault ended; their cookie counts again once they log in.
+    QSet<QString> m_endedSessions;
+    // The newest page requests of the centre, oldest first.
+    QList<PageRequest> m_requests;
     // Responses that are kept open on purpose, until their client goes away.
     std::vector<std::pair<QPointer<QTcpSocket>, std::shared_ptr<QHttpServerResponder>>> m_unfinished;
 };

@@ -89,7 +89,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption loginOption(QStringLiteral("login-account"),
                                          QStringLiteral("With --write-config: log in automatically as this account."),
                                          QStringLiteral("NAME"));
-    parser.addOptions({portOption, accountOption, seedOption, httpsOption, configOption, loginOption});
+    const QCommandLineOption endlessOption(
+        QStringLiteral("endless"),
+        QStringLiteral("Trials never end: lists leave ended trials out, applications can be made again."));
+    parser.addOptions({portOption, accountOption, seedOption, httpsOption, configOption, loginOption, endlessOption});
     parser.process(app);
 
     bool ok = false;
@@ -126,7 +129,7 @@ int main(int argc, char *argv[])
     TermSignalWatcher termWatcher;
     QObject::connect(&termWatcher, &TermSignalWatcher::terminationRequested, &app, [] { QCoreApplication::quit(); });
 
-    TrialSimServer server(seed, accounts);
+    TrialSimServer server(seed, accounts, parser.isSet(endlessOption));
     QString error;
     if (!server.start(quint16(port), parser.isSet(httpsOption), &error))
         return fail(QStringLiteral("cannot listen: ") % error, 1);
