@@ -39,7 +39,7 @@ QStringList &TrialTabFixture::log()
     return lines;
 }
 
-bool TrialTabFixture::start(QString *error)
+bool TrialTabFixture::start(QString *error, const QStringList &simArguments)
 {
     qInstallMessageHandler(captureLog);
     ProgramFolder::setPath(m_home.path());
@@ -51,7 +51,8 @@ bool TrialTabFixture::start(QString *error)
     m_common = std::make_unique<CCommonFun>(m_platform);
     m_sim = std::make_unique<TrialSimProcess>(QStringList{QStringLiteral("--write-config"),
                                                           m_home.filePath(QStringLiteral("cxauto.xdv")),
-                                                          QStringLiteral("--login-account"), QStringLiteral("qfdemo")});
+                                                          QStringLiteral("--login-account"), QStringLiteral("qfdemo")} +
+                                              simArguments);
     if (!m_sim->start(error))
         return false;
     m_config = std::make_unique<CConfig>(m_home.path(), m_platform);

@@ -35,8 +35,9 @@ public:
     TrialTabFixture();
     ~TrialTabFixture();
 
-    // Once per test program: the simulator, the settings it wrote, the database and the log capture.
-    bool start(QString *error);
+    // Once per test program: the simulator (with these further arguments), the settings it wrote, the database
+    // and the log capture.
+    bool start(QString *error, const QStringList &simArguments = {});
     // Before each test: no applications in the simulator or in tbUser, the program in front, the log empty.
     bool reset();
     // A window like the main window's tab page holding the tab, the labels handed over.

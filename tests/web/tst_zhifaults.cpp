@@ -43,7 +43,8 @@ private:
 void TestZhiFaults::initTestCase()
 {
     QString error;
-    QVERIFY2(m_fixture.start(&error), qPrintable(error));
+    // Endless lists: no trial ends the run's only category however far the walk goes.
+    QVERIFY2(m_fixture.start(&error, {QStringLiteral("--endless")}), qPrintable(error));
     m_category = QString::number(m_fixture.trial(QStringLiteral("open"), QStringLiteral("plain"))[u"category"].toInt());
     QVERIFY(m_category != u"0");
 }
@@ -103,6 +104,7 @@ void TestZhiFaults::faultsAreRecovered_data()
     QTest::addColumn<bool>("onTheList");
     QTest::addColumn<QStringList>("lines");
     // The fault is set as the worker clicks: the item's page is the next page asked for, the list page the one after.
+    // A dropped connection is dropped twice: the engine asks again once when a connection it had used before closes.
     QTest::newRow("trial page never finishes")
         << "hang" << false << QStringList{CZhiSWdg::kPageTimeoutLine, CZhiSWdg::kItemFailedLine};
     QTest::newRow("trial page 502") << "error" << false << QStringList{CZhiSWdg::kItemFailedLine};
@@ -124,6 +126,8 @@ void TestZhiFaults::faultsAreRecovered()
         if (!posted) {
             posted = true;
             postFault(kind, onTheList ? 2 : 1);
+            if (kind == u"reset")
+                postFault(kind, onTheList ? 2 : 1);
         }
         TrialTabFixture::openGridItem(m_tab, point);
     };
@@ -134,7 +138,7 @@ void TestZhiFaults::faultsAreRecovered()
     QTRY_VERIFY_WITH_TIMEOUT(clicks() >= 3, 60000);
     QVERIFY(m_tab->walking());
     const QJsonArray served = m_fixture.sim().json(QStringLiteral("/__sim/faults"))[u"served"].toArray();
-    QCOMPARE(served.size(), 1);
+    QVERIFY(!served.isEmpty());
     QCOMPARE(served[0][u"kind"].toString(), kind);
     if (kind == u"logout") {
         // Logged in again, and back on the list page it was walking, its next cell from where it was.
