@@ -107,7 +107,8 @@ void CMouseMove::dropQueued()
     m_stop->wake.wakeAll();
     // Requests are served in the order they were queued: everything ahead of this marker is dropped.
     std::shared_ptr<StopState> stopState = m_stop;
-    QMetaObject::invokeMethod(this, [stopState] { --stopState->dropping; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [stopState] { --stopState->dropping; }, Qt::QueuedConnection);
 }
 
 bool CMouseMove::stopRequested() const
@@ -157,8 +158,21 @@ int CMouseMove::measureSize(const QImage &image, const QString &name)
 
 bool CMouseMove::programInFront()
 {
-    const QString front = m_platform.foregroundProcessName();
-    return !front.isEmpty() && front.toLower() == G_EXENAME.toLower();
+    return m_platform.programInFront(CConfig::ms_title, G_EXENAME);
+}
+
+std::optional<bool> CMouseMove::waitForFront()
+{
+    // Unbounded, a program left behind another window would hold this request and every later one of the run.
+    const QDeadlineTimer deadline(std::max(m_frontWaitMs, 0), Qt::PreciseTimer);
+    do {
+        if (!pause(m_secondMs))
+            return std::nullopt;
+        if (programInFront())
+            return true;
+    } while (!deadline.hasExpired());
+    qDebug() << "等待程序窗口到前台超时, 申请失败";
+    return false;
 }
 
 bool CMouseMove::waitForChange(const QString &name, int baseline, int &lastSize)
@@ -209,16 +223,17 @@ bool CMouseMove::runApplySequence()
 
 std::optional<bool> CMouseMove::applySequence()
 {
-    do {
-        if (!pause(m_secondMs))
-            return std::nullopt;
-    } while (!programInFront());
+    const std::optional<bool> inFront = waitForFront();
+    if (!inFront || !*inFront)
+        return inFront;
 
     int formSize = -1;
     const Wait form = clickAndWaitFor(CConfig::ms_main_x, CConfig::ms_main_y, QStringLiteral("mainsize"),
                                       QStringLiteral("shenqsize"), formSize);
     if (form == Wait::Stopped)
         return std::nullopt;
+    if (form == Wait::NotClicked)
+        return false;
     if (form == Wait::Unchanged) {
         qDebug() << "shenqsize pos is error";
         return false;
@@ -231,11 +246,12 @@ std::optional<bool> CMouseMove::applySequence()
         clickAndWaitFor(CConfig::ms_tibtn_x, CConfig::ms_tibtn_y, QString(), QStringLiteral("sucessSize"), lastSize);
     if (notice == Wait::Stopped)
         return std::nullopt;
-    if (notice == Wait::Unchanged)
+    if (notice != Wait::Changed)
         return false;
 
     if (!pause(m_secondMs))
         return std::nullopt;
+    // The application is made once the notice shows; a notice left open does not undo it.
     clickAt(CConfig::ms_ticlose_x, CConfig::ms_ticlose_y);
     return true;
 }
@@ -246,27 +262,34 @@ CMouseMove::Wait CMouseMove::clickAndWaitFor(int x, int y, const QString &before
     // The screen is photographed before the click but measured after it: the first try's second starts at the
     // click, so the encoding of the photograph before takes place inside it instead of before the click.
     const QImage before = CScreenCapture(m_platform, 0, 0, kRegionWidth, kRegionHeight).captureImage();
-    clickAt(x, y);
+    if (!clickAt(x, y))
+        return stopRequested() ? Wait::Stopped : Wait::NotClicked;
     const QDeadlineTimer firstTry(m_secondMs, Qt::PreciseTimer);
     const int beforeSize = measureSize(before, beforeName);
     return waitFor(name, beforeSize, lastSize, firstTry);
 }
 
-void CMouseMove::clickAt(int x, int y)
+bool CMouseMove::clickAt(int x, int y)
 {
     if (stopRequested())
-        return;
+        return false;
     switch (CConfig::ms_showcursor) {
     case 0:
         clickInOwnWindow(x, y);
-        break;
+        return true;
     case 1:
         m_platform.movePointer(QPoint(x, y));
+        // The real pointer presses whatever lies under it: never another program's window.
+        if (!programInFront()) {
+            qDebug() << "程序窗口不在前台, 不点击";
+            return false;
+        }
         m_platform.pressLeftButton();
         m_platform.releaseLeftButton();
-        break;
+        return true;
     default:
-        break;
+        // This mode clicks nothing; the wait that follows sees no change.
+        return true;
     }
 }
 

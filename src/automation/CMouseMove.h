@@ -32,18 +32,23 @@ public:
 
     // Length of the whole-second waits in milliseconds; only tests shorten it.
     void setSecondMs(int ms) { m_secondMs = ms; }
+    // How long a request waits for the program's window in front before it fails; only tests shorten it.
+    void setFrontWaitMs(int ms) { m_frontWaitMs = ms; }
+    static constexpr int kFrontWaitMs = 30000;
     // How many photographs were really encoded to PNG; only tests read it.
     int encodings() const { return m_pngSizes.encodings(); }
 
     // PNG size of a photograph of the region; when name is not empty the PNG also goes to image/<name>.png.
     // -1 when the display gave no photograph.
     int captureSize(int x, int y, int width, int height, const QString &name);
+    // The program's own window (its title and executable) is the foreground window.
     bool programInFront();
     // Photographs the screen once a second until its PNG size differs from baseline by more than the
     // threshold while the program is in front; lastSize gets the size of the last photograph.
     bool waitForChange(const QString &name, int baseline, int &lastSize);
     bool runApplySequence();
-    void clickAt(int x, int y);
+    // False when no click was sent: with the real pointer, none is sent unless the program is in front.
+    bool clickAt(int x, int y);
 
 signals:
     void sigShouShenQFinish(bool ok);
@@ -60,6 +65,7 @@ private:
     {
         Changed,
         Unchanged,
+        NotClicked,
         Stopped
     };
 
@@ -74,6 +80,8 @@ private:
     // nullopt when stopped part-way: a cancelled sequence has no result.
     std::optional<bool> applySequence();
     bool pause(int ms);
+    // Polls once a second until the program is in front; nullopt when stopped, false at the deadline.
+    std::optional<bool> waitForFront();
     bool pauseUntil(const QDeadlineTimer &deadline);
     // Sleeps until a try is due; false when stopped.
     bool waitForTry(const QDeadlineTimer &due);
@@ -85,4 +93,5 @@ private:
     PngSizeCache m_pngSizes;
     std::shared_ptr<StopState> m_stop;
     int m_secondMs = 1000;
+    int m_frontWaitMs = kFrontWaitMs;
 };

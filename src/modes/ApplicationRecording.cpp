@@ -5,6 +5,7 @@
 #include "widget/CSoftSetDlg.h"
 
 #include <QDate>
+#include <QDebug>
 #include <QLabel>
 
 void ApplicationRecording::recordApplication(const QString &title, const QString &address, int outcome)
@@ -14,7 +15,8 @@ void ApplicationRecording::recordApplication(const QString &title, const QString
 
 void ApplicationRecording::updateDailySuccess()
 {
-    CResultDatabase::updateDailySuccess();
+    if (!CResultDatabase::updateDailySuccess())
+        qDebug() << "今天的成功数未能写入数据库";
 }
 
 void ApplicationRecording::refreshCounters(bool clearTip, bool noWarning, int successes, int failures,

@@ -126,7 +126,11 @@ void CShouSWdg::recognisePage(const LoadedPage &page)
 
 void CShouSWdg::slotAnswerButton()
 {
-    applyOnThisPage();
+    const QPointer<CShouSWdg> self(this);
+    if (applyOnThisPage() || !self || pageChanged(m_trialPage.serial, m_trialPage.address))
+        return;
+    // The window could not be brought to the front: the application failed, as if the worker had said so.
+    slotShouShenQFinish(false);
 }
 
 void CShouSWdg::askWorker()

@@ -6,6 +6,7 @@
 #include "core/AppGlobals.h"
 #include "core/WebAddress.h"
 #include "modes/ApplicationRecording.h"
+#include "platform/Platform.h"
 #include "web/AutoLogin.h"
 #include "web/CWebPage.h"
 #include "web/MyCookieJar.h"
@@ -329,8 +330,7 @@ CTabPage::Lookup CTabPage::lookUpAnswer(const LoadedPage &page, const QString &t
 
 bool CTabPage::programInFront() const
 {
-    return G_COMMONFUN && G_COMMONFUN->foregroundWindowTitle() == m_mainTitle &&
-           G_COMMONFUN->foregroundProcessName().compare(G_EXENAME, Qt::CaseInsensitive) == 0;
+    return G_COMMONFUN && G_COMMONFUN->platform().programInFront(m_mainTitle, G_EXENAME);
 }
 
 bool CTabPage::applyOnThisPage()

@@ -70,8 +70,8 @@ public:
     static inline const QString kLoadingText = QStringLiteral("<font size=5>网页正在加载中...</font>");
     static inline const QString kLoadedText = QStringLiteral("<font size=5>网页加载完成</font>");
     static inline const QString kApplyingText = QStringLiteral("<font size=5>正在试用途中...</font>");
-    static inline const QString kChallengeText = QStringLiteral(
-        "<font color=white size=5>淘宝要求先完成安全验证,请在页面中完成验证,完成后试用自动继续</font>");
+    static inline const QString kChallengeText =
+        QStringLiteral("<font color=white size=5>淘宝要求先完成安全验证,请在页面中完成验证,完成后试用自动继续</font>");
 
 signals:
     // The worker's queued requests are to be dropped before they click (connected directly: it must not queue).
@@ -117,7 +117,11 @@ protected:
     Lookup lookUpAnswer(const LoadedPage &page, const QString &title, int mode);
     bool lookupRunning() const { return m_lookupRunning; }
     // Apply on the looked-up page: write the answer, make sure the program is in front (raise it when not) and ask
-    // the worker. False when the page has changed since the lookup or the window could not be raised.
+    // the worker. False when the worker was not asked, for one of two reasons:
+    // - the page has changed since the lookup: nothing was applied, and the new page is handled by its own load
+    //   (pageChanged(m_trialPage.serial, m_trialPage.address) is then true);
+    // - the window could not be brought to the front ("setTopWindow is error"): the application failed, and the
+    //   tab goes on as after the worker's failure result.
     bool applyOnThisPage();
     // The worker's apply sequence for this tab (its sig...MoveMess).
     virtual void askWorker() {}

@@ -44,6 +44,17 @@ bool openAt(const QString &path)
     return false;
 }
 
+// The day's tbResult row with no success yet, unless it is there already.
+bool insertDayRowIfMissing(const QString &day)
+{
+    QSqlQuery insert(G_DATABASE);
+    insert.prepare(QStringLiteral("insert into tbResult(mdate,mscu,merr) select ?,0,0 "
+                                  "where not exists (select 1 from tbResult where mdate=?)"));
+    insert.addBindValue(day);
+    insert.addBindValue(day);
+    return insert.exec();
+}
+
 } // namespace
 
 QString CResultDatabase::defaultAppDataFolder()
@@ -96,10 +107,7 @@ bool CResultDatabase::openDatabase(const QString &appDataFolder, const QString &
         G_TODAYSUCCESS = select.value(1).toInt();
         exec(QStringLiteral("update tbResult set merr=0"));
     } else {
-        QSqlQuery insert(G_DATABASE);
-        insert.prepare(QStringLiteral("insert into tbResult(mdate,mscu,merr) values(?,0,0)"));
-        insert.addBindValue(day);
-        insert.exec();
+        insertDayRowIfMissing(day);
     }
     createTable("tbUser",
                 "(mid integer primary key autoincrement,mname vchar,murl vchar,muser vchar,mdate date,mstate vchar)");
@@ -119,20 +127,26 @@ void CResultDatabase::purgeOldRecords(const QDate &today)
     users.exec();
 }
 
-void CResultDatabase::updateDailySuccess(const QDate &today)
+bool CResultDatabase::updateDailySuccess(const QDate &today)
 {
+    // A run that goes on past midnight finds no row for the new day: it is made here, not only at start-up.
+    const QString day = today.toString(kDateFormat);
+    if (!insertDayRowIfMissing(day))
+        return false;
     QSqlQuery query(G_DATABASE);
     query.prepare(QStringLiteral("update tbResult set mscu=mscu+1 where mdate=?"));
-    query.addBindValue(today.toString(kDateFormat));
-    query.exec();
+    query.addBindValue(day);
+    return query.exec() && query.numRowsAffected() > 0;
 }
 
-int CResultDatabase::dailySuccess(const QDate &today)
+std::optional<int> CResultDatabase::dailySuccess(const QDate &today)
 {
     QSqlQuery query(G_DATABASE);
     query.prepare(QStringLiteral("select mscu from tbResult where mdate=?"));
     query.addBindValue(today.toString(kDateFormat));
-    return query.exec() && query.next() ? query.value(0).toInt() : 0;
+    if (!query.exec())
+        return std::nullopt;
+    return query.next() ? query.value(0).toInt() : 0;
 }
 
 bool CResultDatabase::recordApplication(const QString &title, const QString &address, const QString &account,

@@ -4,6 +4,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <optional>
+
 // The small SQLite database of today's success count, application records and pages without an answer.
 // One connection, used on the GUI thread only.
 class CResultDatabase
@@ -21,11 +23,12 @@ public:
     // Keeps today's tbResult row and the tbUser rows of the last seven days.
     static void purgeOldRecords(const QDate &today = QDate::currentDate());
 
-    // Adds one success to today's stored count. Each success of either trial tab adds one, so the stored count
-    // only grows: one tab's own counter never overwrites the other's successes or an earlier run's.
-    static void updateDailySuccess(const QDate &today = QDate::currentDate());
-    // The stored success count of the day; 0 when the day has no row.
-    static int dailySuccess(const QDate &today = QDate::currentDate());
+    // Adds one success to today's stored count, making today's row first when it is missing (past midnight).
+    // Each success of either trial tab adds one, so the stored count only grows: one tab's own counter never
+    // overwrites the other's successes or an earlier run's. False when the database refused it.
+    static bool updateDailySuccess(const QDate &today = QDate::currentDate());
+    // The stored success count of the day; 0 when the day has no row, nullopt when it cannot be read.
+    static std::optional<int> dailySuccess(const QDate &today = QDate::currentDate());
     // One tbUser row; nothing when the account, title or address is empty.
     // Outcome 1 is "申请成功", 0 "申请失败", anything else an empty state.
     static bool recordApplication(const QString &title, const QString &address, const QString &account,

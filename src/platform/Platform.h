@@ -21,9 +21,20 @@ public:
     virtual QString foregroundWindowTitle() = 0;
     // Executable file name (no folder) of the process owning the foreground window; empty when unknown.
     virtual QString foregroundProcessName() = 0;
-    // Raises the top-level window with exactly this title above all others without moving it.
-    // False when the top-most window already has the title or no window matches.
+    // Brings the upper top-level window with exactly this title to the front without moving it: above all others
+    // (it stays top-most) and active, also when it is on top already but another program has the focus.
+    // True once it is the foreground window (checked after a short bounded wait for the window manager); false
+    // when no window matches or it could not be brought to the front.
     virtual bool raiseWindowByTitle(const QString &title) = 0;
+
+    // The program's own window is in front: the foreground window has exactly this title and belongs to a
+    // process of this executable (file names compared without case). The one front check of the whole program.
+    bool programInFront(const QString &title, const QString &executable)
+    {
+        const QString process = foregroundProcessName();
+        return !process.isEmpty() && process.compare(executable, Qt::CaseInsensitive) == 0 &&
+               foregroundWindowTitle() == title;
+    }
 
     // Photograph of a screen region, padded where it leaves the screen; null image on failure.
     // Safe to call from the worker thread.

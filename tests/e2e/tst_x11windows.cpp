@@ -1,7 +1,10 @@
+#include "XdoTool.h"
+
 #include "platform/Platform.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 #include <QWidget>
 
@@ -26,6 +29,20 @@ private:
             return nullptr;
         m_windows.push_back(std::move(window));
         return m_windows.back().get();
+    }
+
+    // The window manager's stacking order, bottom to top (xprop from x11-utils).
+    static QList<WId> stackingOrder()
+    {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        xprop.waitForFinished(10000);
+        const QString text = QString::fromUtf8(xprop.readAllStandardOutput());
+        QList<WId> order;
+        const auto ids = text.mid(text.indexOf(QLatin1Char('#')) + 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString &id : ids)
+            order.append(WId(id.trimmed().toULongLong(nullptr, 16)));
+        return order;
     }
 
 private slots:
@@ -53,20 +70,55 @@ private slots:
         top->activateWindow();
         QTRY_COMPARE(m_platform->foregroundWindowTitle(), QStringLiteral("QF top"));
 
-        // The top-most window already has the title: nothing to do.
-        QTRY_VERIFY(!m_platform->raiseWindowByTitle(QStringLiteral("QF top")));
+        // The top-most window already has the title and is in front: it stays so.
+        QVERIFY(m_platform->raiseWindowByTitle(QStringLiteral("QF top")));
+        QCOMPARE(m_platform->foregroundWindowTitle(), QStringLiteral("QF top"));
         QVERIFY(!m_platform->raiseWindowByTitle(QStringLiteral("no such window")));
 
         QVERIFY(m_platform->raiseWindowByTitle(QStringLiteral("QF lower")));
-        // Now it is the top-most window, so a second raise does nothing.
-        QTRY_VERIFY(!m_platform->raiseWindowByTitle(QStringLiteral("QF lower")));
+        QCOMPARE(m_platform->foregroundWindowTitle(), QStringLiteral("QF lower"));
+        // Now it is the top-most window; raising it again keeps it in front.
+        QVERIFY(m_platform->raiseWindowByTitle(QStringLiteral("QF lower")));
 
         QVERIFY(m_platform->raiseWindowByTitle(QStringLiteral("QF twin")));
         // The upper twin is raised and becomes the active window, so the foreground check sees it.
         QTRY_VERIFY(upperTwin->isActiveWindow());
         QVERIFY(!lowerTwin->isActiveWindow());
         QCOMPARE(m_platform->foregroundWindowTitle(), QStringLiteral("QF twin"));
-        QTRY_VERIFY(!m_platform->raiseWindowByTitle(QStringLiteral("QF twin")));
+        QVERIFY(m_platform->raiseWindowByTitle(QStringLiteral("QF twin")));
+        QVERIFY(upperTwin->isActiveWindow());
+    }
+
+    // Once raised, the program's window stays top-most; another program that the user activates then has the focus
+    // while it stays below. Raising takes the focus back.
+    void raiseTakesTheFocusBackFromAnotherProgram()
+    {
+        const QString ownTitle = QStringLiteral("QF own window");
+        const QString otherTitle = QStringLiteral("QF other program");
+        QWidget *own = open(ownTitle, 80);
+        QVERIFY(own);
+        QVERIFY(m_platform->raiseWindowByTitle(ownTitle));
+        QTRY_VERIFY(own->isActiveWindow());
+
+        QProcess other;
+        other.start(QStringLiteral("xmessage"), {QStringLiteral("-title"), otherTitle, QStringLiteral("-geometry"),
+                                                 QStringLiteral("+150+150"), QStringLiteral("another program")});
+        auto stopOther = qScopeGuard([&other] {
+            other.kill();
+            other.waitForFinished(5000);
+        });
+        QTRY_COMPARE(windowsTitled(otherTitle).size(), 1);
+        xdotool({QStringLiteral("windowactivate"), windowsTitled(otherTitle).constFirst()});
+        QTRY_COMPARE(m_platform->foregroundWindowTitle(), otherTitle);
+        QTRY_VERIFY(!own->isActiveWindow());
+        // Ours is still the top of the stacking order although the focus is elsewhere.
+        QTRY_COMPARE(stackingOrder().value(stackingOrder().size() - 1), own->winId());
+
+        QVERIFY(m_platform->raiseWindowByTitle(ownTitle));
+        QCOMPARE(m_platform->foregroundWindowTitle(), ownTitle);
+        QCOMPARE(m_platform->foregroundProcessName(), QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        QVERIFY(m_platform->programInFront(ownTitle, QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
+        QTRY_VERIFY(own->isActiveWindow());
     }
 };
 

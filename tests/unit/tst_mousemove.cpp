@@ -91,9 +91,13 @@ public:
         return screenImage(stage);
     }
     QString foregroundProcessName() override { return inFront ? G_EXENAME : QStringLiteral("other-program"); }
+    QString foregroundWindowTitle() override { return inFront ? kTitle : QStringLiteral("其他程序"); }
     bool movePointer(const QPoint &pos) override
     {
         m_pointer = pos;
+        // Another program takes the focus just as the pointer arrives there.
+        if (pos == loseFrontAt)
+            inFront = false;
         return FakePlatform::movePointer(pos);
     }
     bool pressLeftButton() override
@@ -133,6 +137,7 @@ public:
     std::atomic<bool> formOpens{true};
     std::atomic<bool> noticeShows{true};
     std::atomic<int> appliesAnswered{1000};
+    QPoint loseFrontAt{-1, -1};
 
 private:
     QPoint m_pointer;
@@ -189,6 +194,12 @@ private slots:
     void applySequence_data();
     void applySequence();
     void sequenceWaitsForProgramInFront();
+    void frontCheck_data();
+    void frontCheck();
+    void frontWaitFailsAtItsDeadline_data();
+    void frontWaitFailsAtItsDeadline();
+    void realPointerClicksOnlyInFront_data();
+    void realPointerClicksOnlyInFront();
     void requestsRunInOrder();
     void clickPostion_data();
     void clickPostion();
@@ -297,6 +308,7 @@ void TestMouseMove::waitForChange()
     for (const QChar c : screens)
         platform.screenImages.append(c == u'p' ? screenImage(0) : c == u'n' ? screenImage(1) : QImage());
     platform.foregroundProcess = inFront ? kOwnExe.toUpper() : QStringLiteral("other-program");
+    platform.foregroundTitle = kTitle;
     CConfig::ms_waitwin = waitwin;
     CConfig::ms_shendiff = noisySize - plainSize + thresholdOffset;
     CMouseMove worker(platform);
@@ -343,6 +355,7 @@ void TestMouseMove::tryIsPreparedBeforeItsSecondEnds()
     for (const QChar c : screens)
         platform.screenImages.append(screenImage(c == u'n' ? 1 : 0));
     platform.foregroundProcess = kOwnExe;
+    platform.foregroundTitle = kTitle;
     CConfig::ms_waitwin = 0;
     CConfig::ms_shendiff = 1000;
     CMouseMove worker(platform);
@@ -466,6 +479,108 @@ void TestMouseMove::sequenceWaitsForProgramInFront()
     m_screen->inFront = true;
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture->results(), QStringList{QStringLiteral("zhi 1")}, 20000);
     QCOMPARE(m_screen->clicks(), (QList<QPoint>{kApply, kSubmit, kClose}));
+}
+
+void TestMouseMove::frontCheck_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("process");
+    QTest::addColumn<bool>("inFront");
+
+    QTest::newRow("own window") << kTitle << kOwnExe << true;
+    QTest::newRow("executable name in another case") << kTitle << kOwnExe.toUpper() << true;
+    QTest::newRow("a dialog of the program") << QStringLiteral("功能设置") << kOwnExe << false;
+    QTest::newRow("another program with the same title") << kTitle << QStringLiteral("editor") << false;
+    QTest::newRow("process unknown") << kTitle << QString() << false;
+    QTest::newRow("no foreground window") << QString() << QString() << false;
+}
+
+// The worker's front check is the tabs': the title and the executable of the foreground window.
+void TestMouseMove::frontCheck()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, process);
+    QFETCH(bool, inFront);
+    FakePlatform platform;
+    platform.foregroundTitle = title;
+    platform.foregroundProcess = process;
+    CMouseMove worker(platform);
+    QCOMPARE(worker.programInFront(), inFront);
+    QCOMPARE(platform.programInFront(kTitle, kOwnExe), inFront);
+}
+
+void TestMouseMove::frontWaitFailsAtItsDeadline_data()
+{
+    QTest::addColumn<bool>("random"); // the random tab's request, else the manual tab's
+    QTest::newRow("manual tab") << false;
+    QTest::newRow("random tab") << true;
+}
+
+// A program that never comes to the front fails the request at the deadline instead of holding every later one;
+// the next request runs as usual.
+void TestMouseMove::frontWaitFailsAtItsDeadline()
+{
+    QFETCH(bool, random);
+    const QString tab = random ? QStringLiteral("zhi") : QStringLiteral("shou");
+    m_screen->inFront = false;
+    startWorker();
+    m_worker->setFrontWaitMs(200);
+    random ? m_fixture->requestZhi() : m_fixture->requestShou();
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->results(), QStringList{tab + QStringLiteral(" 0")}, 10000);
+    QVERIFY(m_screen->clicks().isEmpty());
+    QCOMPARE(m_screen->grabs(), 0);
+    QVERIFY(takeLog().contains(QStringLiteral("等待程序窗口到前台超时, 申请失败")));
+
+    m_screen->inFront = true;
+    random ? m_fixture->requestZhi() : m_fixture->requestShou();
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->results().size(), 2, 20000);
+    QCOMPARE(m_fixture->results().constLast(), tab + QStringLiteral(" 1"));
+    QCOMPARE(m_screen->clicks(), (QList<QPoint>{kApply, kSubmit, kClose}));
+}
+
+void TestMouseMove::realPointerClicksOnlyInFront_data()
+{
+    QTest::addColumn<bool>("sequence"); // an apply sequence, else a single click request at (300, 400)
+    QTest::addColumn<QPoint>("loseFrontAt");
+    QTest::addColumn<QStringList>("pointerCalls");
+    QTest::addColumn<QList<QPoint>>("clicks");
+
+    const QString press = QStringLiteral("press");
+    const QString release = QStringLiteral("release");
+    QTest::newRow("apply click") << true << kApply << QStringList{QStringLiteral("move 100,100")} << QList<QPoint>{};
+    QTest::newRow("submit click") << true << kSubmit
+                                  << QStringList{QStringLiteral("move 100,100"), press, release,
+                                                 QStringLiteral("move 200,200")}
+                                  << QList<QPoint>{kApply};
+    QTest::newRow("single click") << false << QPoint(300, 400) << QStringList{QStringLiteral("move 300,400")}
+                                  << QList<QPoint>{};
+}
+
+// With the real pointer, a press lands on whatever window is under it: none is made unless the program is in
+// front at that moment, and the request fails.
+void TestMouseMove::realPointerClicksOnlyInFront()
+{
+    QFETCH(bool, sequence);
+    QFETCH(QPoint, loseFrontAt);
+    QFETCH(QStringList, pointerCalls);
+    QFETCH(QList<QPoint>, clicks);
+
+    CConfig::ms_showcursor = 1;
+    m_screen->loseFrontAt = loseFrontAt;
+    startWorker();
+    if (sequence) {
+        m_fixture->requestShou();
+        QTRY_COMPARE_WITH_TIMEOUT(m_fixture->results(), QStringList{QStringLiteral("shou 0")}, 20000);
+        QVERIFY(takeLog().contains(QStringLiteral("程序窗口不在前台, 不点击")));
+    } else {
+        QMetaObject::invokeMethod(m_worker, "slotClickPostion", Qt::QueuedConnection, Q_ARG(int, 300), Q_ARG(int, 400));
+        auto served = std::make_shared<std::atomic<bool>>(false);
+        QMetaObject::invokeMethod(
+            m_worker, [served] { *served = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(served->load(), 5000);
+    }
+    QCOMPARE(m_screen->pointerCalls(), pointerCalls);
+    QCOMPARE(m_screen->clicks(), clicks);
 }
 
 void TestMouseMove::requestsRunInOrder()

@@ -7,6 +7,7 @@
 
 #include <QScopeGuard>
 #include <QSettings>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +21,7 @@ const QString kTemplate = QStringLiteral("http://trial.test/list.htm?spm=a1z0i.1
 } // namespace
 
 Q_DECLARE_METATYPE(GridWalk::Grid)
+Q_DECLARE_METATYPE(DailyCap::Result)
 
 // The arithmetic of the random trial: where each grid click goes, which category page comes next, and how a
 // category whose trials are over leaves the choice and the settings file.
@@ -224,6 +226,54 @@ private slots:
         QVERIFY(!DailyCap::reachedToday(today.addDays(1)));
         CConfig::ms_zhiDayLimit = 0;
         QVERIFY(!DailyCap::reachedToday(today));
+    }
+
+    void dailyCapAcrossMidnightAndErrors_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QList<int>>("successDays"); // one success on each, in days after the start
+        QTest::addColumn<QString>("breakage");       // "closed", "dropped" or nothing
+        QTest::addColumn<int>("checkedDay");
+        QTest::addColumn<DailyCap::Result>("result");
+
+        using R = DailyCap::Result;
+        QTest::newRow("below") << 2 << QList<int>{0} << QString() << 0 << R::Below;
+        QTest::newRow("reached") << 2 << QList<int>{0, 0} << QString() << 0 << R::Reached;
+        QTest::newRow("past midnight the new day starts below") << 2 << QList<int>{0, 0} << QString() << 1 << R::Below;
+        QTest::newRow("past midnight the new day's successes count")
+            << 2 << QList<int>{0, 1, 1} << QString() << 1 << R::Reached;
+        QTest::newRow("closed database") << 2 << QList<int>{} << QStringLiteral("closed") << 0 << R::Unreadable;
+        QTest::newRow("table gone") << 2 << QList<int>{} << QStringLiteral("dropped") << 0 << R::Unreadable;
+        QTest::newRow("no cap: the count is not read")
+            << 0 << QList<int>{} << QStringLiteral("closed") << 0 << R::Below;
+    }
+    // An unreadable count stops the run like a reached cap, but says so.
+    void dailyCapAcrossMidnightAndErrors()
+    {
+        QFETCH(int, limit);
+        QFETCH(QList<int>, successDays);
+        QFETCH(QString, breakage);
+        QFETCH(int, checkedDay);
+        QFETCH(DailyCap::Result, result);
+
+        QTemporaryDir folder;
+        const QDate start(2026, 12, 16);
+        QVERIFY(CResultDatabase::openDatabase(folder.path(), folder.path(), start));
+        const auto closeDatabase = qScopeGuard([] {
+            CResultDatabase::close();
+            CConfig::ms_zhiDayLimit = 0;
+        });
+        CConfig::ms_zhiDayLimit = limit;
+        for (int day : successDays)
+            QVERIFY(CResultDatabase::updateDailySuccess(start.addDays(day)));
+        if (breakage == QLatin1String("closed"))
+            CResultDatabase::close();
+        else if (breakage == QLatin1String("dropped"))
+            QVERIFY(QSqlQuery(G_DATABASE).exec(QStringLiteral("drop table tbResult")));
+
+        const QDate checked = start.addDays(checkedDay);
+        QCOMPARE(DailyCap::checkToday(checked), result);
+        QCOMPARE(DailyCap::reachedToday(checked), result != DailyCap::Result::Below);
     }
 };
 

@@ -60,8 +60,8 @@ private slots:
         CResultDatabase::close();
         QVERIFY(CResultDatabase::openDatabase(appData.path(), program.path(), m_today));
         QCOMPARE(G_TODAYSUCCESS, 4);
-        QCOMPARE(CResultDatabase::dailySuccess(m_today), 4);
-        QCOMPARE(CResultDatabase::dailySuccess(m_today.addDays(-1)), 0);
+        QCOMPARE(CResultDatabase::dailySuccess(m_today).value_or(-1), 4);
+        QCOMPARE(CResultDatabase::dailySuccess(m_today.addDays(-1)).value_or(-1), 0);
         QCOMPARE(rows(QStringLiteral("select mdate,mscu,merr from tbResult")),
                  QStringList{QStringLiteral("2026-12-16|4|0")});
         CResultDatabase::close();
@@ -72,12 +72,60 @@ private slots:
         QCOMPARE(rows(QStringLiteral("select count(*) from tbResult")), QStringList{QStringLiteral("2")});
     }
 
-    void updatePastMidnightChangesNothing()
+    void updateMakesTheDaysRowWhenMissing_data()
     {
+        QTest::addColumn<QString>("before");        // a statement run after the start, or nothing
+        QTest::addColumn<QList<int>>("updateDays"); // days after the start, one success each
+        QTest::addColumn<QStringList>("rows");
+
+        QTest::newRow("same day") << QString() << QList<int>{0, 0} << QStringList{QStringLiteral("2026-12-16|2")};
+        QTest::newRow("past midnight: the new day counts from 0")
+            << QString() << QList<int>{0, 1, 1}
+            << QStringList{QStringLiteral("2026-12-16|1"), QStringLiteral("2026-12-17|2")};
+        QTest::newRow("two midnights") << QString() << QList<int>{1, 2}
+                                       << QStringList{QStringLiteral("2026-12-16|0"), QStringLiteral("2026-12-17|1"),
+                                                      QStringLiteral("2026-12-18|1")};
+        QTest::newRow("today's row gone")
+            << QStringLiteral("delete from tbResult") << QList<int>{0} << QStringList{QStringLiteral("2026-12-16|1")};
+    }
+    // A run that goes on past midnight counts on the new day's row, made by the update; no success is lost, and the
+    // earlier day keeps its count.
+    void updateMakesTheDaysRowWhenMissing()
+    {
+        QFETCH(QString, before);
+        QFETCH(QList<int>, updateDays);
+        QFETCH(QStringList, rows);
         QTemporaryDir appData;
         QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
-        CResultDatabase::updateDailySuccess(m_today.addDays(1));
-        QCOMPARE(rows(QStringLiteral("select mdate,mscu from tbResult")), QStringList{QStringLiteral("2026-12-16|0")});
+        if (!before.isEmpty())
+            QVERIFY(QSqlQuery(G_DATABASE).exec(before));
+        for (int day : updateDays)
+            QVERIFY(CResultDatabase::updateDailySuccess(m_today.addDays(day)));
+        QCOMPARE(this->rows(QStringLiteral("select mdate,mscu from tbResult order by mdate")), rows);
+        QCOMPARE(this->rows(QStringLiteral("select count(*) from tbResult where merr<>0")),
+                 QStringList{QStringLiteral("0")});
+    }
+
+    void unreadableCountIsNoCount_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("closed database") << QStringLiteral("closed");
+        QTest::newRow("table gone") << QStringLiteral("dropped");
+    }
+    // A database error is told apart from a day without successes, and an update then reports that it failed.
+    void unreadableCountIsNoCount()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir appData;
+        QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
+        QVERIFY(CResultDatabase::updateDailySuccess(m_today));
+        QCOMPARE(CResultDatabase::dailySuccess(m_today), std::optional<int>(1));
+        if (how == QLatin1String("closed"))
+            CResultDatabase::close();
+        else
+            QVERIFY(QSqlQuery(G_DATABASE).exec(QStringLiteral("drop table tbResult")));
+        QCOMPARE(CResultDatabase::dailySuccess(m_today), std::optional<int>());
+        QVERIFY(!CResultDatabase::updateDailySuccess(m_today));
     }
 
     void purgeKeepsTodayAndLastSevenDays()

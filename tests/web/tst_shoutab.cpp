@@ -2,6 +2,7 @@
 #include "TrialTabFixture.h"
 
 #include "core/CConfig.h"
+#include "modes/ApplicationRecording.h"
 #include "modes/CShouSWdg.h"
 #include "web/PageRecognition.h"
 
@@ -169,6 +170,8 @@ void TestShouTab::frontCheckRaisesOrGivesUp_data()
                                                << "editor" << false << true << false;
 }
 
+// A window that cannot be brought to the front ends the application as a failure, as the worker's would: counted,
+// recorded, and the settings dialog opens.
 void TestShouTab::frontCheckRaisesOrGivesUp()
 {
     QFETCH(QString, foregroundTitle);
@@ -176,6 +179,7 @@ void TestShouTab::frontCheckRaisesOrGivesUp()
     QFETCH(bool, raiseResult);
     QFETCH(bool, raised);
     QFETCH(bool, asked);
+    const int successesBefore = m_tab->successCount();
     m_tab->slotOpenUrl(QUrl(trial(QStringLiteral("open"), QStringLiteral("plain"))[u"url"].toString()));
     QVERIFY(waitForHandled(QStringLiteral("答案是:")));
     QTRY_VERIFY(m_tab->answerButton()->isEnabled());
@@ -189,7 +193,14 @@ void TestShouTab::frontCheckRaisesOrGivesUp()
     QCOMPARE(m_platform.calls().contains(QStringLiteral("raise ") + kTitle), raised);
     QCOMPARE(m_worker->applyRequests(), asked ? 1 : 0);
     QCOMPARE(g_log.contains(QStringLiteral("setTopWindow is error")), !asked);
-    QVERIFY(m_tipLabel->text().contains(QStringLiteral("正在试用途中")) || asked);
+    // The stand-in worker answers success.
+    QTRY_COMPARE(m_tab->successCount(), successesBefore + (asked ? 1 : 0));
+    QCOMPARE(m_tab->failCount(), asked ? 0 : 1);
+    QCOMPARE(records().size(), 1);
+    QCOMPARE(records()[0].state, asked ? QStringLiteral("申请成功") : QStringLiteral("申请失败"));
+    QCOMPARE(settingsDialogs(), asked ? 0 : 1);
+    if (!asked)
+        QCOMPARE(m_tipLabel->text(), ApplicationRecording::kWarningText);
 }
 
 void TestShouTab::syncReplayRecordsTheReplayedAddress()

@@ -209,8 +209,9 @@ void raiseUpperTwin()
     SetForegroundWindow(top.handle());
     REQUIRE(waitFor([&] { return topVisibleWindow() == top.handle(); }));
 
-    // The top-most window already has the title: nothing to do.
-    EXPECT(!win32::raiseWindowByTitle(L"QF top"));
+    // The top-most window already has the title and is in front: it stays so.
+    EXPECT(win32::raiseWindowByTitle(L"QF top"));
+    EXPECT(GetForegroundWindow() == top.handle());
     EXPECT(!win32::raiseWindowByTitle(L"no such window"));
 
     EXPECT(win32::raiseWindowByTitle(L"QF twin"));
@@ -218,12 +219,19 @@ void raiseUpperTwin()
     EXPECT(isTopMost(upperTwin.handle()));
     EXPECT(!isTopMost(lowerTwin.handle()));
     // It is the foreground window too, so the foreground check sees it.
-    EXPECT(waitFor([&] { return GetForegroundWindow() == upperTwin.handle(); }));
-    EXPECT(!win32::raiseWindowByTitle(L"QF twin"));
+    EXPECT(GetForegroundWindow() == upperTwin.handle());
+
+    // Another window takes the focus but stays below the top-most one: raising brings the focus back.
+    SetForegroundWindow(top.handle());
+    REQUIRE(waitFor([&] { return GetForegroundWindow() == top.handle(); }));
+    EXPECT(topVisibleWindow() == upperTwin.handle());
+    EXPECT(win32::raiseWindowByTitle(L"QF twin"));
+    EXPECT(GetForegroundWindow() == upperTwin.handle());
 
     EXPECT(win32::raiseWindowByTitle(L"QF lower"));
     EXPECT(topVisibleWindow() == lowest.handle());
-    EXPECT(!win32::raiseWindowByTitle(L"QF lower"));
+    EXPECT(win32::raiseWindowByTitle(L"QF lower"));
+    EXPECT(GetForegroundWindow() == lowest.handle());
 }
 
 void photographOfKnownColours()

@@ -60,22 +60,37 @@ std::wstring foregroundProcessName()
 
 bool raiseWindowByTitle(const std::wstring &title)
 {
-    const HWND top = nextVisible(GetTopWindow(nullptr));
-    if (!top || titleOf(top) == title)
+    if (title.empty())
         return false;
-    for (HWND window = nextVisible(GetWindow(top, GW_HWNDNEXT)); window;
-         window = nextVisible(GetWindow(window, GW_HWNDNEXT))) {
-        const std::wstring name = titleOf(window);
-        if (name.empty() || name != title)
-            continue;
-        // Top-most keeps it above ordinary windows for the rest of the run; it becomes the foreground window too,
-        // so that the foreground check then sees it (the system may refuse that to a process in the background).
-        if (!SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW))
-            return false;
+    // From the top down: of several windows with the title, the upper one. The top-most window may have it
+    // already while another program has the focus: it is still made the foreground window.
+    HWND window = nextVisible(GetTopWindow(nullptr));
+    while (window && titleOf(window) != title)
+        window = nextVisible(GetWindow(window, GW_HWNDNEXT));
+    if (!window)
+        return false;
+    // Top-most keeps it above ordinary windows for the rest of the run.
+    if (!SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW))
+        return false;
+    if (GetForegroundWindow() != window && !SetForegroundWindow(window)) {
+        // The system refuses the foreground to a process in the background: sharing the input state of the
+        // foreground window's thread for a moment lets the request through.
+        const DWORD foregroundThread = GetWindowThreadProcessId(GetForegroundWindow(), nullptr);
+        const DWORD ownThread = GetCurrentThreadId();
+        const bool attached =
+            foregroundThread && foregroundThread != ownThread && AttachThreadInput(ownThread, foregroundThread, TRUE);
+        BringWindowToTop(window);
         SetForegroundWindow(window);
-        return true;
+        if (attached)
+            AttachThreadInput(ownThread, foregroundThread, FALSE);
     }
-    return false;
+    // Activation reaches the window through its thread's messages: looks for about a second.
+    for (int tries = 0; tries < 50; ++tries) {
+        if (GetForegroundWindow() == window)
+            return true;
+        Sleep(20);
+    }
+    return GetForegroundWindow() == window;
 }
 
 bool clickByWindowMessage(const std::wstring &windowClass, const std::wstring &title, int x, int y)

@@ -2,10 +2,13 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -106,12 +109,43 @@ struct Connection
         return titledAncestor(focus->focus);
     }
 
+    // A current server time, for requests the window manager weighs by their time: the server stamps a property
+    // change on a small window of ours with it. XCB_CURRENT_TIME when the stamp does not come.
+    xcb_timestamp_t serverTime() const
+    {
+        const xcb_window_t probe = xcb_generate_id(c);
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, 0, probe, root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                          XCB_CW_EVENT_MASK, &events);
+        xcb_change_property(c, XCB_PROP_MODE_APPEND, probe, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(c);
+        xcb_timestamp_t time = XCB_CURRENT_TIME;
+        for (int tries = 0; tries < 100 && time == XCB_CURRENT_TIME; ++tries) {
+            std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(xcb_poll_for_event(c), &std::free);
+            if (!event) {
+                if (xcb_connection_has_error(c))
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event.get());
+                if (notify->window == probe)
+                    time = notify->time;
+            }
+        }
+        xcb_destroy_window(c, probe);
+        return time;
+    }
+
     // Makes the window the active one, so that the foreground check then sees it: through the window manager
     // (_NET_ACTIVE_WINDOW, as a pager asks, which focus-stealing prevention lets through), else by input focus.
     void activate(xcb_window_t window) const
     {
+        const xcb_timestamp_t now = serverTime();
         if (windowList(root, "_NET_SUPPORTING_WM_CHECK").empty()) {
-            xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+            xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, now);
+            xcb_flush(c);
             return;
         }
         xcb_client_message_event_t event{};
@@ -120,10 +154,41 @@ struct Connection
         event.window = window;
         event.type = atom("_NET_ACTIVE_WINDOW");
         event.data.data32[0] = 2; // source indication: a pager
-        event.data.data32[1] = XCB_CURRENT_TIME;
+        event.data.data32[1] = now;
         event.data.data32[2] = 0; // no active window of ours
         xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char *>(&event));
+        xcb_flush(c);
+    }
+
+    // Asks the window manager to keep the window above ordinary windows; without one, restacks it directly.
+    void keepAbove(xcb_window_t window) const
+    {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atom("_NET_WM_STATE");
+        event.data.data32[0] = 1; // _NET_WM_STATE_ADD
+        event.data.data32[1] = atom("_NET_WM_STATE_ABOVE");
+        event.data.data32[3] = 1; // from an application
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char *>(&event));
+        xcb_map_window(c, window);
+        const uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_flush(c);
+    }
+
+    // The window manager acts on its own time: looks until the window is the foreground one, for about a second.
+    bool becomesForeground(xcb_window_t window) const
+    {
+        for (int tries = 0; tries < 50; ++tries) {
+            if (foreground() == window)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return foreground() == window;
     }
 
     // Bottom to top: the window manager's stacking list, else the root's viewable children.
@@ -189,37 +254,20 @@ std::string foregroundProcessName()
 bool raiseWindowByTitle(const std::string &title)
 {
     Connection x;
-    if (!x)
+    if (!x || title.empty())
         return false;
+    // From the top down: of several windows with the title, the upper one. The top-most window may have it
+    // already while another program has the focus: it is still made the active one.
     const auto order = x.stackingOrder();
-    if (order.empty())
+    const auto found =
+        std::find_if(order.rbegin(), order.rend(), [&x, &title](xcb_window_t w) { return x.title(w) == title; });
+    if (found == order.rend())
         return false;
-    if (x.title(order.back()) == title)
-        return false;
-    for (auto it = order.rbegin() + 1; it != order.rend(); ++it) {
-        const std::string name = x.title(*it);
-        if (name.empty() || name != title)
-            continue;
-        const xcb_window_t window = *it;
-        // Ask the window manager to keep it above ordinary windows; without one, restack it directly.
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = window;
-        event.type = x.atom("_NET_WM_STATE");
-        event.data.data32[0] = 1; // _NET_WM_STATE_ADD
-        event.data.data32[1] = x.atom("_NET_WM_STATE_ABOVE");
-        event.data.data32[3] = 1; // from an application
-        xcb_send_event(x.c, 0, x.root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char *>(&event));
-        xcb_map_window(x.c, window);
-        const uint32_t above = XCB_STACK_MODE_ABOVE;
-        xcb_configure_window(x.c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    const xcb_window_t window = *found;
+    x.keepAbove(window);
+    if (x.foreground() != window)
         x.activate(window);
-        free(xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr));
-        return true;
-    }
-    return false;
+    return x.becomesForeground(window);
 }
 
 } // namespace x11

@@ -9,8 +9,9 @@ namespace x11 {
 std::string foregroundWindowTitle();
 // Executable file name of the process that owns the foreground window (_NET_WM_PID → /proc/PID/exe).
 std::string foregroundProcessName();
-// Walks down the stacking order from the top-most window and keeps the first window with this exact title
-// above all others, and makes it the active window. False when the top-most already has it or none matches.
+// Walks down the stacking order from the top-most window, keeps the first window with this exact title above all
+// others and makes it the active window. True once it is the foreground window (waits about a second for the
+// window manager); false when none matches or it did not become the foreground window.
 bool raiseWindowByTitle(const std::string &title);
 
 } // namespace x11
