@@ -168,6 +168,9 @@ Transition ZhiRun::transition(State state, Event event, const Facts &facts)
             return {State::WalkingList, {Action::RecordSuccess, Action::GoBack}};
         case Event::ApplyFailed:
             return {State::WalkingList, {Action::GoBack}};
+        case Event::LookupDropped:
+            // The page changed before the worker was asked: the new page's load decides.
+            return {State::OnTrialPage, {}};
         default:
             return {state, {}};
         }

@@ -246,10 +246,14 @@ void CZhiSWdg::perform(Action action, Event event)
     case Action::LookUpAnswer:
         lookUpAndApply();
         break;
-    case Action::Apply:
-        if (!applyOnThisPage())
-            dispatch(Event::ApplyFailed);
+    case Action::Apply: {
+        const QPointer<CZhiSWdg> self(this);
+        if (applyOnThisPage() || !self)
+            break;
+        // A page that changed since the lookup is handled by its own load; otherwise the raise failed.
+        dispatch(pageChanged(m_trialPage.serial, m_trialPage.address) ? Event::LookupDropped : Event::ApplyFailed);
         break;
+    }
     case Action::RecordSuccess:
         recordSuccess();
         break;
@@ -400,11 +404,20 @@ void CZhiSWdg::waitToRetry()
 bool CZhiSWdg::dayLimitEndsRun()
 {
     // Today's stored count, so that the manual tab's successes and earlier runs count too.
-    if (!DailyCap::reachedToday())
+    switch (DailyCap::checkToday()) {
+    case DailyCap::Result::Below:
         return false;
-    qDebug() << "今天的申请成功数已到上限" << CConfig::ms_zhiDayLimit << ",自动试用结束";
-    endWith(Event::CapReached, kLimitText, kDayLimitText);
-    return true;
+    case DailyCap::Result::Reached:
+        qDebug() << "今天的申请成功数已到上限" << CConfig::ms_zhiDayLimit << ",自动试用结束";
+        endWith(Event::CapReached, kLimitText, kDayLimitText);
+        return true;
+    case DailyCap::Result::Unreadable:
+        // A count that cannot be read could be past the cap: the run stops rather than apply beyond it.
+        qDebug() << "今天的申请成功数无法读取,自动试用结束";
+        endWith(Event::CapReached, DailyCap::kDayCountUnreadableText, DailyCap::kDayCountUnreadableText);
+        return true;
+    }
+    return false;
 }
 
 void CZhiSWdg::slotFinishWeb(bool ok)

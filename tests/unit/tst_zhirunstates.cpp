@@ -114,6 +114,8 @@ private slots:
         row("late failure while applying", State::Applying, Event::LoadFailed, true, false, State::Applying, {});
         row("applied", State::Applying, Event::Applied, true, false, State::WalkingList,
             {Action::RecordSuccess, Action::GoBack});
+        row("page changed before the worker was asked", State::Applying, Event::LookupDropped, true, false,
+            State::OnTrialPage, {});
         row("apply failed", State::Applying, Event::ApplyFailed, true, false, State::WalkingList, {Action::GoBack});
         row("late result after the run moved on", State::WalkingList, Event::Applied, true, false,
             State::WalkingList, {});

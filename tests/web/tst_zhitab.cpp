@@ -280,7 +280,7 @@ void TestZhiTab::stopEndsTheRunAndAStartBeginsAnother()
 void TestZhiTab::dayLimitEndsTheRun()
 {
     // One more success today reaches the cap; a success reads the settings file again, so the cap is stored there.
-    const int limit = CResultDatabase::dailySuccess() + 1;
+    const int limit = CResultDatabase::dailySuccess().value_or(0) + 1;
     m_fixture.config().writeValue(QStringLiteral("zhi/daylimit"), QString::number(limit));
     m_fixture.config().readAll();
     auto noCap = qScopeGuard([this] {
@@ -306,7 +306,7 @@ void TestZhiTab::dayLimitEndsTheRun()
     QCOMPARE(m_fixture.tipLabel()->text(), CZhiSWdg::kLimitText);
     QVERIFY(!m_tab->walking());
     QCOMPARE(TrialTabFixture::records().size(), 1);
-    QCOMPARE(CResultDatabase::dailySuccess(), limit);
+    QCOMPARE(CResultDatabase::dailySuccess(), std::optional<int>(limit));
     QCOMPARE(m_worker->clicks().size(), 1);
 
     // With the cap reached, a new start ends at once, without logging in.
