@@ -18,6 +18,7 @@ private:
     ProgramDriver m_run;
 
     int applications() { return int(m_run.sim().json(QStringLiteral("/__sim/applications")).array().size()); }
+    int recorded() const { return int(m_run.records().size()); }
     QJsonArray served() { return m_run.sim().json(QStringLiteral("/__sim/faults"))[u"served"].toArray(); }
 
 private slots:
@@ -52,15 +53,23 @@ private slots:
             for (int i = 0; i < ProgramDriver::kChosen.size(); ++i)
                 settings.setValue(QStringLiteral("deid/id%1").arg(i), ProgramDriver::kChosen.at(i));
         }
+        // Another program's window, behind ours from the start: it is brought to the front further down.
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("another program"));
+        other.resize(400, 300);
+        other.show();
+        QTRY_VERIFY(!windowsTitled(QStringLiteral("another program")).isEmpty());
         m_run.setExtraArguments({QStringLiteral("--start-random")});
         QVERIFY2(m_run.startProgram(), qPrintable(m_run.error()));
         QVERIFY(m_run.waitForLog(QStringLiteral("以保存的试用商品种类开始自动试用")));
         QTRY_VERIFY_WITH_TIMEOUT(applications() >= 1, 120000);
 
-        // Each fault on the next page the run asks for; after each, the run applies again by itself.
+        // Each fault on the next page the run asks for; after each, the run applies again by itself and records
+        // what it applied for.
         const QStringList kinds{QStringLiteral("hang"), QStringLiteral("error"), QStringLiteral("reset"),
                                 QStringLiteral("logout")};
         for (const QString &kind : kinds) {
+            QTRY_COMPARE_WITH_TIMEOUT(recorded(), applications(), 60000);
             const int before = applications();
             QCOMPARE(m_run.sim().post(QStringLiteral("/__sim/fault?kind=%1&after=1").arg(kind), {}).status, 200);
             QTRY_VERIFY_WITH_TIMEOUT(served().size() == kinds.indexOf(kind) + 1, 120000);
@@ -68,12 +77,10 @@ private slots:
         }
         QVERIFY(m_run.logCount(QStringLiteral("已经成功登录到淘宝")) >= 2);
 
-        // Another program's window comes to the front, twice: the run brings its own back and applies on.
-        QWidget other;
-        other.setWindowTitle(QStringLiteral("another program"));
-        other.resize(400, 300);
-        other.show();
+        // Another program's window comes to the front between two applications, twice: the run brings its own
+        // back (it stays the top-most window) and applies on.
         for (int i = 0; i < 2; ++i) {
+            QTRY_COMPARE_WITH_TIMEOUT(recorded(), applications(), 60000);
             const int before = applications();
             const QStringList ids = windowsTitled(QStringLiteral("another program"));
             QVERIFY(!ids.isEmpty());
@@ -81,12 +88,9 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(applications() > before, 180000);
         }
 
-        // Every application recorded was received; one under way while another window held the front may end
-        // unconfirmed, and is then not counted.
+        // Every application the simulator received is recorded once.
+        QTRY_COMPARE_WITH_TIMEOUT(recorded(), applications(), 60000);
         QVERIFY(m_run.stopProgram());
-        const int recorded = int(m_run.records().size());
-        QVERIFY2(recorded <= applications() && recorded >= applications() - 2,
-                 qPrintable(QStringLiteral("%1 recorded, %2 received").arg(recorded).arg(applications())));
         onFailure.dismiss();
     }
 };
