@@ -3,6 +3,7 @@
 #include "core/CategoryParser.h"
 #include "core/LocalWait.h"
 #include "core/PageDecoder.h"
+#include "core/WebAddress.h"
 #include "platform/Platform.h"
 
 #include <QDebug>
@@ -426,8 +427,9 @@ QString CConfig::catalogueAddress()
 
 QString CConfig::fetchPage(const QString &address, int limitMs)
 {
+    // The network manager would also read local files and resources.
     const QUrl url(address);
-    if (!url.isValid() || url.isRelative())
+    if (!WebAddress::allowLoad(url))
         return {};
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
