@@ -14,7 +14,9 @@ CAnswerLookup::Fetchers WebAnswerFetchers::withoutRecord()
     fetchers.rendered = [](const QString &address) {
         return HiddenPageLoader::loadPageHtml(address, WebWait::defaultLimitMs());
     };
-    fetchers.library = [](const QString &address) { return PageSourceLibrary::fetchSourceByLibrary(address); };
+    fetchers.library = [](const QString &address) {
+        return PageSourceLibrary::fetchSourceByLibrary(address, WebWait::defaultLimitMs());
+    };
     fetchers.decode = [](const QString &text) { return CharacterReferenceDecoder::decodeCharacterReferences(text); };
     return fetchers;
 }

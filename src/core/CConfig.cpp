@@ -3,6 +3,7 @@
 #include "core/CategoryParser.h"
 #include "core/LocalWait.h"
 #include "core/PageDecoder.h"
+#include "core/WebAddress.h"
 #include "platform/Platform.h"
 
 #include <QDebug>
@@ -95,7 +96,7 @@ enum class Kind
     ProtectedText,
     Date,
     Seconds, // an int clamped to the time-limit range
-    PauseMs  // milliseconds, 0 to kMaxPauseMs
+    Ranged   // an int clamped to the key's range
 };
 
 struct Key
@@ -104,6 +105,7 @@ struct Key
     Kind kind;
     QVariant defaultValue;
     void *field;
+    CConfig::Range range = {0, 0}; // Kind::Ranged only
 };
 
 // Every plain key in the order readAll reads it. show/title is read apart (once per run) and the
@@ -115,13 +117,13 @@ const std::vector<Key> &keyTable()
         {"show/qq", Kind::Base64Text, CConfig::kServiceContact.toUtf8().toBase64(), &CConfig::ms_qq},
         {"show/url", Kind::Text, QStringLiteral("https://www.quillfinch.com"), &CConfig::ms_url},
         {"show/showdaili", Kind::Int, 0, &CConfig::ms_showdaili},
-        {"main/waitwin", Kind::Int, 6, &CConfig::ms_waitwin},
+        {"main/waitwin", Kind::Ranged, 6, &CConfig::ms_waitwin, CConfig::kWaitWinRange},
         {"main/showcursor", Kind::Int, 0, &CConfig::ms_showcursor},
         // positions come here in readAll
         {"mail/address", Kind::Base64Text, QString(), &CConfig::ms_mailAddress},
         {"mail/passwd", Kind::ProtectedText, QString(), &CConfig::ms_mailPasswd},
         {"mail/save", Kind::Int, 1, &CConfig::ms_mailSave},
-        {"mail/clicknum", Kind::Int, 0, &CConfig::ms_mailClickNum},
+        {"mail/clicknum", Kind::Count, 0, &CConfig::ms_mailClickNum},
         {"mail/clickdate", Kind::Date, QDate(), &CConfig::ms_mailClickDate},
         {"mail/domain163", Kind::Text, QStringLiteral("163.com"), &CConfig::ms_mailDomain163},
         {"mail/domainqq", Kind::Text, QStringLiteral("qq.com"), &CConfig::ms_mailDomainQq},
@@ -133,7 +135,7 @@ const std::vector<Key> &keyTable()
         {"mail/helpurl", Kind::Text, QStringLiteral("https://www.quillfinch.com/nd.jsp?id=14&_np=2_316"),
          &CConfig::ms_mailHelpUrl},
         {"mail/homeurl", Kind::Text, QStringLiteral("https://www.quillfinch.com"), &CConfig::ms_mailHomeUrl},
-        {"main/shendiff", Kind::Int, 1000, &CConfig::ms_shendiff},
+        {"main/shendiff", Kind::Ranged, 1000, &CConfig::ms_shendiff, CConfig::kShenDiffRange},
         {"main/autologin", Kind::Int, 0, &CConfig::ms_autologin},
         {"main/lguser", Kind::Base64Text, QString(), &CConfig::ms_lguser},
         {"main/lgpasswd", Kind::ProtectedText, QString(), &CConfig::ms_lgpasswd},
@@ -157,9 +159,9 @@ const std::vector<Key> &keyTable()
         {"zhi/retryfirst", Kind::Seconds, 10, &CConfig::ms_zhiRetryFirst},
         {"zhi/retrymax", Kind::Seconds, 300, &CConfig::ms_zhiRetryMax},
         {"zhi/clicklimit", Kind::Seconds, 15, &CConfig::ms_zhiClickLimit},
-        {"zhi/loginsperhour", Kind::Count, 3, &CConfig::ms_zhiLoginsPerHour},
-        {"zhi/gridpausems", Kind::PauseMs, 2000, &CConfig::ms_zhiGridPauseMs},
-        {"zhi/backpausems", Kind::PauseMs, 2000, &CConfig::ms_zhiBackPauseMs},
+        {"zhi/loginsperhour", Kind::Ranged, 3, &CConfig::ms_zhiLoginsPerHour, CConfig::kLoginsPerHourRange},
+        {"zhi/gridpausems", Kind::Ranged, 2000, &CConfig::ms_zhiGridPauseMs, CConfig::kPauseRange},
+        {"zhi/backpausems", Kind::Ranged, 2000, &CConfig::ms_zhiBackPauseMs, CConfig::kPauseRange},
     };
     return table;
 }
@@ -182,13 +184,25 @@ std::unique_ptr<QSettings> openSettings(const QString &path)
     return std::make_unique<QSettings>(path, QSettings::IniFormat);
 }
 
-// Read wide, so that a number too large for an int becomes the longest limit instead of none.
+// Read wide, so that a number too large for an int becomes the highest value instead of none.
+int clamped(const QVariant &value, CConfig::Range range)
+{
+    const double number = value.toDouble();
+    if (!(number >= range.low)) // also NaN and text that is no number
+        return range.low;
+    return number > range.high ? range.high : int(number);
+}
+
 int clampedSeconds(const QVariant &value)
 {
-    const double seconds = value.toDouble();
-    if (!(seconds >= CConfig::kMinTimeLimit)) // also NaN and text that is no number
-        return CConfig::kMinTimeLimit;
-    return seconds > CConfig::kMaxTimeLimit ? CConfig::kMaxTimeLimit : int(seconds);
+    return clamped(value, {CConfig::kMinTimeLimit, CConfig::kMaxTimeLimit});
+}
+
+// The virtual desktop the positions were last read for; empty until then.
+QRect &desktop()
+{
+    static QRect rect;
+    return rect;
 }
 
 QString fromBase64Text(const QString &text)
@@ -245,18 +259,33 @@ QString CConfig::readProtectedText(const QString &key)
         if (const auto plain = m_platform.unprotectSecret(decoded))
             return QString::fromUtf8(*plain);
         if (isLegacyPassword(decoded)) {
-            // Older files keep the password readable; from now on the file holds it protected, or not at all.
             const QString password = QString::fromUtf8(decoded);
-            if (!writeProtectedValue(key, password)) {
-                writeValue(key, QString());
-                notePasswordProblem(key, false);
-            }
+            convertLegacyPassword(key, password);
             return password;
         }
     }
-    // Lost or refused key, damaged value: no password at all, never the raw bytes.
-    notePasswordProblem(key, true);
+    // Lost or refused key, damaged value: no password at all, never the raw bytes. A refused key explains itself.
+    if (!noteRefusedKey())
+        notePasswordProblem(key, PasswordProblem::Unreadable);
     return {};
+}
+
+void CConfig::convertLegacyPassword(const QString &key, const QString &password)
+{
+    // Older files keep the password readable; from now on the file holds it protected, or not at all. Until the
+    // file takes the new value it stays readable there, and the next start tries again.
+    switch (saveProtected(key, password)) {
+    case SecretSave::Saved:
+        return;
+    case SecretSave::NotProtected:
+        noteRefusedKey();
+        notePasswordProblem(key, writeValue(key, QString()) ? PasswordProblem::Removed
+                                                            : PasswordProblem::StillReadable);
+        return;
+    case SecretSave::NotWritten:
+        notePasswordProblem(key, PasswordProblem::StillReadable);
+        return;
+    }
 }
 
 void CConfig::setPasswordNoticeHandler(std::function<void(const QString &)> handler)
@@ -264,21 +293,54 @@ void CConfig::setPasswordNoticeHandler(std::function<void(const QString &)> hand
     passwordNoticeHandler() = std::move(handler);
 }
 
-void CConfig::notePasswordProblem(const QString &key, bool unreadable)
+void CConfig::notePasswordProblem(const QString &key, PasswordProblem problem)
 {
     if (m_reportedPasswords.contains(key))
         return;
     m_reportedPasswords.insert(key);
-    qWarning() << (unreadable ? "saved password cannot be opened:" : "saved password cannot be protected:") << key;
     const bool mail = key == QLatin1String("mail/passwd");
     const QString which = mail ? QStringLiteral("邮箱密码") : QStringLiteral("登录密码");
     const QString where = mail ? QStringLiteral("有奖参与") : QStringLiteral("功能设置");
-    const QString text = unreadable ? QStringLiteral("保存的%1无法读取，已不再使用。请在“%2”中重新输入。")
-                                    : QStringLiteral("保存的%1无法加密，已从配置文件中删除，本次运行仍可使用。"
-                                                     "请在“%2”中重新输入。");
-    const QString message = text.arg(which, where);
+    QString message;
+    switch (problem) {
+    case PasswordProblem::Unreadable:
+        qWarning() << "saved password cannot be opened:" << key;
+        message = QStringLiteral("保存的%1无法读取，已不再使用。请在“%2”中重新输入。").arg(which, where);
+        break;
+    case PasswordProblem::Removed:
+        qWarning() << "saved password cannot be protected:" << key;
+        message = QStringLiteral("保存的%1无法加密，已从配置文件中删除，本次运行仍可使用。请在“%2”中重新输入。")
+                      .arg(which, where);
+        break;
+    case PasswordProblem::StillReadable:
+        qWarning() << "settings file not writable, older password left readable:" << key;
+        message = QStringLiteral("保存的%1还以旧的可读形式留在配置文件 %2 中：这个文件现在无法写入（文件或所在"
+                                 "文件夹是只读的）。请让当前用户可以写入它，程序下次启动时会再次把密码加密保存。"
+                                 "本次运行仍可使用。")
+                      .arg(which, QLatin1String(kFileName));
+        break;
+    }
     if (passwordNoticeHandler())
         passwordNoticeHandler()(message);
+}
+
+bool CConfig::noteRefusedKey()
+{
+    const QString keyFile = m_platform.refusedSecretKey();
+    if (keyFile.isEmpty())
+        return false;
+    if (m_refusedKeyReported)
+        return true;
+    m_refusedKeyReported = true;
+    qWarning() << "secret key file refused: wrong size, another user's, or a link";
+    const QString message =
+        QStringLiteral("加密保存密码用的密钥文件无法使用（大小不对、不属于当前用户，或者是一个链接）：%1。"
+                       "程序没有替换它，否则所有已保存的密码都将无法读取。请从备份恢复这个文件；没有备份时请删除它，"
+                       "重新启动程序，再在“功能设置”和“有奖参与”中重新输入密码。")
+            .arg(keyFile);
+    if (passwordNoticeHandler())
+        passwordNoticeHandler()(message);
+    return true;
 }
 
 void CConfig::readAll()
@@ -311,8 +373,8 @@ void CConfig::readAll()
         case Kind::Seconds:
             *static_cast<int *>(k.field) = clampedSeconds(settings->value(key, k.defaultValue));
             break;
-        case Kind::PauseMs:
-            *static_cast<int *>(k.field) = std::clamp(settings->value(key, k.defaultValue).toInt(), 0, kMaxPauseMs);
+        case Kind::Ranged:
+            *static_cast<int *>(k.field) = clamped(settings->value(key, k.defaultValue), k.range);
             break;
         }
         if (k.field == &ms_showcursor)
@@ -338,20 +400,29 @@ int CConfig::writeCategories(const QString &html)
     return int(groups.size());
 }
 
-QSize CConfig::measureDesktop() const
+QRect CConfig::measureDesktop() const
 {
     if (m_fixedDesktop.isValid())
-        return m_fixedDesktop;
+        return {QPoint(0, 0), m_fixedDesktop};
     if (const QScreen *screen = QGuiApplication::primaryScreen())
-        return screen->virtualGeometry().size();
+        return screen->virtualGeometry();
     return {};
+}
+
+QPoint CConfig::clampToDesktop(const QPoint &position)
+{
+    const QRect &desk = desktop();
+    if (desk.isEmpty())
+        return position;
+    return {qBound(desk.left(), position.x(), desk.right()), qBound(desk.top(), position.y(), desk.bottom())};
 }
 
 void CConfig::readPositions()
 {
-    const QSize desk = measureDesktop();
-    ms_deskWidth = desk.width();
-    ms_deskHeight = desk.height();
+    desktop() = measureDesktop();
+    // Without a screen the size stays the invalid -1 × -1 it always was.
+    ms_deskWidth = desktop().isNull() ? -1 : desktop().width();
+    ms_deskHeight = desktop().isNull() ? -1 : desktop().height();
 
     int closeX = 884;
     int closeY = 306;
@@ -371,46 +442,68 @@ void CConfig::readPositions()
     const auto read = [&](const char *key, int fallback) {
         return settings->value(QLatin1String(key), fallback).toInt();
     };
-    ms_main_x = read("main_x", ms_mainDefault_x);
-    ms_main_y = read("main_y", ms_mainDefault_y);
-    ms_tibtn_x = read("tibtn_x", ms_tibtnDefault_x);
-    ms_tibtn_y = read("tibtn_y", ms_tibtnDefault_y);
-    ms_ticlose_x = read("ticlose_x", closeX);
-    ms_ticlose_y = read("ticlose_y", closeY);
-    ms_zhi_x = read("zhi_x", 430);
-    ms_zhi_y = read("zhi_y", 279);
-    ms_zhi_w = read("zhi_w", 400);
-    ms_zhi_h = read("zhi_h", 165);
-    ms_zhiScrollY = read("zhi_scrolly", 467);
+    // Clicks land on the desktop and the random trial's area fits on it, whatever the file says.
+    const auto readPosition = [&](const char *xKey, int x, const char *yKey, int y, int &xField, int &yField) {
+        const QPoint position = clampToDesktop(QPoint(read(xKey, x), read(yKey, y)));
+        xField = position.x();
+        yField = position.y();
+    };
+    readPosition("main_x", ms_mainDefault_x, "main_y", ms_mainDefault_y, ms_main_x, ms_main_y);
+    readPosition("tibtn_x", ms_tibtnDefault_x, "tibtn_y", ms_tibtnDefault_y, ms_tibtn_x, ms_tibtn_y);
+    readPosition("ticlose_x", closeX, "ticlose_y", closeY, ms_ticlose_x, ms_ticlose_y);
+    readPosition("zhi_x", 430, "zhi_y", 279, ms_zhi_x, ms_zhi_y);
+    const auto readSize = [&](const char *key, int fallback, int extent) {
+        const int size = qMax(0, read(key, fallback));
+        return extent > 0 ? qMin(size, extent) : size;
+    };
+    ms_zhi_w = readSize("zhi_w", 400, ms_deskWidth);
+    ms_zhi_h = readSize("zhi_h", 165, ms_deskHeight);
+    ms_zhiScrollY = kScrollRange.clamp(read("zhi_scrolly", 467));
     settings->endGroup();
     qDebug() << "ms_zhiScrollY:" << ms_zhiScrollY;
 }
 
-void CConfig::writeValue(const QString &key, const QString &text)
+bool CConfig::writeValue(const QString &key, const QString &text)
 {
-    openSettings(m_path)->setValue(key, text);
+    auto settings = openSettings(m_path);
+    settings->setValue(key, text);
+    settings->sync();
+    if (settings->status() == QSettings::NoError)
+        return true;
+    qWarning() << "settings file not written:" << key;
+    return false;
 }
 
-void CConfig::writeBase64Value(const QString &key, const QString &text)
+bool CConfig::writeBase64Value(const QString &key, const QString &text)
 {
-    writeValue(key, QString::fromLatin1(text.toUtf8().toBase64()));
+    return writeValue(key, QString::fromLatin1(text.toUtf8().toBase64()));
 }
 
 bool CConfig::writeProtectedValue(const QString &key, const QString &plainText)
 {
+    const SecretSave saved = saveProtected(key, plainText);
+    if (saved == SecretSave::NotProtected)
+        noteRefusedKey();
+    return saved == SecretSave::Saved;
+}
+
+CConfig::SecretSave CConfig::saveProtected(const QString &key, const QString &plainText)
+{
     m_unsavedPasswords.remove(key);
+    SecretSave saved = SecretSave::Saved;
     if (plainText.isEmpty()) {
-        writeValue(key, QString());
-        return true;
-    }
-    const auto blob = m_platform.protectSecret(plainText.toUtf8());
-    if (!blob) {
+        if (!writeValue(key, QString()))
+            saved = SecretSave::NotWritten;
+    } else if (const auto blob = m_platform.protectSecret(plainText.toUtf8()); !blob) {
         qWarning() << "password not saved: protection unavailable for" << key;
-        m_unsavedPasswords.insert(key, plainText);
-        return false;
+        saved = SecretSave::NotProtected;
+    } else if (!writeValue(key, QString::fromLatin1(blob->toBase64()))) {
+        saved = SecretSave::NotWritten;
     }
-    writeValue(key, QString::fromLatin1(blob->toBase64()));
-    return true;
+    // What the file does not hold serves the rest of this run from memory.
+    if (saved != SecretSave::Saved)
+        m_unsavedPasswords.insert(key, plainText);
+    return saved;
 }
 
 void CConfig::removeGroup(const QString &group)
@@ -444,8 +537,9 @@ QString CConfig::catalogueAddress()
 
 QString CConfig::fetchPage(const QString &address, int limitMs)
 {
+    // The network manager would also read local files and resources.
     const QUrl url(address);
-    if (!url.isValid() || url.isRelative())
+    if (!WebAddress::allowLoad(url))
         return {};
     QNetworkAccessManager manager;
     QNetworkRequest request(url);

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QHash>
 #include <QObject>
+#include <QPoint>
+#include <QRect>
 #include <QSet>
 #include <QSize>
 #include <QString>
@@ -10,6 +12,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <limits>
 
 class Platform;
 
@@ -32,11 +35,12 @@ public:
 
     void readAll();
     void readPositions();
-    void writeValue(const QString &key, const QString &text);
+    // False when the file could not be written (a read-only file or folder): the value is not stored.
+    bool writeValue(const QString &key, const QString &text);
     // Stores Base64 of the UTF-8 text (account names, mail addresses).
-    void writeBase64Value(const QString &key, const QString &text);
-    // Stores the password protected for the current user; false (and nothing stored) when it cannot be protected,
-    // and then the password is kept in memory for the rest of the run.
+    bool writeBase64Value(const QString &key, const QString &text);
+    // Stores the password protected for the current user; false when it cannot be protected or the file cannot be
+    // written, and then the password is kept in memory for the rest of the run.
     bool writeProtectedValue(const QString &key, const QString &plainText);
     void removeGroup(const QString &group);
     void readIndexedList(QStringList &list, const QString &prefix);
@@ -59,6 +63,22 @@ public:
 
     // The address of the first catalogue page, on the scheme, host and port of ms_shouurl.
     static QString catalogueAddress();
+
+    // The range a number setting is held to, when read from the file and in the settings dialog, so that a typo
+    // cannot make every photograph a success or a wait endless.
+    struct Range
+    {
+        int low;
+        int high;
+        constexpr int clamp(int value) const { return value < low ? low : value > high ? high : value; }
+    };
+    static constexpr Range kWaitWinRange{1, 60};
+    static constexpr Range kShenDiffRange{0, std::numeric_limits<int>::max()};
+    static constexpr Range kScrollRange{0, 100000};
+    static constexpr Range kPauseRange{0, 60000};       // the random run's pauses, milliseconds
+    static constexpr Range kLoginsPerHourRange{0, 60};
+    // A screen position held within the virtual desktop that readPositions measured.
+    static QPoint clampToDesktop(const QPoint &position);
 
     // --- settings fields (written whole on the GUI thread, read from any thread) ---
     static int ms_showzhi;
@@ -93,7 +113,6 @@ public:
     static int ms_zhiLoginsPerHour;
     static int ms_zhiGridPauseMs;
     static int ms_zhiBackPauseMs;
-    static constexpr int kMaxPauseMs = 60000;
     static constexpr int kMinTimeLimit = 1;
     static constexpr int kMaxTimeLimit = 600;
 
@@ -137,13 +156,30 @@ public:
     static const QString kServiceContact;
 
 private:
-    QSize measureDesktop() const;
-    void notePasswordProblem(const QString &key, bool unreadable);
+    enum class SecretSave
+    {
+        Saved,
+        NotProtected,
+        NotWritten
+    };
+    enum class PasswordProblem
+    {
+        Unreadable,   // the stored value does not open
+        Removed,      // an older readable value that could not be protected, taken out of the file
+        StillReadable // an older readable value that the file could not take back protected
+    };
+
+    QRect measureDesktop() const;
+    SecretSave saveProtected(const QString &key, const QString &plainText);
+    void convertLegacyPassword(const QString &key, const QString &password);
+    void notePasswordProblem(const QString &key, PasswordProblem problem);
+    bool noteRefusedKey();
 
     QString m_path;
     Platform &m_platform;
     QSize m_fixedDesktop;
     QSet<QString> m_reportedPasswords;
+    bool m_refusedKeyReported = false;
     QHash<QString, QString> m_unsavedPasswords; // in memory only: protection was unavailable
 };
 

@@ -1,5 +1,6 @@
 #include "core/WebAddress.h"
 
+#include <QDebug>
 #include <QHostAddress>
 #include <QString>
 #include <QUrl>
@@ -23,6 +24,17 @@ bool WebAddress::isWebAddress(const QUrl &address)
 {
     const QString scheme = address.scheme();
     return address.isValid() && (scheme == u"http" || scheme == u"https") && !address.host().isEmpty();
+}
+
+bool WebAddress::allowLoad(const QUrl &address)
+{
+    if (isWebAddress(address))
+        return true;
+    // Percent-encoded, so that the line holds no line breaks; cut short, and never with a password in it.
+    constexpr int kLogLength = 160;
+    qDebug().noquote() << QStringLiteral("address not loaded, not http or https:")
+                       << address.toString(QUrl::RemoveUserInfo | QUrl::FullyEncoded).left(kLogLength);
+    return false;
 }
 
 bool WebAddress::isLoopbackHost(const QString &host)

@@ -1,5 +1,6 @@
 #include "modes/CGaoJiFunDlg.h"
 
+#include "core/WebAddress.h"
 #include "persistence/CResultDatabase.h"
 #include "web/PageRecognition.h"
 #include "widget/CCommonFun.h"
@@ -174,6 +175,9 @@ void CGaoJiFunDlg::slotLoginClick()
         if (url.isEmpty() || state.isEmpty())
             continue;
         if (successOnly && state != kSucceeded)
+            continue;
+        // A record is outside text too: only web addresses are replayed.
+        if (!WebAddress::allowLoad(QUrl(url)))
             continue;
         urls.append(url);
     }

@@ -59,9 +59,23 @@ CShouSWdg::CShouSWdg(QWidget *parent) : CTabPage(parent)
     QTimer::singleShot(0, this, [this] { loadAddress(m_homeAddress); });
 }
 
-void CShouSWdg::loadAddress(const QString &address)
+bool CShouSWdg::loadAddress(const QString &address)
 {
-    webView()->load(QUrl(address));
+    return loadPage(QUrl(address));
+}
+
+void CShouSWdg::loadNextSyncAddress()
+{
+    m_syncMode = false;
+    while (!m_syncUrls.isEmpty()) {
+        m_syncUrl = m_syncUrls.constFirst();
+        qDebug() << "同步的网址:" << m_syncUrl;
+        if (loadAddress(m_syncUrl)) {
+            m_syncMode = true;
+            return;
+        }
+        m_syncUrls.removeFirst();
+    }
 }
 
 void CShouSWdg::slotFinishWeb(bool ok)
@@ -160,23 +174,15 @@ void CShouSWdg::slotShouShenQFinish(bool succeeded)
 
     m_syncMode = false;
     m_syncUrls.removeOne(m_syncUrl);
-    if (m_syncUrls.isEmpty())
-        return;
-    m_syncMode = true;
-    m_syncUrl = m_syncUrls.constFirst();
-    qDebug() << "同步的网址:" << m_syncUrl;
-    loadAddress(m_syncUrl);
+    loadNextSyncAddress();
 }
 
 void CShouSWdg::slotShouReceiveUrlList(const QStringList &urls)
 {
     if (urls.isEmpty())
         return;
-    m_syncMode = true;
     m_syncUrls = urls;
-    m_syncUrl = urls.constFirst();
-    qDebug() << "同步的网址:" << m_syncUrl;
-    loadAddress(m_syncUrl);
+    loadNextSyncAddress();
 }
 
 void CShouSWdg::slotFindKeyButton()

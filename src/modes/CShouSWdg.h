@@ -50,7 +50,10 @@ protected:
     void askWorker() override;
 
 private:
-    void loadAddress(const QString &address);
+    bool loadAddress(const QString &address);
+    // Loads the first address of the sync list that is a web address, dropping those before it; ends the sync when
+    // none is left.
+    void loadNextSyncAddress();
 
     QPushButton *m_answerButton = nullptr;
     QPushButton *m_findButton = nullptr;

@@ -170,14 +170,17 @@ void CTabPage::slotOpenUrl(const QUrl &url)
     loadPage(url);
 }
 
-void CTabPage::loadPage(const QUrl &url)
+bool CTabPage::loadPage(const QUrl &url)
 {
+    if (!WebAddress::allowLoad(url))
+        return false;
     ensureWebView();
     // The same address with a fragment would only scroll the page, with no load to handle: load it again.
     if (url == m_webView->url() && url.hasFragment())
         m_webView->reload();
     else
         m_webView->load(url);
+    return true;
 }
 
 void CTabPage::slotFinishWeb(bool ok)

@@ -105,7 +105,8 @@ protected:
     virtual void renderProcessGone() {}
 
     // Loads the address so that its handling follows, also when only the fragment differs from the page shown.
-    void loadPage(const QUrl &url);
+    // False, with nothing loaded, when it is not an http or https address.
+    bool loadPage(const QUrl &url);
 
     // The tab's part of a finished load: the address text its automatic login compares, and what it does with the
     // page. Called once per handled load, newest load only, outside the engine's callbacks.

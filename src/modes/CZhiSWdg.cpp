@@ -195,13 +195,13 @@ void CZhiSWdg::perform(Action action, Event event)
     switch (action) {
     case Action::LoadLoginPage:
         m_listUrl = QUrl(CConfig::ms_lurl);
-        loadPage(m_listUrl);
+        loadRunPage(m_listUrl);
         break;
     case Action::PickCategoryPage:
         pickAndLoadCategoryPage(event);
         break;
     case Action::LoadListPage:
-        loadPage(m_listUrl);
+        loadRunPage(m_listUrl);
         break;
     case Action::GoBack:
         goBackToList();
@@ -302,7 +302,14 @@ void CZhiSWdg::pickAndLoadCategoryPage(Event event)
         qDebug().noquote() << QStringLiteral("首页面地址:") + m_listUrl.toString();
         setTipText(QStringLiteral("<font size=5>正在登陆试用首页面...</font>"));
     }
-    loadPage(m_listUrl);
+    loadRunPage(m_listUrl);
+}
+
+void CZhiSWdg::loadRunPage(const QUrl &url)
+{
+    // An address from the settings that is no web address can never load: waiting for it would be for good.
+    if (!loadPage(url))
+        endWith(Event::Stop, kBadAddressText, kBadAddressText);
 }
 
 void CZhiSWdg::dropCategory()
@@ -384,7 +391,7 @@ void CZhiSWdg::goBackToList()
     const QUrl address = webView()->url();
     qDebug().noquote() << QStringLiteral("urlxxxxxxxxxxx") + address.toString();
     if (address.toString().contains(kListAddressMark) || !webView()->history()->canGoBack())
-        loadPage(m_listUrl);
+        loadRunPage(m_listUrl);
     else
         webView()->back();
     // Going back that starts no load ends in the list page loaded anew.

@@ -57,6 +57,8 @@ public:
         QStringLiteral("<font color=white size=5>淘宝登录已失效,请在页面中登录,登录后自动试用继续</font>");
     static inline const QString kNoPasswordText = QStringLiteral(
         "<font color=white size=5>淘宝登录已失效,保存的登录密码为空或无法使用,请在页面中登录或在功能设置中重新输入密码</font>");
+    static inline const QString kBadAddressText = QStringLiteral(
+        "<font color=red size=5>配置文件中的淘宝网址不是网页地址(http或https),自动试用无法进行,请检查配置</font>");
     static inline const QString kLoginLimitText = QStringLiteral(
         "<font color=white size=5>一小时内自动登录次数已到上限,请在页面中登录,登录后自动试用继续</font>");
 
@@ -105,6 +107,8 @@ private:
     // The next category page to walk, its entry into entry; empty when no category is chosen.
     QUrl pickCategoryPage(QString &entry);
     void pickAndLoadCategoryPage(ZhiRun::Event event);
+    // Loads a page of the run; an address that may not be loaded ends the run with its notice.
+    void loadRunPage(const QUrl &url);
     void dropCategory();
     void clickGrid();
     void lookUpAndApply();

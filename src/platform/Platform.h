@@ -48,6 +48,10 @@ public:
     virtual std::optional<QByteArray> protectSecret(const QByteArray &plain) = 0;
     // Reverses protectSecret; nullopt when the blob is not one this user protected.
     virtual std::optional<QByteArray> unprotectSecret(const QByteArray &blob) = 0;
+    // The key file secrets are sealed under, when it is there but refused (wrong size, another user's, a link):
+    // nothing can be protected or opened until the user restores or removes it. Empty otherwise, and on systems
+    // that keep no key file.
+    virtual QString refusedSecretKey() { return {}; }
 
     // Makes the program folder writable for the current user only. True when it is writable afterwards.
     virtual bool openFolderAccess(const QString &folder) = 0;

@@ -213,7 +213,8 @@ void CJiangX::closeEvent(QCloseEvent *event)
     if (G_CONFIG) {
         G_CONFIG->writeBase64Value(QStringLiteral("mail/address"), m_addressEdit->text());
         if (!G_CONFIG->writeProtectedValue(QStringLiteral("mail/passwd"), m_passwordEdit->text()))
-            notice(this, QStringLiteral("<font color='red' size=4><B>邮箱密码无法加密保存，配置文件中的密码没有更新。"
+            notice(this, QStringLiteral("<font color='red' size=4><B>邮箱密码无法加密保存，配置文件中的密码没有更新"
+                                        "（或者配置文件不可写）。"
                                         "</B><BR></font>"));
     }
     CConfig::ms_mailAddress = m_addressEdit->text().trimmed();

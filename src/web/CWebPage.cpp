@@ -3,10 +3,13 @@
 #include "core/WebAddress.h"
 
 #include <QDebug>
+#include <QTimer>
 #include <QWebEngineCertificateError>
 #include <QWebEngineSettings>
 
 namespace {
+
+int g_unusedWindowMs = CWebPage::kUnusedWindowMs;
 
 // Only the scheme: an address a page made up may carry anything.
 void logRefused(const QUrl &url)
@@ -94,10 +97,23 @@ bool CWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, boo
     return true;
 }
 
+void CWebPage::setUnusedWindowLimit(int ms)
+{
+    g_unusedWindowMs = ms > 0 ? ms : kUnusedWindowMs;
+}
+
 QWebEnginePage *CWebPage::createWindow(WebWindowType type)
 {
     Q_UNUSED(type)
     auto *catcher = new CWebPage(profile(), this);
     catcher->m_opener = this;
+    // A window.open() without an address never navigates: without this it would live as long as the tab.
+    QTimer::singleShot(g_unusedWindowMs, catcher, [catcher] {
+        if (!catcher->m_opener)
+            return;
+        qDebug() << "window opened by the page without an address, closed";
+        catcher->m_opener = nullptr;
+        catcher->deleteLater();
+    });
     return catcher;
 }

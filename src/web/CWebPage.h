@@ -6,8 +6,9 @@
 class QWebEngineCertificateError;
 
 // Our one web page: owns all page policy. Clicked links load in the same view, new windows are handed to the
-// tab (which loads them there too), only http and https addresses are followed, certificate errors are always
-// refused, and console messages reach the log as one short line.
+// tab (which loads them there too) and closed after a few seconds when they never get an address, only http and
+// https addresses are followed, certificate errors are always refused, and console messages reach the log as one
+// short line.
 class CWebPage : public QWebEnginePage
 {
     Q_OBJECT
@@ -19,6 +20,11 @@ public:
     // A page's console text as it may enter the log: control characters and line breaks become blanks,
     // runs of blanks one, at most kConsoleLineLength characters.
     static QString consoleLine(const QString &message);
+
+    // How long a window the page opened may wait for its first address before it is closed.
+    static constexpr int kUnusedWindowMs = 5000;
+    // Tests shorten the wait; 0 or less restores kUnusedWindowMs.
+    static void setUnusedWindowLimit(int ms);
 
 signals:
     // A link the user or a script clicked in the main frame; the view follows it itself (http or https only).

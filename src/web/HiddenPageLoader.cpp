@@ -1,5 +1,6 @@
 #include "web/HiddenPageLoader.h"
 
+#include "core/WebAddress.h"
 #include "web/CWebPage.h"
 #include "web/WebWait.h"
 
@@ -14,7 +15,7 @@ QString HiddenPageLoader::loadPageHtml(const QString &address, int limitMs, bool
     if (loaded)
         *loaded = false;
     const QUrl url(address);
-    if (!url.isValid() || url.isRelative())
+    if (!WebAddress::allowLoad(url))
         return {};
 
     // The page goes before its profile: the other order crashes.

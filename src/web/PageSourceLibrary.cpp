@@ -1,14 +1,53 @@
 #include "web/PageSourceLibrary.h"
 
+#include "core/LocalWait.h"
 #include "core/PageDecoder.h"
 #include "core/ProgramFolder.h"
+#include "core/WebAddress.h"
 #include "platform/LibraryFile.h"
+#include "web/WebWait.h"
 
 #include <QDebug>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QUrl>
+
+#include <atomic>
+#include <string>
+#include <thread>
 
 namespace {
 
 using GetSource = const char *(*)(const char *);
+
+// What one call brought back, gathered on the call's own thread.
+struct Outcome
+{
+    QByteArray source;
+    std::string refused; // why the library was not loaded; empty when it was
+    bool withoutEntry = false;
+};
+
+// One call at a time: outside code need not be reentrant, and a call that never returns is not followed by more.
+std::atomic<bool> g_calling{false};
+
+Outcome callLibrary(const std::string &path, const QByteArray &address)
+{
+    Outcome outcome;
+    // Opened, checked and loaded once for the run.
+    void *library = libraryfile::load(path, outcome.refused);
+    if (!library)
+        return outcome;
+    const auto getSource = reinterpret_cast<GetSource>(libraryfile::symbol(library, "get_source"));
+    if (!getSource) {
+        outcome.withoutEntry = true;
+        return outcome;
+    }
+    // The returned text belongs to the library and may live only as long as this thread: copied at once.
+    if (const char *source = getSource(address.constData()))
+        outcome.source = QByteArray(source);
+    return outcome;
+}
 
 } // namespace
 
@@ -26,25 +65,47 @@ bool PageSourceLibrary::isSafeToLoad(const QString &path, QString *why)
     return safe;
 }
 
-QString PageSourceLibrary::fetchSourceByLibrary(const QString &address)
+QString PageSourceLibrary::fetchSourceByLibrary(const QString &address, int limitMs)
 {
-    std::string why;
-    // Opened, checked and loaded once for the run; the returned text belongs to the library.
-    void *library = libraryfile::load(ProgramFolder::file(fileName()).toStdString(), why);
-    if (!library) {
-        if (why != "missing")
-            qDebug() << "page-source library refused:" << why.c_str();
+    if (!WebAddress::isWebAddress(QUrl(address))) {
+        qDebug() << "page-source library not asked: not a web address";
         return {};
     }
-    const auto getSource = reinterpret_cast<GetSource>(libraryfile::symbol(library, "get_source"));
-    if (!getSource) {
+    bool idle = false;
+    if (!g_calling.compare_exchange_strong(idle, true)) {
+        qDebug() << "page-source library skipped: an earlier call has not returned";
+        return {};
+    }
+    QPromise<Outcome> promise;
+    const QFuture<Outcome> future = promise.future();
+    promise.start();
+    // Detached: a call that never returns cannot be joined, and the system ends the thread with the process.
+    std::thread([promise = std::move(promise), path = ProgramFolder::file(fileName()).toStdString(),
+                 utf8Address = address.toUtf8()]() mutable {
+        const Outcome outcome = callLibrary(path, utf8Address);
+        g_calling = false;
+        promise.addResult(outcome);
+        promise.finish();
+    }).detach();
+
+    QFutureWatcher<Outcome> watcher;
+    watcher.setFuture(future);
+    const int limit = limitMs > 0 ? limitMs : WebWait::defaultLimitMs();
+    if (!future.isFinished() &&
+        LocalWait::forSignal(&watcher, &QFutureWatcherBase::finished, limit) != LocalWait::Result::Signalled) {
+        qDebug() << "page-source library did not answer in time; its call is abandoned";
+        return {};
+    }
+    const Outcome outcome = future.result();
+    if (!outcome.refused.empty()) {
+        if (outcome.refused != "missing")
+            qDebug() << "page-source library refused:" << outcome.refused.c_str();
+        return {};
+    }
+    if (outcome.withoutEntry) {
         qDebug() << "page-source library without get_source";
         return {};
     }
-    const QByteArray utf8Address = address.toUtf8();
-    const char *source = getSource(utf8Address.constData());
-    if (!source)
-        return {};
     // The library hands back the page in the marketplace's code page (GBK), whatever this machine's locale is.
-    return PageDecoder::decode(QByteArray(source));
+    return PageDecoder::decode(outcome.source);
 }

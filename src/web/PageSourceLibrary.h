@@ -3,15 +3,18 @@
 #include <QString>
 
 // Fetches a page's source through the outside page-source library beside the executable (entry point
-// "get_source"), loading it only when its file is safe to load.
+// "get_source"), loading it only when its file is safe to load, and never on the GUI thread.
 class PageSourceLibrary
 {
 public:
     // "gsourc.dll" on Windows, "libgsourc.so" elsewhere.
     static QString fileName();
-    // The page's HTML, or an empty text when the library is missing, unsafe, lacks "get_source" or returns null.
-    static QString fetchSourceByLibrary(const QString &address);
+    // The page's HTML, or an empty text when the library is missing, unsafe, lacks "get_source", returns null or
+    // does not return within limitMs (the settings' time limit when not positive). The library runs on a thread
+    // of its own while the event loop goes on; a call that does not return in time is abandoned, and until it
+    // returns no further call is made. Only http and https addresses are handed to it.
+    static QString fetchSourceByLibrary(const QString &address, int limitMs = -1);
     // The library at path may be loaded: a regular file (not a link) owned by the current user or root, not writable
-    // by group or others, in a folder not writable by others. why receives the reason when not.
+    // by group or others, in a folder not writable by group or others. why receives the reason when not.
     static bool isSafeToLoad(const QString &path, QString *why = nullptr);
 };

@@ -2,6 +2,7 @@
 
 #include "core/CConfig.h"
 #include "core/LocalWait.h"
+#include "core/WebAddress.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -61,6 +62,8 @@ template <typename Start> bool WebWait::waitForLoad(QWebEnginePage *page, int li
 
 bool WebWait::load(QWebEnginePage *page, const QUrl &address, int limitMs)
 {
+    if (!WebAddress::allowLoad(address))
+        return false;
     return waitForLoad(page, limitMs, [&] { page->load(address); });
 }
 

@@ -15,7 +15,8 @@ public:
     // The settings' limit ("main/timelimit", seconds) in milliseconds; 30 s when unset.
     static int defaultLimitMs();
 
-    // Loads the address and waits for loadFinished. False when the load failed, timed out or the page went away.
+    // Loads the address and waits for loadFinished. False when the load failed, timed out or the page went away, and
+    // at once when the address is not http or https.
     static bool load(QWebEnginePage *page, const QUrl &address, int limitMs = -1);
     static bool setHtml(QWebEnginePage *page, const QString &html, const QUrl &baseUrl, int limitMs = -1);
     // Runs the script and waits for its result; *ok false when none came in time.

@@ -19,6 +19,12 @@ namespace {
 
 const QSize kGuideSize(990, 618);
 
+// The delay box offers these seconds, all within the range the settings file is read with.
+constexpr int kFirstDelay = 4;
+constexpr int kLastDelay = 10;
+static_assert(CConfig::kWaitWinRange.clamp(kFirstDelay) == kFirstDelay &&
+              CConfig::kWaitWinRange.clamp(kLastDelay) == kLastDelay);
+
 QLineEdit *positionEdit(const QString &name, int value, QWidget *parent)
 {
     auto *edit = new QLineEdit(QString::number(value), parent);
@@ -68,7 +74,8 @@ const RunLimit kRunLimits[] = {
      CConfig::kMinTimeLimit, CConfig::kMaxTimeLimit},
     {"retryMaxBox", "网络中断时重试等待最长秒数:", "zhi/retrymax", &CConfig::ms_zhiRetryMax, CConfig::kMinTimeLimit,
      CConfig::kMaxTimeLimit},
-    {"loginsPerHourBox", "每小时自动登录最多次数:", "zhi/loginsperhour", &CConfig::ms_zhiLoginsPerHour, 0, 60},
+    {"loginsPerHourBox", "每小时自动登录最多次数:", "zhi/loginsperhour", &CConfig::ms_zhiLoginsPerHour,
+     CConfig::kLoginsPerHourRange.low, CConfig::kLoginsPerHourRange.high},
 };
 
 } // namespace
@@ -81,7 +88,7 @@ CSoftSetDlg::CSoftSetDlg(QWidget *parent) : QDialog(parent)
 
     m_delayBox = new QComboBox(this);
     m_delayBox->setObjectName(QStringLiteral("delayBox"));
-    for (int seconds = 4; seconds <= 10; ++seconds)
+    for (int seconds = kFirstDelay; seconds <= kLastDelay; ++seconds)
         m_delayBox->addItem(QString::number(seconds));
     m_autoLoginBox = new QCheckBox(QStringLiteral("保存信息，下次自动登录。"), this);
     m_autoLoginBox->setObjectName(QStringLiteral("autoLoginBox"));
@@ -198,16 +205,18 @@ void CSoftSetDlg::slotSureClick()
     CConfig::ms_showcursor = m_cursorBox->isChecked() ? 1 : 0;
     G_CONFIG->writeValue(QStringLiteral("main/showcursor"), QString::number(CConfig::ms_showcursor));
 
-    const auto savePosition = [](const char *key, const QLineEdit *edit, int &field) {
-        field = positionValue(edit);
-        G_CONFIG->writeValue(positionKey(key), QString::number(field));
+    // Held within the desktop, as when the file is read.
+    const auto savePosition = [](const char *xKey, const QLineEdit *xEdit, int &xField, const char *yKey,
+                                 const QLineEdit *yEdit, int &yField) {
+        const QPoint position = CConfig::clampToDesktop(QPoint(positionValue(xEdit), positionValue(yEdit)));
+        xField = position.x();
+        yField = position.y();
+        G_CONFIG->writeValue(positionKey(xKey), QString::number(xField));
+        G_CONFIG->writeValue(positionKey(yKey), QString::number(yField));
     };
-    savePosition("main_x", m_applyXEdit, CConfig::ms_main_x);
-    savePosition("main_y", m_applyYEdit, CConfig::ms_main_y);
-    savePosition("tibtn_x", m_submitXEdit, CConfig::ms_tibtn_x);
-    savePosition("tibtn_y", m_submitYEdit, CConfig::ms_tibtn_y);
-    savePosition("zhi_x", m_startXEdit, CConfig::ms_zhi_x);
-    savePosition("zhi_y", m_startYEdit, CConfig::ms_zhi_y);
+    savePosition("main_x", m_applyXEdit, CConfig::ms_main_x, "main_y", m_applyYEdit, CConfig::ms_main_y);
+    savePosition("tibtn_x", m_submitXEdit, CConfig::ms_tibtn_x, "tibtn_y", m_submitYEdit, CConfig::ms_tibtn_y);
+    savePosition("zhi_x", m_startXEdit, CConfig::ms_zhi_x, "zhi_y", m_startYEdit, CConfig::ms_zhi_y);
 
     CConfig::ms_autologin = m_autoLoginBox->isChecked() ? 1 : 0;
     G_CONFIG->writeValue(QStringLiteral("main/autologin"), QString::number(CConfig::ms_autologin));
@@ -218,11 +227,11 @@ void CSoftSetDlg::slotSureClick()
     if (!G_CONFIG->writeProtectedValue(QStringLiteral("main/lgpasswd"), CConfig::ms_lgpasswd))
         G_COMMONFUN->messageBox(
             QStringLiteral("提示"),
-            QStringLiteral("<font color=red size=4><b>登录密码无法加密保存，配置文件中的密码没有更新。"
-                           "本次运行使用新密码。</b></font>"),
+            QStringLiteral("<font color=red size=4><b>登录密码无法加密保存，配置文件中的密码没有更新"
+                           "（或者配置文件不可写）。本次运行使用新密码。</b></font>"),
             this);
 
-    CConfig::ms_waitwin = m_delayBox->currentText().toInt();
+    CConfig::ms_waitwin = CConfig::kWaitWinRange.clamp(m_delayBox->currentText().toInt());
     G_CONFIG->writeValue(QStringLiteral("main/waitwin"), QString::number(CConfig::ms_waitwin));
 
     CConfig::ms_zhiDayLimit = m_dayLimitBox->value();

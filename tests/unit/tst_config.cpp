@@ -8,9 +8,64 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <csignal>
+#include <limits>
 #include <optional>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using Values = QMap<QString, QVariant>;
+
+namespace {
+
+// Makes the settings file unwritable for the program while it lives: by its modes (or its folder's) for an ordinary
+// user; for root, whom modes do not stop, by a file-size limit of zero that fails every write.
+class UnwritableSettings
+{
+public:
+    UnwritableSettings(const QString &file, bool folder)
+        : m_path(QFile::encodeName(folder ? QFileInfo(file).absolutePath() : file)), m_root(::geteuid() == 0)
+    {
+        if (m_root) {
+            ::getrlimit(RLIMIT_FSIZE, &m_limit);
+            m_signal = ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit none{0, m_limit.rlim_max};
+            ::setrlimit(RLIMIT_FSIZE, &none);
+        } else {
+            struct stat info
+            {
+            };
+            ::stat(m_path.constData(), &info);
+            m_mode = info.st_mode & 07777;
+            ::chmod(m_path.constData(), folder ? 0555 : 0444);
+        }
+    }
+    ~UnwritableSettings()
+    {
+        if (m_root) {
+            ::setrlimit(RLIMIT_FSIZE, &m_limit);
+            ::signal(SIGXFSZ, m_signal);
+        } else {
+            ::chmod(m_path.constData(), m_mode);
+        }
+    }
+    UnwritableSettings(const UnwritableSettings &) = delete;
+    UnwritableSettings &operator=(const UnwritableSettings &) = delete;
+
+private:
+    QByteArray m_path;
+    bool m_root;
+    rlimit m_limit{};
+    sighandler_t m_signal = SIG_DFL;
+    mode_t m_mode = 0;
+};
+
+} // namespace
 
 // The settings file: key table defaults, position groups, indexed lists and protected passwords.
 class TestConfig : public QObject
@@ -137,12 +192,64 @@ private slots:
 
     void valuesThatAreNotNumbersReadAsZero()
     {
-        readWith({{QStringLiteral("main/waitwin"), QStringLiteral("abc")},
-                  {QStringLiteral("main/shendiff"), QStringLiteral("")},
+        readWith({{QStringLiteral("main/shendiff"), QStringLiteral("")},
                   {QStringLiteral("postion1440900/main_x"), QStringLiteral("12px")}});
-        QCOMPARE(CConfig::ms_waitwin, 0);
         QCOMPARE(CConfig::ms_shendiff, 0);
         QCOMPARE(CConfig::ms_main_x, 0);
+    }
+
+    // Counts, sizes and positions are held to a sane range when read, on a 1440 × 900 desktop.
+    void valuesAreHeldInRange_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("value");
+        const auto row = [](const char *name, const char *key, const QVariant &stored, int value) {
+            QTest::newRow(name) << QString::fromLatin1(key) << stored << value;
+        };
+        row("threshold in range", "main/shendiff", QStringLiteral("500"), 500);
+        row("negative threshold", "main/shendiff", QStringLiteral("-1"), 0);
+        row("threshold too large for an int", "main/shendiff", QStringLiteral("99999999999"),
+            std::numeric_limits<int>::max());
+        row("wait in range", "main/waitwin", QStringLiteral("30"), 30);
+        row("no wait", "main/waitwin", QStringLiteral("0"), 1);
+        row("negative wait", "main/waitwin", QStringLiteral("-3"), 1);
+        row("wait of a minute and one second", "main/waitwin", QStringLiteral("61"), 60);
+        row("endless wait", "main/waitwin", QStringLiteral("99999999999"), 60);
+        row("wait that is no number", "main/waitwin", QStringLiteral("abc"), 1);
+        row("negative count", "mail/clicknum", QStringLiteral("-4"), 0);
+        row("apply x left of the desktop", "postion1440900/main_x", QStringLiteral("-10"), 0);
+        row("apply x right of the desktop", "postion1440900/main_x", QStringLiteral("5000"), 1439);
+        row("apply y below the desktop", "postion1440900/main_y", QStringLiteral("900"), 899);
+        row("apply y on the desktop", "postion1440900/main_y", QStringLiteral("899"), 899);
+        row("submit y above the desktop", "postion1440900/tibtn_y", QStringLiteral("-1"), 0);
+        row("close x far off", "postion1440900/ticlose_x", QStringLiteral("100000"), 1439);
+        row("start x left of the desktop", "postion1440900/zhi_x", QStringLiteral("-5"), 0);
+        row("area wider than the desktop", "postion1440900/zhi_w", QStringLiteral("5000"), 1440);
+        row("area of negative width", "postion1440900/zhi_w", QStringLiteral("-5"), 0);
+        row("area taller than the desktop", "postion1440900/zhi_h", QStringLiteral("99999"), 900);
+        row("negative scroll", "postion1440900/zhi_scrolly", QStringLiteral("-1"), 0);
+        row("scroll far down", "postion1440900/zhi_scrolly", QStringLiteral("1000000000"), 100000);
+    }
+    void valuesAreHeldInRange()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, stored);
+        QFETCH(int, value);
+        const QHash<QString, const int *> fields{
+            {QStringLiteral("main/shendiff"), &CConfig::ms_shendiff},
+            {QStringLiteral("main/waitwin"), &CConfig::ms_waitwin},
+            {QStringLiteral("mail/clicknum"), &CConfig::ms_mailClickNum},
+            {QStringLiteral("postion1440900/main_x"), &CConfig::ms_main_x},
+            {QStringLiteral("postion1440900/main_y"), &CConfig::ms_main_y},
+            {QStringLiteral("postion1440900/tibtn_y"), &CConfig::ms_tibtn_y},
+            {QStringLiteral("postion1440900/ticlose_x"), &CConfig::ms_ticlose_x},
+            {QStringLiteral("postion1440900/zhi_x"), &CConfig::ms_zhi_x},
+            {QStringLiteral("postion1440900/zhi_w"), &CConfig::ms_zhi_w},
+            {QStringLiteral("postion1440900/zhi_h"), &CConfig::ms_zhi_h},
+            {QStringLiteral("postion1440900/zhi_scrolly"), &CConfig::ms_zhiScrollY}};
+        QVERIFY(fields.contains(key));
+        QCOMPARE(readStored(key, stored, *fields.value(key)), value);
     }
 
     void timeLimitIsClamped_data()
@@ -315,6 +422,68 @@ private slots:
         QCOMPARE(QSettings(path(), QSettings::IniFormat).value(QStringLiteral("mail/passwd")).toString(), QString());
         QCOMPARE(notices.size(), 1);
         QVERIFY(notices.first().contains(QStringLiteral("有奖参与")));
+    }
+
+    // A settings file the program cannot write: an older readable password stays readable there, the user is told
+    // so once, and the next start that can write stores it protected.
+    void legacyPasswordInAnUnwritableFile_data()
+    {
+        QTest::addColumn<QString>("unwritable"); // "file" or "folder"
+        QTest::addColumn<bool>("protection");
+        QTest::newRow("read-only file") << QStringLiteral("file") << true;
+        QTest::newRow("read-only folder") << QStringLiteral("folder") << true;
+        QTest::newRow("read-only file, no protection either") << QStringLiteral("file") << false;
+    }
+    void legacyPasswordInAnUnwritableFile()
+    {
+        QFETCH(QString, unwritable);
+        QFETCH(bool, protection);
+        const QString legacy = QString::fromLatin1(QByteArray("pw").toBase64());
+        writeFile({{QStringLiteral("main/lgpasswd"), legacy}});
+        QStringList notices;
+        CConfig::setPasswordNoticeHandler([&notices](const QString &text) { notices << text; });
+        const auto restore = qScopeGuard([this] {
+            CConfig::setPasswordNoticeHandler({});
+            m_platform.protectionAvailable = true;
+        });
+        m_platform.protectionAvailable = protection;
+        {
+            const UnwritableSettings readOnly(path(), unwritable == u"folder");
+            CConfig config(m_dir.path(), m_platform);
+            config.setDesktopSize(QSize(1440, 900));
+            config.readAll();
+            QCOMPARE(CConfig::ms_lgpasswd, QStringLiteral("pw"));
+            // Every write of a secret is checked: a new password serves this run from memory.
+            QVERIFY(!config.writeProtectedValue(QStringLiteral("mail/passwd"), QStringLiteral("mail-pw")));
+            config.readAll();
+            QCOMPARE(CConfig::ms_mailPasswd, QStringLiteral("mail-pw"));
+        }
+        // What is on disk (this process's settings objects may still hold the change they could not write).
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray onDisk = file.readAll();
+        file.close();
+        QVERIFY2(onDisk.contains(QByteArray("lgpasswd=\"").append(legacy.toLatin1()).append('"')), onDisk.constData());
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.first().contains(QStringLiteral("可读")) &&
+                     notices.first().contains(QLatin1String(CConfig::kFileName)),
+                 qPrintable(notices.first()));
+
+        // The next start, in a program folder that holds that file and can write it.
+        notices.clear();
+        m_platform.protectionAvailable = true;
+        QTemporaryDir nextHome;
+        QVERIFY(QFile::copy(path(), nextHome.filePath(QLatin1String(CConfig::kFileName))));
+        CConfig next(nextHome.path(), m_platform);
+        next.setDesktopSize(QSize(1440, 900));
+        next.readAll();
+        QCOMPARE(CConfig::ms_lgpasswd, QStringLiteral("pw"));
+        QCOMPARE(notices, QStringList());
+        QFile nextFile(next.filePath());
+        QVERIFY(nextFile.open(QIODevice::ReadOnly));
+        QVERIFY(!nextFile.readAll().contains(legacy.toLatin1()));
+        const QString stored = QSettings(next.filePath(), QSettings::IniFormat).value(QStringLiteral("main/lgpasswd")).toString();
+        QCOMPARE(m_platform.unprotectSecret(QByteArray::fromBase64(stored.toLatin1())), std::optional(QByteArray("pw")));
     }
 
     void catalogueAddressFollowsTrialCentre()

@@ -253,6 +253,40 @@ private slots:
         QCOMPARE(sent.at(0).at(0).toStringList(), expected);
     }
 
+    // A stored record is outside text: an address that is not http or https is skipped, the others still go.
+    void syncSkipsAddressesThatAreNotWebAddresses_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("http") << url(2) << true;
+        QTest::newRow("https") << QStringLiteral("https://try.example/item.htm?id=2") << true;
+        QTest::newRow("file:") << QStringLiteral("file:///etc/passwd") << false;
+        QTest::newRow("javascript:") << QStringLiteral("javascript:alert(1)") << false;
+        QTest::newRow("data:") << QStringLiteral("data:text/html,<b>x</b>") << false;
+        QTest::newRow("ftp:") << QStringLiteral("ftp://127.0.0.1/item.htm") << false;
+        QTest::newRow("a bare path") << QStringLiteral("/item.htm?id=2") << false;
+        QTest::newRow("http without a host") << QStringLiteral("http:///item.htm") << false;
+    }
+    void syncSkipsAddressesThatAreNotWebAddresses()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, sent);
+        const QString a = QStringLiteral("A");
+        const QString day = QStringLiteral("2026-12-15");
+        insertRows({{QStringLiteral("t1"), url(1), a, day, kOk},
+                    {QStringLiteral("t2"), stored, a, day, kOk},
+                    {QStringLiteral("t3"), url(3), a, day, kOk}});
+        auto dlg = page(QStringLiteral("B"));
+        choose(*dlg, a, day);
+        QSignalSpy sending(dlg.get(), &CGaoJiFunDlg::sigSendUrlList);
+        MessageCatcher messages;
+        QTest::mouseClick(dlg->syncButton(), Qt::LeftButton);
+        QCOMPARE(messages.texts, QStringList{});
+        QCOMPARE(sending.size(), 1);
+        const QStringList expected = sent ? QStringList{url(1), stored, url(3)} : QStringList{url(1), url(3)};
+        QCOMPARE(sending.at(0).at(0).toStringList(), expected);
+    }
+
     void syncSendsEveryRecordOfALongDay()
     {
         // More records than the model fetches in one batch.

@@ -31,7 +31,9 @@ private slots:
             << QStringLiteral("0660") << QStringLiteral("writable by group or others");
         QTest::newRow("writable by others") << QStringLiteral("0602") << QStringLiteral("writable by group or others");
         QTest::newRow("in a folder others may write")
-            << QStringLiteral("open folder") << QStringLiteral("folder writable by others");
+            << QStringLiteral("0777 folder") << QStringLiteral("folder writable by group or others");
+        QTest::newRow("in a folder the group may write")
+            << QStringLiteral("0770 folder") << QStringLiteral("folder writable by group or others");
         QTest::newRow("another user's file") << QStringLiteral("foreign") << QStringLiteral("owned by another user");
     }
     void refused()
@@ -55,8 +57,8 @@ private slots:
             QCOMPARE(::chmod(native.constData(), 0600), 0);
             if (what == u"0660" || what == u"0602")
                 QCOMPARE(::chmod(native.constData(), what.toUInt(nullptr, 8)), 0);
-            else if (what == u"open folder")
-                QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+            else if (what.endsWith(u" folder"))
+                QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), what.left(4).toUInt(nullptr, 8)), 0);
             else if (what == u"foreign") {
                 if (::geteuid() != 0)
                     QSKIP("only root can hand a file to another user");

@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using Kind = PageRecognition::PageKind;
 
@@ -222,6 +223,30 @@ private slots:
             QVERIFY(QFile::setPermissions(file.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
             QCOMPARE(PageSourceLibrary::fetchSourceByLibrary(QStringLiteral("http://127.0.0.2/item.htm")), QString());
         }
+    }
+
+    // Last: the call it abandons never returns, and this process must still end as usual.
+    void libraryThatNeverAnswersDoesNotFreezeTheWindow()
+    {
+        QTemporaryDir dir;
+        ProgramFolder::setPath(dir.path());
+        const QString path = dir.filePath(PageSourceLibrary::fileName());
+        QVERIFY(QFile::copy(QStringLiteral(QF_BIN_DIR "/libgsourc_hang.so"), path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString address = QStringLiteral("http://127.0.0.2/item.htm");
+
+        // The window's timers keep firing while the library is asked, and the lookup ends at its limit as when
+        // the library gives nothing.
+        int ticks = 0;
+        QTimer window;
+        connect(&window, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        window.start(5);
+        QCOMPARE(PageSourceLibrary::fetchSourceByLibrary(address, 300), QString());
+        QVERIFY(ticks > 0);
+
+        // While that call still hangs, no second one is started: the next lookup goes on at once, far before its
+        // limit (a call made anyway would keep this test waiting until the test runner gives up).
+        QCOMPARE(PageSourceLibrary::fetchSourceByLibrary(address, 24 * 3600 * 1000), QString());
     }
 };
 

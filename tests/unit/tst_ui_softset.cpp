@@ -121,23 +121,28 @@ private slots:
         QCOMPARE(child<QLineEdit>(dialog, "startXEdit")->text(), QStringLiteral("430"));
     }
 
+    // Positions typed on the 1366 × 768 desktop: read as the file reads them and held on the desktop.
     void positionText_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("value");
-        QTest::newRow("plain") << "897" << 897;
-        QTest::newRow("spaces around") << "  815 " << 815;
-        QTest::newRow("tab and newline") << "\t640\n" << 640;
-        QTest::newRow("letters") << "81a" << 0;
-        QTest::newRow("empty") << "" << 0;
-        QTest::newRow("only spaces") << "   " << 0;
-        QTest::newRow("decimal point") << "12.5" << 0;
-        QTest::newRow("negative") << "-20" << -20;
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::newRow("plain") << "697" << 697 << 697;
+        QTest::newRow("spaces around") << "  515 " << 515 << 515;
+        QTest::newRow("tab and newline") << "\t640\n" << 640 << 640;
+        QTest::newRow("letters") << "81a" << 0 << 0;
+        QTest::newRow("empty") << "" << 0 << 0;
+        QTest::newRow("only spaces") << "   " << 0 << 0;
+        QTest::newRow("decimal point") << "12.5" << 0 << 0;
+        QTest::newRow("negative: the desktop's edge") << "-20" << 0 << 0;
+        QTest::newRow("below the desktop only") << "897" << 897 << 767;
+        QTest::newRow("beyond the desktop") << "5000" << 1365 << 767;
     }
     void positionText()
     {
         QFETCH(QString, text);
-        QFETCH(int, value);
+        QFETCH(int, x);
+        QFETCH(int, y);
         start({});
         CSoftSetDlg dialog;
         const char *edits[] = {"applyXEdit", "applyYEdit", "submitXEdit", "submitYEdit", "startXEdit", "startYEdit"};
@@ -148,6 +153,7 @@ private slots:
             child<QLineEdit>(dialog, edit)->setText(text);
         pressOk(dialog);
         for (int i = 0; i < 6; ++i) {
+            const int value = i % 2 == 0 ? x : y;
             QCOMPARE(stored(QStringLiteral("postion1366768/") + QLatin1String(keys[i])).toString(),
                      QString::number(value));
             QCOMPARE(*fields[i], value);

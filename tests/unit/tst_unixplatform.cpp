@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 secretbox::Bytes bytes(const QByteArray &data)
@@ -62,35 +64,139 @@ private slots:
                  QStringList{QStringLiteral("secret.key")});
     }
 
-    void unusableKeyFileIsReplaced_data()
+    // A key file in every state it can be found in: whether the password sealed under the key before still opens,
+    // whether saving works, whether the user is told (once), and what became of the file.
+    void keyFileStates_data()
     {
-        QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<int>("mode");
-        QTest::newRow("empty") << QByteArray() << 0600;
-        QTest::newRow("short") << QByteArray(10, 'k') << 0600;
-        QTest::newRow("readable by others") << QByteArray(32, 'k') << 0644;
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("opens");   // the password stored before is read back
+        QTest::addColumn<bool>("canSave"); // a new password is stored protected
+        QTest::addColumn<bool>("told");
+        QTest::addColumn<QString>("fileAfter"); // "new", "kept" (same bytes, modes as they were) or "kept 0600"
+        QTest::newRow("missing: made on first save") << "missing" << false << true << false << "new";
+        QTest::newRow("loose modes: tightened and kept") << "0644" << true << true << false << "kept 0600";
+        QTest::newRow("group may read: tightened and kept") << "0640" << true << true << false << "kept 0600";
+        QTest::newRow("short") << "short" << false << false << true << "kept";
+        QTest::newRow("empty") << "empty" << false << false << true << "kept";
+        QTest::newRow("too long") << "long" << false << false << true << "kept";
+        QTest::newRow("another user's") << "foreign" << false << false << true << "kept";
+        QTest::newRow("a link to a good key") << "link" << false << false << true << "kept";
     }
-    void unusableKeyFileIsReplaced()
+    void keyFileStates()
     {
-        QFETCH(QByteArray, content);
-        QFETCH(int, mode);
-        QTemporaryDir dir;
-        const QString keyPath = dir.filePath(QStringLiteral("secret.key"));
-        QFile keyFile(keyPath);
-        QVERIFY(keyFile.open(QIODevice::WriteOnly));
-        keyFile.write(content);
-        keyFile.close();
-        QCOMPARE(::chmod(keyPath.toLocal8Bit().constData(), mode_t(mode)), 0);
+        QFETCH(QString, state);
+        QFETCH(bool, opens);
+        QFETCH(bool, canSave);
+        QFETCH(bool, told);
+        QFETCH(QString, fileAfter);
+        const QString pw = QStringLiteral("s3cret-密码");
+        if (state == u"foreign" && ::geteuid() != 0)
+            QSKIP("only root can hand a file to another user");
 
-        // Nothing opens under it, but saving works again at once, under a fresh private key.
-        secretbox::Bytes plain;
-        QVERIFY(!secretbox::unprotect(keyPath.toStdString(), bytes(QByteArray(60, '\x01')), plain));
-        secretbox::Bytes blob;
-        QVERIFY(secretbox::protect(keyPath.toStdString(), bytes("pw"), blob));
-        QVERIFY(secretbox::unprotect(keyPath.toStdString(), blob, plain));
-        QCOMPARE(plain, bytes("pw"));
-        QCOMPARE(QFileInfo(keyPath).size(), 32);
-        QCOMPARE(fileMode(keyPath), 0600);
+        QTemporaryDir home;
+        QTemporaryDir config;
+        const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        const auto restoreConfigHome = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", configHome); });
+        X11Platform platform;
+        const QString keyPath = X11Platform::secretKeyPath();
+        const QByteArray keyFile = QFile::encodeName(keyPath);
+        const QString settingsPath = home.filePath(QStringLiteral("cxauto.xdv"));
+        const QByteArray blob = platform.protectSecret(pw.toUtf8()).value_or(QByteArray());
+        QVERIFY(!blob.isEmpty());
+        QSettings(settingsPath, QSettings::IniFormat)
+            .setValue(QStringLiteral("main/lgpasswd"), state == u"missing" ? QString() : QString::fromLatin1(blob.toBase64()));
+
+        QFile key(keyPath);
+        if (state == u"missing") {
+            QVERIFY(key.remove());
+        } else if (state.startsWith(u'0')) {
+            QCOMPARE(::chmod(keyFile.constData(), state.toUInt(nullptr, 8)), 0);
+        } else if (state == u"short" || state == u"empty") {
+            QVERIFY(key.resize(state == u"short" ? 10 : 0));
+        } else if (state == u"long") {
+            QVERIFY(key.open(QIODevice::Append));
+            QCOMPARE(key.write("k"), 1);
+            key.close();
+        } else if (state == u"foreign") {
+            QCOMPARE(::chown(keyFile.constData(), 4242, 4242), 0);
+        } else if (state == u"link") {
+            const QString real = config.filePath(QStringLiteral("elsewhere.key"));
+            QVERIFY(QFile::rename(keyPath, real));
+            QVERIFY(QFile::link(real, keyPath));
+        }
+        QFile before(keyPath);
+        const QByteArray keyBefore = before.open(QIODevice::ReadOnly) ? before.readAll() : QByteArray();
+        before.close();
+        const int modeBefore = fileMode(keyPath);
+
+        QStringList notices;
+        CConfig::setPasswordNoticeHandler([&notices](const QString &text) { notices << text; });
+        CConfig cfg(home.path(), platform);
+        cfg.setDesktopSize(QSize(1440, 900));
+        cfg.readAll();
+        QCOMPARE(CConfig::ms_lgpasswd, opens ? pw : QString());
+        QCOMPARE(cfg.writeProtectedValue(QStringLiteral("mail/passwd"), QStringLiteral("new")), canSave);
+        cfg.readAll();
+        CConfig::setPasswordNoticeHandler({});
+        // Told once, with the file to restore or remove.
+        QCOMPARE(notices.size(), told ? 1 : 0);
+        if (told)
+            QVERIFY2(notices.first().contains(keyPath) && notices.first().contains(QStringLiteral("删除")),
+                     qPrintable(notices.first()));
+
+        CConfig::ms_mailPasswd.clear();
+        CConfig nextStart(home.path(), platform);
+        nextStart.setDesktopSize(QSize(1440, 900));
+        nextStart.readAll();
+        QCOMPARE(CConfig::ms_mailPasswd, canSave ? QStringLiteral("new") : QString());
+
+        QFile after(keyPath);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        if (fileAfter == u"new") {
+            QCOMPARE(after.size(), 32);
+            QCOMPARE(fileMode(keyPath), 0600);
+        } else {
+            QCOMPARE(after.readAll(), keyBefore);
+            QCOMPARE(fileMode(keyPath), fileAfter == u"kept" ? modeBefore : 0600);
+        }
+        QCOMPARE(QFileInfo(keyPath).isSymLink(), state == u"link");
+    }
+
+    // Two processes starting at once: the key installed first wins and the other reads it back, never replacing it.
+    void keyMadeMeanwhileWins_data()
+    {
+        QTest::addColumn<bool>("madeMeanwhile");
+        QTest::newRow("no key yet") << false;
+        QTest::newRow("another process made one a moment earlier") << true;
+    }
+    void keyMadeMeanwhileWins()
+    {
+        QFETCH(bool, madeMeanwhile);
+        QTemporaryDir dir;
+        const std::string keyPath = dir.filePath(QStringLiteral("QuillfinchS/secret.key")).toStdString();
+        secretbox::Bytes earlier;
+        if (madeMeanwhile)
+            QVERIFY(secretbox::protect(keyPath, bytes("pw"), earlier));
+        QFile file(QString::fromStdString(keyPath));
+        const QByteArray winner = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        file.close();
+
+        secretbox::Bytes key;
+        QCOMPARE(secretbox::installKey(keyPath, key), secretbox::KeyState::Usable);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray inForce = file.readAll();
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(key.data()), qsizetype(key.size())), inForce);
+        QCOMPARE(inForce.size(), 32);
+        if (madeMeanwhile) {
+            QCOMPARE(inForce, winner);
+            secretbox::Bytes plain;
+            QVERIFY(secretbox::unprotect(keyPath, earlier, plain));
+        }
+        QCOMPARE(fileMode(QString::fromStdString(keyPath)), 0600);
+        // No temporary file stays behind.
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("QuillfinchS"))).entryList(QDir::Files),
+                 QStringList{QStringLiteral("secret.key")});
     }
 
     void keyThatIsALinkIsRefused()
@@ -200,7 +306,7 @@ private slots:
         QTest::newRow("other user's key") << QStringLiteral("otherkey");
         QTest::newRow("legacy plain text") << QStringLiteral("plain");
         QTest::newRow("empty") << QStringLiteral("empty");
-        QTest::newRow("key readable by others") << QStringLiteral("loosekey");
+        QTest::newRow("key of the wrong size") << QStringLiteral("shortkey");
     }
     void blobsThatDoNotOpen()
     {
@@ -220,8 +326,8 @@ private slots:
             blob = bytes("\x01 an old password stored as plain base64 text");
         else if (what == QLatin1String("empty"))
             blob.clear();
-        else if (what == QLatin1String("loosekey"))
-            ::chmod(key.c_str(), 0644);
+        else if (what == QLatin1String("shortkey"))
+            QVERIFY(QFile(QString::fromStdString(key)).resize(16));
         secretbox::Bytes plain;
         QVERIFY(!secretbox::unprotect(openKey, blob, plain));
         QVERIFY(plain.empty());

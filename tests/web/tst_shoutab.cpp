@@ -45,6 +45,7 @@ private slots:
     void frontCheckRaisesOrGivesUp_data();
     void frontCheckRaisesOrGivesUp();
     void syncReplayRecordsTheReplayedAddress();
+    void syncSkipsAddressesThatAreNotWebAddresses();
     void failureDialogClosesForTheNextApplication();
     void findDialogLoadsAnAddress();
 
@@ -229,6 +230,26 @@ void TestShouTab::syncReplayRecordsTheReplayedAddress()
     QCOMPARE(written[2].address, third[u"url"].toString());
     QCOMPARE(written[2].title, third[u"title"].toString());
     QCOMPARE(written[2].state, QStringLiteral("申请成功"));
+}
+
+void TestShouTab::syncSkipsAddressesThatAreNotWebAddresses()
+{
+    // Addresses that are not http or https are logged and skipped, before and between the web addresses.
+    const QJsonObject first = trial(QStringLiteral("open"), QStringLiteral("plain"));
+    const QJsonObject second = trial(QStringLiteral("open"), QStringLiteral("nbsp"));
+    const qsizetype before = g_log.size();
+    m_tab->slotShouReceiveUrlList({QStringLiteral("file:///etc/hostname"), first[u"url"].toString(),
+                                   QStringLiteral("javascript:alert(1)"), second[u"url"].toString(),
+                                   QStringLiteral("data:text/html,x")});
+    QVERIFY(waitForHandled(QStringLiteral("计数:"), 2));
+    QCOMPARE(m_worker->applyRequests(), 2);
+    QTRY_VERIFY(!m_tab->syncMode());
+    QVERIFY(m_tab->syncUrls().isEmpty());
+    QCOMPARE(g_log.mid(before).filter(QStringLiteral("address not loaded, not http or https:")).size(), 3);
+    const QList<Record> written = records();
+    QCOMPARE(written.size(), 2);
+    QCOMPARE(written[0].address, first[u"url"].toString());
+    QCOMPARE(written[1].address, second[u"url"].toString());
 }
 
 void TestShouTab::failureDialogClosesForTheNextApplication()

@@ -5,6 +5,7 @@
 #include "modes/CTabPage.h"
 #include "web/AutoLogin.h"
 #include "web/CWebPage.h"
+#include "web/HiddenPageLoader.h"
 #include "web/MyCookieJar.h"
 #include "web/PageRecognition.h"
 #include "web/PageScripts.h"
@@ -15,7 +16,9 @@
 #include <QLabel>
 #include <QNetworkCookie>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -31,6 +34,7 @@ class TestTab : public CTabPage
 public:
     using CTabPage::autoLogin;
     using CTabPage::captureLoginName;
+    using CTabPage::loadPage;
     using CTabPage::pageHtml;
     using CTabPage::writeAnswer;
 
@@ -387,6 +391,75 @@ private slots:
         QCOMPARE(links.first().first().toUrl(), list);
         for (const QList<QVariant> &changed : std::as_const(addresses))
             QVERIFY2(WebAddress::isWebAddress(changed.first().toUrl()), qPrintable(changed.first().toUrl().scheme()));
+    }
+
+    // Addresses from the settings file, the database or the sync list are loaded only when they are http or https,
+    // whichever way the program loads them: into a tab, by a plain fetch, by a hidden page, by a wait for a load.
+    void storedAddressesLoadOnlyWhenWeb_data()
+    {
+        QTest::addColumn<QString>("address"); // %1: a local page that holds "local secret"
+        QTest::newRow("file:") << QStringLiteral("file://%1");
+        QTest::newRow("file: in capitals") << QStringLiteral("FILE://%1");
+        QTest::newRow("a bare path") << QStringLiteral("%1");
+        QTest::newRow("data:") << QStringLiteral("data:text/html,<p>local secret</p>");
+        QTest::newRow("javascript:") << QStringLiteral("javascript:document.title='local secret'");
+        QTest::newRow("ftp:") << QStringLiteral("ftp://127.0.0.1/secret.html");
+        QTest::newRow("qrc:") << QStringLiteral("qrc:/html/daili.html");
+        QTest::newRow("about:") << QStringLiteral("about:blank");
+        QTest::newRow("http without a host") << QStringLiteral("http:///%1");
+    }
+    void storedAddressesLoadOnlyWhenWeb()
+    {
+        QFETCH(QString, address);
+        QTemporaryDir dir;
+        QFile local(dir.filePath(QStringLiteral("secret.html")));
+        QVERIFY(local.open(QIODevice::WriteOnly));
+        local.write("<html><body><p>local secret</p></body></html>");
+        local.close();
+        const QUrl url(address.arg(local.fileName()));
+        QVERIFY(!WebAddress::isWebAddress(url));
+
+        g_log.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+        const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        TestTab tab;
+        QSignalSpy started(tab.webPage(), &QWebEnginePage::loadStarted);
+        QVERIFY(!tab.loadPage(url));
+        QVERIFY(!WebWait::load(tab.webPage(), url));
+        QCOMPARE(CConfig::fetchPage(url.toString()), QString());
+        bool loaded = true;
+        QCOMPARE(HiddenPageLoader::loadPageHtml(url.toString(), -1, &loaded), QString());
+        QVERIFY(!loaded);
+        // Nothing was started in the tab: the next load is its first.
+        QVERIFY(tab.loadAndWait(QUrl(m_sim->base() + QStringLiteral("/list.htm"))));
+        QCOMPARE(started.size(), 1);
+        const QStringList refused = g_log.filter(QStringLiteral("address not loaded, not http or https:"));
+        QCOMPARE(refused.size(), 4);
+        for (const QString &line : refused)
+            QVERIFY2(!line.contains(u'\n') && line.size() < 240, qPrintable(line));
+    }
+
+    // A window the page opens and never gives an address is closed after a while, not kept until the tab dies.
+    void windowsWithoutAnAddressAreClosed_data()
+    {
+        QTest::addColumn<QString>("open");
+        QTest::newRow("no address") << QStringLiteral("window.open()");
+        QTest::newRow("empty address") << QStringLiteral("window.open('')");
+        QTest::newRow("empty address, named window") << QStringLiteral("window.open('', 'side')");
+    }
+    void windowsWithoutAnAddressAreClosed()
+    {
+        QFETCH(QString, open);
+        CWebPage::setUnusedWindowLimit(100);
+        const auto restore = qScopeGuard([] { CWebPage::setUnusedWindowLimit(0); });
+        TestTab tab;
+        QVERIFY(tab.loadAndWait(QUrl(m_sim->base() + QStringLiteral("/list.htm"))));
+        QCOMPARE(tab.script(QStringLiteral("window.opened = %1; window.opened ? 'open' : 'refused'").arg(open)),
+                 QVariant(QStringLiteral("open")));
+        QTRY_VERIFY_WITH_TIMEOUT(tab.script(QStringLiteral("window.opened.closed")).toBool(), 20000);
+        QTRY_VERIFY(tab.webPage()->findChildren<CWebPage *>().isEmpty());
+        // The tab itself goes on as before.
+        QVERIFY(tab.loadAndWait(QUrl(m_sim->base() + QStringLiteral("/my_taobao.htm"))));
     }
 
     // A page's console text reaches the log as one short line: it cannot forge or split a log line.

@@ -20,6 +20,7 @@ int refuse(std::string &why, const char *reason, int fd = -1)
     return -1;
 }
 
+// Whoever may write the folder may put another file in the library's place.
 bool folderWritableByOthers(const std::string &path)
 {
     const size_t slash = path.find_last_of('/');
@@ -27,7 +28,7 @@ bool folderWritableByOthers(const std::string &path)
     struct stat info
     {
     };
-    return ::stat(folder.c_str(), &info) != 0 || (info.st_mode & S_IWOTH);
+    return ::stat(folder.c_str(), &info) != 0 || (info.st_mode & (S_IWGRP | S_IWOTH));
 }
 
 // Opens the file once without following a link (and without waiting on a pipe) and checks what was opened.
@@ -46,7 +47,7 @@ int openChecked(const std::string &path, std::string &why)
     if (info.st_mode & (S_IWGRP | S_IWOTH))
         return refuse(why, "writable by group or others", fd);
     if (folderWritableByOthers(path))
-        return refuse(why, "folder writable by others", fd);
+        return refuse(why, "folder writable by group or others", fd);
     return fd;
 }
 

@@ -87,6 +87,12 @@ std::optional<QByteArray> X11Platform::unprotectSecret(const QByteArray &blob)
     return fromBytes(plain);
 }
 
+QString X11Platform::refusedSecretKey()
+{
+    const QString path = secretKeyPath();
+    return secretbox::keyState(path.toStdString()) == secretbox::KeyState::Refused ? path : QString();
+}
+
 bool X11Platform::openFolderAccess(const QString &folder)
 {
     return unixfolder::ensureWritableForCurrentUser(folder.toStdString());

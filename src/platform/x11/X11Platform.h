@@ -15,6 +15,7 @@ public:
     bool releaseLeftButton() override;
     std::optional<QByteArray> protectSecret(const QByteArray &plain) override;
     std::optional<QByteArray> unprotectSecret(const QByteArray &blob) override;
+    QString refusedSecretKey() override;
     bool openFolderAccess(const QString &folder) override;
     bool openAddress(const QUrl &address) override;
 
