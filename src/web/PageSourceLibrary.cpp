@@ -30,7 +30,7 @@ QString PageSourceLibrary::fetchSourceByLibrary(const QString &address)
 {
     std::string why;
     // Opened, checked and loaded once for the run; the returned text belongs to the library.
-    void *library = libraryfile::load(ProgramFolder::file(fileName()).toStdString(), why);
+    void *library = libraryfile::load(ProgramFolder::dataFile(fileName()).toStdString(), why);
     if (!library) {
         if (why != "missing")
             qDebug() << "page-source library refused:" << why.c_str();
