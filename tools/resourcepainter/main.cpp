@@ -1,5 +1,6 @@
 // Paints the program's pictures: 32 px icons on coloured badges, the title-bar strips with four states,
-// the mood faces, the chat-contact button and the program's own icon for the desktop's menu. The guide pictures are screenshots of the program itself.
+// the mood faces, the chat-contact button and the program's own icon for the desktop's menu. The guide pictures
+// are screenshots of the program itself.
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
