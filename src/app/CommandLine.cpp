@@ -19,8 +19,9 @@ CommandLine::CommandLine()
 {
     m_parser.setApplicationDescription(
         QStringLiteral("Quillfinch: a desktop assistant for the free-trial centre.\n"
-                       "Without --home it keeps its files beside the executable when that folder holds cxauto.xdv "
-                       "and can be written, else in ~/.config/QuillfinchS and ~/.local/share/QuillfinchS."));
+                       "Without --home it keeps its files beside the executable when that folder holds\n"
+                       "cxauto.xdv and can be written, else in ~/.config/QuillfinchS and\n"
+                       "~/.local/share/QuillfinchS."));
     m_parser.addOption(m_help);
     m_parser.addOption(m_version);
     m_parser.addOption(m_home);

@@ -234,8 +234,9 @@ private slots:
         const QString shared = root.filePath(QStringLiteral("share/quillfinch"));
         QVERIFY(QDir().mkpath(bin) && QDir().mkpath(shared));
         QVERIFY(QFile::copy(QStringLiteral(QF_BIN_DIR "/quillfinch"), bin + QStringLiteral("/quillfinch")));
-        for (const QString name : {QStringLiteral("cxauto.xdv"), QStringLiteral("geans.xde")})
-            QVERIFY(QFile::copy(QStringLiteral(QF_FIXTURES_DIR "/../../resources/") + name, shared + u'/' + name));
+        for (const char *name : {"cxauto.xdv", "geans.xde"})
+            QVERIFY(QFile::copy(QStringLiteral(QF_FIXTURES_DIR "/../../resources/") + QLatin1String(name),
+                                shared + u'/' + QLatin1String(name)));
         const QString config = user.filePath(QStringLiteral("config/QuillfinchS"));
         const QString data = user.filePath(QStringLiteral("data/QuillfinchS"));
         QVERIFY(QDir().mkpath(config));

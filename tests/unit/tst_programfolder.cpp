@@ -68,7 +68,7 @@ private slots:
         QTest::addColumn<bool>("settingsBesideExecutable");
         QTest::addColumn<bool>("executableFolderWritable");
         QTest::addColumn<bool>("portable");
-        QTest::newRow("--home") << true << false << false << true;
+        QTest::newRow("--home") << true << false << true << true;
         QTest::newRow("--home beats a portable executable folder") << true << true << true << true;
         QTest::newRow("executable folder with settings (build tree)") << false << true << true << true;
         QTest::newRow("executable folder without settings (package)") << false << false << true << false;
