@@ -8,10 +8,17 @@ QF_PACKAGES=(
     xvfb openbox xdotool x11-utils fonts-wqy-microhei
     python3 python3-aiosmtpd openssl
 )
+# scripts/package: dpkg-shlibdeps and the build flags (dpkg-dev), and what CPack uses to find executables (file).
+QF_PACKAGE_TOOLS=(dpkg-dev file)
+# scripts/test-package: the checks of the package and the ordinary user's run.
+QF_PACKAGE_CHECKS=(desktop-file-utils appstream lintian)
 
+# Installs the packages named (QF_PACKAGES when none are named) that are missing.
 qf_install_packages() {
+    local wanted=("$@")
+    [ ${#wanted[@]} -eq 0 ] && wanted=("${QF_PACKAGES[@]}")
     local missing=()
-    for p in "${QF_PACKAGES[@]}"; do
+    for p in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -34,11 +41,12 @@ qf_build() {
 
 QF_XVFB_PID=""
 QF_WM_PID=""
-# Starts a virtual display 1440x900 with openbox and exports DISPLAY.
+# Starts a virtual display 1440x900 with openbox and exports DISPLAY. Arguments go to Xvfb (-ac: any local user
+# may connect).
 qf_start_display() {
     local fd_file
     fd_file="$(mktemp)"
-    Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp "$@" 3>"$fd_file" >/dev/null 2>&1 &
     QF_XVFB_PID=$!
     for _ in $(seq 100); do
         [ -s "$fd_file" ] && break

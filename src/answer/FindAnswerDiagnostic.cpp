@@ -30,9 +30,9 @@ void printResult(QTextStream &out, const QString &question, const QString &item,
 int FindAnswerDiagnostic::run(const QString &address, QTextStream &out, QTextStream &err)
 {
     const std::unique_ptr<Platform> platform = Platform::createNative();
-    CConfig config(ProgramFolder::path(), *platform);
+    CConfig config(ProgramFolder::settingsFolder(), *platform);
     if (!config.fileExists()) {
-        err << "quillfinch: --find-answer: no settings file " << CConfig::kFileName << " in the program folder\n";
+        err << "quillfinch: --find-answer: no settings file " << config.filePath() << "\n";
         err.flush();
         printResult(out, {}, {}, {});
         return PageNotLoaded;

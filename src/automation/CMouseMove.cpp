@@ -149,7 +149,7 @@ int CMouseMove::measureSize(const QImage &image, const QString &name)
 
     if (!name.isEmpty()) {
         // The same bytes the PNG writer would put into the file; a failed save is of no consequence.
-        QFile file(ProgramFolder::file(QStringLiteral("image/") + name + QStringLiteral(".png")));
+        QFile file(ProgramFolder::dataFile(QStringLiteral("image/") + name + QStringLiteral(".png")));
         if (PrivateFiles::open(file, QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(png);
     }

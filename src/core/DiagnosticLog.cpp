@@ -16,27 +16,28 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
 
 } // namespace
 
-DiagnosticLog::DiagnosticLog(const QString &programFolder, const QString &executableName, QtMessageHandler previous)
-    : m_folder(programFolder), m_exeName(executableName), m_previous(previous),
-      m_fileLog(QFile::exists(programFolder + QLatin1String("/debug"))),
-      m_debugger(QFile::exists(programFolder + QLatin1String("/dbgview")))
+DiagnosticLog::DiagnosticLog(const QString &markerFolder, const QString &logFolder, const QString &executableName,
+                             QtMessageHandler previous)
+    : m_logFolder(logFolder), m_exeName(executableName), m_previous(previous),
+      m_fileLog(QFile::exists(markerFolder + QLatin1String("/debug"))),
+      m_debugger(QFile::exists(markerFolder + QLatin1String("/dbgview")))
 {}
 
-void DiagnosticLog::installLog(const QString &programFolder, const QString &executableName)
+void DiagnosticLog::installLog(const QString &markerFolder, const QString &logFolder, const QString &executableName)
 {
     if (s_installed)
         return;
     // Lives for the whole run: the handler may be called until the process ends.
-    s_installed = new DiagnosticLog(programFolder, executableName, nullptr);
+    s_installed = new DiagnosticLog(markerFolder, logFolder, executableName, nullptr);
     s_installed->m_previous = qInstallMessageHandler(messageHandler);
 }
 
-QString DiagnosticLog::logFilePath(const QString &programFolder, const QString &executableName, const QDate &date)
+QString DiagnosticLog::logFilePath(const QString &logFolder, const QString &executableName, const QDate &date)
 {
     QString base = executableName;
     if (base.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
         base.chop(4);
-    return programFolder + QLatin1Char('/') + base + date.toString(QStringLiteral(".yyMMdd")) + QLatin1String(".log");
+    return logFolder + QLatin1Char('/') + base + date.toString(QStringLiteral(".yyMMdd")) + QLatin1String(".log");
 }
 
 QByteArray DiagnosticLog::formatLine(QtMsgType type, const QString &message, const QDateTime &when)
@@ -67,7 +68,7 @@ void DiagnosticLog::handle(QtMsgType type, const QMessageLogContext &context, co
     const QByteArray line = formatLine(type, message, now);
     std::lock_guard<std::mutex> guard(m_writeLock);
     // Opened and closed per line, so the file can be read, moved or deleted while the program runs.
-    QFile file(logFilePath(m_folder, m_exeName, now.date()));
+    QFile file(logFilePath(m_logFolder, m_exeName, now.date()));
     if (PrivateFiles::open(file, QIODevice::WriteOnly | QIODevice::Append))
         file.write(line);
 }

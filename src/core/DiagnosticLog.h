@@ -6,15 +6,18 @@
 
 #include <mutex>
 
-// Routes the program's debug output: to a dated log file when the marker file "debug" exists in the program
-// folder, to the previous handler (the debugger output) when "dbgview" exists, nowhere otherwise.
+// Routes the program's debug output: to a dated log file when the marker file "debug" exists in the marker
+// folder, to the previous handler (the debugger output) when "dbgview" exists, nowhere otherwise. A portable
+// program keeps markers and logs in one folder; an installed one, markers beside its settings and logs beside
+// its data.
 class DiagnosticLog
 {
 public:
-    DiagnosticLog(const QString &programFolder, const QString &executableName, QtMessageHandler previous);
+    DiagnosticLog(const QString &markerFolder, const QString &logFolder, const QString &executableName,
+                  QtMessageHandler previous);
 
     // Installs the process-wide handler once; a second call does nothing.
-    static void installLog(const QString &programFolder, const QString &executableName);
+    static void installLog(const QString &markerFolder, const QString &logFolder, const QString &executableName);
 
     bool fileLogOn() const { return m_fileLog; }
     bool debuggerOn() const { return m_debugger; }
@@ -22,12 +25,12 @@ public:
     void handle(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
     // "<folder>/<executable name without .exe>.yyMMdd.log"
-    static QString logFilePath(const QString &programFolder, const QString &executableName, const QDate &date);
+    static QString logFilePath(const QString &logFolder, const QString &executableName, const QDate &date);
     // "yyyy-MM-dd hh:mm:ss.zzz [tag] message\r\n"
     static QByteArray formatLine(QtMsgType type, const QString &message, const QDateTime &when);
 
 private:
-    QString m_folder;
+    QString m_logFolder;
     QString m_exeName;
     QtMessageHandler m_previous;
     bool m_fileLog;

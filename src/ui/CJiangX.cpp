@@ -179,7 +179,7 @@ void CJiangX::sendMail()
 
     // Nobody waits for the mail; the client removes itself once it is done either way.
     auto *smtp = new Smtp(m_host, m_port, m_address, m_password, m_sender, m_recipients, text, text);
-    smtp->setLogFolder(ProgramFolder::path());
+    smtp->setLogFolder(ProgramFolder::dataFolder());
     connect(smtp, &Smtp::finished, smtp, &QObject::deleteLater);
     if (m_smtpSetup)
         m_smtpSetup(smtp);

@@ -46,7 +46,7 @@ QString CharacterReferenceDecoder::pageWithCode(const QString &page, const QStri
 
 QString CharacterReferenceDecoder::decodeCharacterReferences(const QString &text, int limitMs)
 {
-    const QString path = ProgramFolder::file(QLatin1String(kFileName));
+    const QString path = ProgramFolder::shippedFile(QLatin1String(kFileName));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         qDebug() << "打开文件失败 名称:" << kFileName;

@@ -80,7 +80,7 @@ QString PageSourceLibrary::fetchSourceByLibrary(const QString &address, int limi
     const QFuture<Outcome> future = promise.future();
     promise.start();
     // Detached: a call that never returns cannot be joined, and the system ends the thread with the process.
-    std::thread([promise = std::move(promise), path = ProgramFolder::file(fileName()).toStdString(),
+    std::thread([promise = std::move(promise), path = ProgramFolder::dataFile(fileName()).toStdString(),
                  utf8Address = address.toUtf8()]() mutable {
         const Outcome outcome = callLibrary(path, utf8Address);
         g_calling = false;

@@ -40,7 +40,7 @@ void CCommonFun::setBackgroundColor(QWidget *widget, int red, int green, int blu
 
 bool CCommonFun::openFolderAccess()
 {
-    return m_platform.openFolderAccess(ProgramFolder::path());
+    return m_platform.openFolderAccess(ProgramFolder::dataFolder());
 }
 
 bool CCommonFun::raiseWindowByTitle(const QString &title)
@@ -73,7 +73,7 @@ QString CCommonFun::loadPageHtml(const QString &address)
 
 bool CCommonFun::createConfig()
 {
-    auto *config = new CConfig(ProgramFolder::path(), m_platform, this);
+    auto *config = new CConfig(ProgramFolder::settingsFolder(), m_platform, this);
     if (!config->fileExists()) {
         qDebug() << "配置文件不存在";
         QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"),
@@ -89,7 +89,7 @@ bool CCommonFun::createConfig()
 
 bool CCommonFun::openDatabase()
 {
-    if (CResultDatabase::openDatabase(CResultDatabase::defaultAppDataFolder(), ProgramFolder::path()))
+    if (CResultDatabase::openDatabase(CResultDatabase::defaultAppDataFolder(), ProgramFolder::dataFolder()))
         return true;
     qDebug() << "数据文件缺少";
     messageBox(QStringLiteral("提示"),

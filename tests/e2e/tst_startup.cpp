@@ -175,26 +175,106 @@ private slots:
         QVERIFY(!text.contains("old-secret"));
     }
 
+    // --help and --version need no display: they are answered before the GUI application exists, even with the
+    // toolkit's own options before them.
     void commandLine_data()
     {
         QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("display");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("output");
-        QTest::newRow("version") << QStringList{QStringLiteral("--version")} << 0 << QByteArray("quillfinch 5.4.2");
-        QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << QByteArray("--home <DIR>");
+        QTest::newRow("version") << QStringList{QStringLiteral("--version")} << false << 0
+                                 << QByteArray("quillfinch 5.4.2\n");
+        QTest::newRow("help") << QStringList{QStringLiteral("--help")} << false << 0 << QByteArray("--home <DIR>");
+        QTest::newRow("help names the program")
+            << QStringList{QStringLiteral("-h")} << false << 0 << QByteArray("Usage: quillfinch [options]");
+        QTest::newRow("short version") << QStringList{QStringLiteral("-v")} << false << 0
+                                       << QByteArray("quillfinch 5.4.2\n");
+        QTest::newRow("version after a toolkit option")
+            << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("--version")} << false
+            << 0 << QByteArray("quillfinch 5.4.2\n");
         QTest::newRow("home not a folder")
-            << QStringList{QStringLiteral("--home"), QStringLiteral("/nonexistent/qf")} << 2 << QByteArray();
+            << QStringList{QStringLiteral("--home"), QStringLiteral("/nonexistent/qf")} << true << 2 << QByteArray();
+        // -reverse holds a 'v': read as compacted short options it would be taken for -v.
+        QTest::newRow("toolkit option is no version")
+            << QStringList{QStringLiteral("-reverse"), QStringLiteral("--home"), QStringLiteral("/nonexistent/qf")}
+            << true << 2 << QByteArray();
+        QTest::newRow("unknown option") << QStringList{QStringLiteral("--no-such-option")} << true << 2 << QByteArray();
     }
     void commandLine()
     {
         QFETCH(QStringList, arguments);
+        QFETCH(bool, display);
         QFETCH(int, exitCode);
         QFETCH(QByteArray, output);
         QProcess program;
+        if (!display) {
+            // The X platform without a display aborts the GUI application's construction.
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.remove(QStringLiteral("DISPLAY"));
+            env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            program.setProcessEnvironment(env);
+        }
         program.start(QStringLiteral(QF_BIN_DIR "/quillfinch"), arguments);
         QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), exitCode);
         QVERIFY(program.readAllStandardOutput().contains(output));
+    }
+
+    // A copy laid out like the package (bin/quillfinch, share/quillfinch) keeps nothing beside itself: the default
+    // settings are copied into the user's config folder, where the marker files are read, and the captures, the
+    // log and the database go to the user's data folder.
+    void installedCopyKeepsFilesInUserFolders()
+    {
+        QTemporaryDir root;
+        QTemporaryDir user;
+        const QString bin = root.filePath(QStringLiteral("bin"));
+        const QString shared = root.filePath(QStringLiteral("share/quillfinch"));
+        QVERIFY(QDir().mkpath(bin) && QDir().mkpath(shared));
+        QVERIFY(QFile::copy(QStringLiteral(QF_BIN_DIR "/quillfinch"), bin + QStringLiteral("/quillfinch")));
+        for (const char *name : {"cxauto.xdv", "geans.xde"})
+            QVERIFY(QFile::copy(QStringLiteral(QF_FIXTURES_DIR "/../../resources/") + QLatin1String(name),
+                                shared + u'/' + QLatin1String(name)));
+        const QString config = user.filePath(QStringLiteral("config/QuillfinchS"));
+        const QString data = user.filePath(QStringLiteral("data/QuillfinchS"));
+        QVERIFY(QDir().mkpath(config));
+        QFile(config + QStringLiteral("/debug")).open(QIODevice::WriteOnly);
+
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("APPDATA"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), user.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), user.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("QUILLFINCH_LOCK_DIR"), m_lockDir.path());
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        endWithTest(program);
+        program.start(bin + QStringLiteral("/quillfinch"), QStringList());
+        QVERIFY(waitForWindow(QStringLiteral("QuillfinchV5.4.2"), 60000));
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
+
+        const auto mode = [](const QString &path) {
+            struct stat info
+            {
+            };
+            return ::stat(path.toLocal8Bit().constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+        };
+        QCOMPARE(mode(config), 0700);
+        QCOMPARE(mode(config + QStringLiteral("/cxauto.xdv")), 0600);
+        QCOMPARE(mode(data), 0700);
+        QCOMPARE(mode(data + QStringLiteral("/image")), 0700);
+        QCOMPARE(mode(data + QStringLiteral("/mlauicens.dll")), 0600);
+        const QString log = data + QDate::currentDate().toString(QStringLiteral("'/quillfinch'.yyMMdd'.log'"));
+        QCOMPARE(mode(log), 0600);
+        QVERIFY(!QFile::exists(config + QDate::currentDate().toString(QStringLiteral("'/quillfinch'.yyMMdd'.log'"))));
+        // Nothing written beside the program.
+        QCOMPARE(QDir(bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("quillfinch")});
+        QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{QStringLiteral("cxauto.xdv"), QStringLiteral("geans.xde")}));
     }
 };
 

@@ -73,20 +73,24 @@ private slots:
     {
         QFETCH(bool, debug);
         QFETCH(bool, dbgview);
-        QTemporaryDir dir;
+        // Markers beside the settings, logs beside the data, as an installed program keeps them.
+        QTemporaryDir markers;
+        QTemporaryDir logs;
         if (debug)
-            QFile(dir.filePath(QStringLiteral("debug"))).open(QIODevice::WriteOnly);
+            QFile(markers.filePath(QStringLiteral("debug"))).open(QIODevice::WriteOnly);
         if (dbgview)
-            QFile(dir.filePath(QStringLiteral("dbgview"))).open(QIODevice::WriteOnly);
+            QFile(markers.filePath(QStringLiteral("dbgview"))).open(QIODevice::WriteOnly);
         s_forwarded.clear();
 
-        DiagnosticLog log(dir.path(), QStringLiteral("quillfinch"), recordingHandler);
+        DiagnosticLog log(markers.path(), logs.path(), QStringLiteral("quillfinch"), recordingHandler);
         log.handle(QtWarningMsg, QMessageLogContext(), QStringLiteral("line one"));
         log.handle(QtDebugMsg, QMessageLogContext(), QStringLiteral("line two"));
 
         QCOMPARE(s_forwarded.size(), dbgview ? 2 : 0);
-        QFile file(DiagnosticLog::logFilePath(dir.path(), QStringLiteral("quillfinch"), QDate::currentDate()));
+        QFile file(DiagnosticLog::logFilePath(logs.path(), QStringLiteral("quillfinch"), QDate::currentDate()));
         QCOMPARE(file.exists(), debug);
+        QVERIFY(!QFile::exists(
+            DiagnosticLog::logFilePath(markers.path(), QStringLiteral("quillfinch"), QDate::currentDate())));
         if (debug) {
             QVERIFY(file.open(QIODevice::ReadOnly));
             const QList<QByteArray> lines = file.readAll().split('\n');
@@ -100,7 +104,7 @@ private slots:
     {
         QTemporaryDir dir;
         QFile(dir.filePath(QStringLiteral("debug"))).open(QIODevice::WriteOnly);
-        DiagnosticLog log(dir.path(), QStringLiteral("quillfinch"), nullptr);
+        DiagnosticLog log(dir.path(), dir.path(), QStringLiteral("quillfinch"), nullptr);
         const QString name = DiagnosticLog::logFilePath(dir.path(), QStringLiteral("quillfinch"), QDate::currentDate());
         log.handle(QtDebugMsg, QMessageLogContext(), QStringLiteral("a"));
         QVERIFY(QFile::remove(name));
@@ -115,7 +119,7 @@ private slots:
         const mode_t oldMask = ::umask(002);
         QTemporaryDir dir;
         QFile(dir.filePath(QStringLiteral("debug"))).open(QIODevice::WriteOnly);
-        DiagnosticLog log(dir.path(), QStringLiteral("quillfinch"), nullptr);
+        DiagnosticLog log(dir.path(), dir.path(), QStringLiteral("quillfinch"), nullptr);
         log.handle(QtDebugMsg, QMessageLogContext(), QStringLiteral("a"));
         ::umask(oldMask);
         struct stat info
@@ -130,7 +134,7 @@ private slots:
     {
         QTemporaryDir dir;
         QFile(dir.filePath(QStringLiteral("debug"))).open(QIODevice::WriteOnly);
-        DiagnosticLog log(dir.path(), QStringLiteral("quillfinch"), nullptr);
+        DiagnosticLog log(dir.path(), dir.path(), QStringLiteral("quillfinch"), nullptr);
         const QString longText(400, QLatin1Char('x'));
         const auto writer = [&](QChar mark) {
             for (int i = 0; i < 500; ++i)
@@ -158,8 +162,8 @@ private slots:
         QTemporaryDir second;
         QFile(first.filePath(QStringLiteral("debug"))).open(QIODevice::WriteOnly);
         QFile(second.filePath(QStringLiteral("debug"))).open(QIODevice::WriteOnly);
-        DiagnosticLog::installLog(first.path(), QStringLiteral("quillfinch"));
-        DiagnosticLog::installLog(second.path(), QStringLiteral("quillfinch"));
+        DiagnosticLog::installLog(first.path(), first.path(), QStringLiteral("quillfinch"));
+        DiagnosticLog::installLog(second.path(), second.path(), QStringLiteral("quillfinch"));
         qDebug() << "installed";
         QVERIFY(QFile::exists(
             DiagnosticLog::logFilePath(first.path(), QStringLiteral("quillfinch"), QDate::currentDate())));

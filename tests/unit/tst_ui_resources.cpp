@@ -39,6 +39,10 @@ private slots:
             {":/image/sysButton/close_button.png", {QSize(188, 22)}},
             {":/image/sysButton/Laugh.png", {QSize(128, 128)}},
             {":/image/sysButton/Sad.png", {QSize(128, 128)}},
+            {":/icons/quillfinch-48.png", {QSize(48, 48)}},
+            {":/icons/quillfinch-64.png", {QSize(64, 64)}},
+            {":/icons/quillfinch-128.png", {QSize(128, 128)}},
+            {":/icons/quillfinch-256.png", {QSize(256, 256)}},
         };
         for (const auto &[path, sizes] : table)
             QTest::newRow(path) << QString::fromLatin1(path) << sizes;

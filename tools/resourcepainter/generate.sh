@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Paints every picture of resources/ again: builds the painter in a scratch folder, runs it offscreen,
-# and turns the chat-contact button into the GIF the reseller page names (ImageMagick).
+# and turns the chat-contact button into the GIF the reseller page names (ImageMagick). The program's own icon
+# lands in resources/icons/ at the four sizes the package installs.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"

@@ -1,5 +1,6 @@
 // Paints the program's pictures: 32 px icons on coloured badges, the title-bar strips with four states,
-// the mood faces and the chat-contact button. The guide pictures are screenshots of the program itself.
+// the mood faces, the chat-contact button and the program's own icon for the desktop's menu. The guide pictures
+// are screenshots of the program itself.
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -216,6 +217,60 @@ void paintTitleIcons()
          QStringLiteral("image/soft.png"));
 }
 
+// ---- the program's icon for the desktop's menu, at the sizes the icon theme asks for ----
+
+// Painted on the 128 px design grid, four times larger, and scaled down, so that every size is smooth.
+QImage appIcon(int size)
+{
+    QImage big = transparent(512, 512);
+    {
+        QPainter p(&big);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(4, 4);
+        // The main window's blue, lit from the top.
+        const QRectF r(8, 8, 112, 112);
+        QLinearGradient back(r.topLeft(), r.bottomLeft());
+        back.setColorAt(0, kWindowBlue.lighter(120));
+        back.setColorAt(1, kWindowBlue.darker(125));
+        p.setPen(QPen(kWindowBlue.darker(160), 2));
+        p.setBrush(back);
+        p.drawRoundedRect(r, 24, 24);
+
+        // A finch's quill across the badge.
+        const QColor shaft = kWindowBlue.darker(150);
+        QPainterPath vane;
+        vane.moveTo(30, 100);
+        vane.cubicTo(34, 62, 66, 26, 104, 20);
+        vane.cubicTo(104, 56, 80, 90, 30, 100);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPath(vane);
+        p.setPen(QPen(shaft, 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(30, 100), QPointF(96, 28));
+        p.setPen(whitePen(5));
+        p.drawLine(QPointF(30, 100), QPointF(20, 111));
+
+        // The apply button's green as a check mark: an application that went through.
+        p.setPen(Qt::NoPen);
+        p.setBrush(kButtonGreen);
+        p.drawEllipse(QPointF(92, 92), 19, 19);
+        QPainterPath tick;
+        tick.moveTo(83, 92);
+        tick.lineTo(90, 99);
+        tick.lineTo(102, 85);
+        p.setPen(whitePen(5));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(tick);
+    }
+    return big.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void paintAppIcons()
+{
+    for (const int size : {48, 64, 128, 256})
+        save(appIcon(size), QStringLiteral("icons/quillfinch-%1.png").arg(size));
+}
+
 // ---- trial tab button pictures: white glyphs for the green buttons ----
 
 void paintContentIcons()
@@ -401,5 +456,6 @@ int main(int argc, char **argv)
     paintFace(true, QStringLiteral("image/sysButton/Laugh.png"));
     paintFace(false, QStringLiteral("image/sysButton/Sad.png"));
     paintChatButton();
+    paintAppIcons();
     return 0;
 }
