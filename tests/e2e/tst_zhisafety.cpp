@@ -97,10 +97,7 @@ private:
 private slots:
     void initTestCase()
     {
-        const QSize screen = QGuiApplication::primaryScreen()->size();
-        QVERIFY2(screen.width() >= 1300 && screen.height() >= 845, "the display must be at least 1300 x 845");
-        QVERIFY2(m_run.prepare(), qPrintable(m_run.error()));
-        QVERIFY2(m_run.calibrate(), qPrintable(m_run.error()));
+        QVERIFY2(m_run.prepareCalibrated(), qPrintable(m_run.error()));
         QSettings(m_run.configPath(), QSettings::IniFormat).setValue(QStringLiteral("zhi/daylimit"), 2);
     }
 

@@ -81,6 +81,14 @@ bool ProgramDriver::calibrate()
     return true;
 }
 
+bool ProgramDriver::prepareCalibrated()
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    if (screen.width() < 1300 || screen.height() < 845)
+        return fail(QStringLiteral("the display must be at least 1300 x 845"));
+    return prepare() && calibrate();
+}
+
 void ProgramDriver::writePositions(const QPoint &view, const QPoint &applyAt)
 {
     m_view = view;

@@ -63,6 +63,9 @@ public:
                                                     QStringLiteral("--login-account"), QStringLiteral("qfa")});
     // Starts the program once to see where its web view lies, and stores the click positions from there.
     bool calibrate();
+    // The display checked (at least 1300 x 845), the program folder prepared with the default accounts, and the
+    // click positions calibrated: what a test of the random run needs before its first start.
+    bool prepareCalibrated();
     // Stores the click positions for a web view at this screen position; the apply position may be replaced.
     void writePositions(const QPoint &view, const QPoint &applyAt = {});
     // 0: window messages, 1: the real pointer.

@@ -1,5 +1,7 @@
 #include "StandInWorker.h"
 
+#include "modes/CZhiSWdg.h"
+
 #include <QTimer>
 
 void StandInWorker::slotApply()
@@ -28,4 +30,14 @@ void StandInWorker::slotClickPostion(int x, int y)
     m_clicks.append(QPoint(x, y));
     if (onClick)
         QTimer::singleShot(0, this, [this, point = QPoint(x, y)] { onClick(point); });
+}
+
+StandInWorker *StandInWorker::serve(CZhiSWdg *tab)
+{
+    auto *worker = new StandInWorker;
+    worker->setParent(tab);
+    connect(tab, &CZhiSWdg::sigZhiMoveMess, worker, &StandInWorker::slotApply);
+    connect(tab, &CZhiSWdg::sigClickPostion, worker, &StandInWorker::slotClickPostion);
+    connect(worker, &StandInWorker::sigFinished, tab, &CZhiSWdg::slotZhiShenQFinish);
+    return worker;
 }

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class CZhiSWdg;
+
 // Stands in for the mouse-action worker in tab tests: records the tab's requests and answers each apply request
 // with a scripted result, queued as the real worker's answer comes from its thread.
 class StandInWorker : public QObject
@@ -13,6 +15,9 @@ class StandInWorker : public QObject
     Q_OBJECT
 
 public:
+    // A stand-in owned by the random tab, answering its click and apply requests as the worker would.
+    static StandInWorker *serve(CZhiSWdg *tab);
+
     // The results of the apply requests, in turn; success once they run out.
     QList<bool> answers;
     // Called for each grid click, queued; by default a click only is recorded.

@@ -212,6 +212,8 @@ private slots:
 
 private:
     void startWorker();
+    // A click request at (300, 400), waited for through a marker request queued behind it.
+    void requestClickAndWait();
 
     QTemporaryDir m_home;
     // Each test's settings go back when it ends.
@@ -573,14 +575,20 @@ void TestMouseMove::realPointerClicksOnlyInFront()
         QTRY_COMPARE_WITH_TIMEOUT(m_fixture->results(), QStringList{QStringLiteral("shou 0")}, 20000);
         QVERIFY(takeLog().contains(QStringLiteral("程序窗口不在前台, 不点击")));
     } else {
-        QMetaObject::invokeMethod(m_worker, "slotClickPostion", Qt::QueuedConnection, Q_ARG(int, 300), Q_ARG(int, 400));
-        auto served = std::make_shared<std::atomic<bool>>(false);
-        QMetaObject::invokeMethod(
-            m_worker, [served] { *served = true; }, Qt::QueuedConnection);
-        QTRY_VERIFY_WITH_TIMEOUT(served->load(), 5000);
+        requestClickAndWait();
     }
     QCOMPARE(m_screen->pointerCalls(), pointerCalls);
     QCOMPARE(m_screen->clicks(), clicks);
+}
+
+void TestMouseMove::requestClickAndWait()
+{
+    QMetaObject::invokeMethod(m_worker, "slotClickPostion", Qt::QueuedConnection, Q_ARG(int, 300), Q_ARG(int, 400));
+    // A marker request queued behind it tells when the click has been served.
+    auto served = std::make_shared<std::atomic<bool>>(false);
+    QMetaObject::invokeMethod(
+        m_worker, [served] { *served = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(served->load(), 5000);
 }
 
 void TestMouseMove::requestsRunInOrder()
@@ -618,12 +626,7 @@ void TestMouseMove::clickPostion()
 
     CConfig::ms_showcursor = clickMode;
     startWorker();
-    QMetaObject::invokeMethod(m_worker, "slotClickPostion", Qt::QueuedConnection, Q_ARG(int, 300), Q_ARG(int, 400));
-    // A marker request queued behind it tells when the click has been served.
-    auto served = std::make_shared<std::atomic<bool>>(false);
-    QMetaObject::invokeMethod(
-        m_worker, [served] { *served = true; }, Qt::QueuedConnection);
-    QTRY_VERIFY_WITH_TIMEOUT(served->load(), 5000);
+    requestClickAndWait();
 
     QCOMPARE(m_screen->pointerCalls(), pointerCalls);
     QCOMPARE(m_pad->localPresses, padPresses);

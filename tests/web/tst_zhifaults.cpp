@@ -69,12 +69,8 @@ void TestZhiFaults::init()
     timings.retryMaxMs = 2000;
     m_tab->setTimings(timings);
     m_fixture.show(m_tab);
-    m_worker = new StandInWorker;
-    m_worker->setParent(m_tab);
+    m_worker = StandInWorker::serve(m_tab);
     m_worker->onClick = [this](const QPoint &point) { TrialTabFixture::openGridItem(m_tab, point); };
-    connect(m_tab, &CZhiSWdg::sigZhiMoveMess, m_worker, &StandInWorker::slotApply);
-    connect(m_tab, &CZhiSWdg::sigClickPostion, m_worker, &StandInWorker::slotClickPostion);
-    connect(m_worker, &StandInWorker::sigFinished, m_tab, &CZhiSWdg::slotZhiShenQFinish);
 }
 
 void TestZhiFaults::cleanup()

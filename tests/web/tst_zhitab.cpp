@@ -72,11 +72,7 @@ void TestZhiTab::init()
 
     m_tab = new CZhiSWdg;
     m_fixture.show(m_tab);
-    m_worker = new StandInWorker;
-    m_worker->setParent(m_tab);
-    connect(m_tab, &CZhiSWdg::sigZhiMoveMess, m_worker, &StandInWorker::slotApply);
-    connect(m_tab, &CZhiSWdg::sigClickPostion, m_worker, &StandInWorker::slotClickPostion);
-    connect(m_worker, &StandInWorker::sigFinished, m_tab, &CZhiSWdg::slotZhiShenQFinish);
+    m_worker = StandInWorker::serve(m_tab);
 }
 
 void TestZhiTab::cleanup()
