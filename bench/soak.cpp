@@ -105,8 +105,9 @@ int main(int argc, char **argv)
             break;
         }
         if (!firstPss && clock.elapsed() >= sampleMs) {
+            const qint64 at = clock.elapsed();
             firstPss = pssSampleKb(pid);
-            std::printf("%s memory %lld kB\n", clockText(clock.elapsed()).constData(), *firstPss);
+            std::printf("%s memory %lld kB\n", clockText(at).constData(), *firstPss);
         }
         if (clock.elapsed() >= nextFault && nextFault < totalMs) {
             const QString kind = kFaultKinds.at(posted % kFaultKinds.size());
