@@ -152,7 +152,7 @@ Transition ZhiRun::transition(State state, Event event, const Facts &facts)
     case State::OnTrialPage:
         switch (event) {
         case Event::AnswerFound:
-            return {State::Applying, {Action::Apply}};
+            return {State::Applying, {Action::StartApplyWatch, Action::Apply}};
         case Event::AnswerNotFound:
             return {State::WalkingList, {Action::GoBack}};
         case Event::LoggedInPage:
@@ -168,6 +168,9 @@ Transition ZhiRun::transition(State state, Event event, const Facts &facts)
             return {State::WalkingList, {Action::RecordSuccess, Action::GoBack}};
         case Event::ApplyFailed:
             return {State::WalkingList, {Action::GoBack}};
+        case Event::ApplyUnanswered:
+            // A worker that never answers must not hold the run: its request is dropped, the walk goes on.
+            return {State::WalkingList, {Action::DropWorkerRequests, Action::GoBack}};
         case Event::LookupDropped:
             // The page changed before the worker was asked: the new page's load decides.
             return {State::OnTrialPage, {}};
@@ -298,6 +301,9 @@ ZhiRun::Timings ZhiRun::timingsFromSettings()
     t.retryFirstMs = CConfig::ms_zhiRetryFirst * 1000;
     t.retryMaxMs = std::max(CConfig::ms_zhiRetryMax, CConfig::ms_zhiRetryFirst) * 1000;
     t.clickAnswerMs = CConfig::ms_zhiClickLimit * 1000;
+    // The worker's own limits bound its sequence: three waits of up to main/waitwin tries, each of which may wait
+    // for the window in front; a minute more for the clicks themselves.
+    t.applyLimitMs = (3 * (CConfig::ms_waitwin + 30) + 60) * 1000;
     t.loginsPerHour = CConfig::ms_zhiLoginsPerHour;
     t.gridPauseMs = CConfig::ms_zhiGridPauseMs;
     t.backPauseMs = CConfig::ms_zhiBackPauseMs;
@@ -319,7 +325,7 @@ const char *ZhiRun::eventName(Event event)
         "start",        "stop",          "login page",     "logged-in page", "list page",
         "open trial",   "ended trial",   "applied trial",  "error page",     "other page",
         "load failed",  "load started",  "verification",   "render process gone",
-        "grid pause over", "click unanswered", "back pause over", "retry due",
+        "grid pause over", "click unanswered", "apply unanswered", "back pause over", "retry due",
         "answer found", "answer not found", "lookup dropped", "applied",     "apply failed",
         "nothing left", "cap reached"};
     return names[int(event)];

@@ -44,6 +44,7 @@ public:
         // Timer ends.
         GridPauseOver,
         ClickUnanswered,
+        ApplyUnanswered, // the worker gave no result within the apply limit
         BackPauseOver,
         RetryDue,
         // Results.
@@ -68,6 +69,7 @@ public:
         ClickGrid, // at clickPoint()
         StartClickWatch,
         StopClickWatch,
+        StartApplyWatch,
         StartBackPause,
         StartRetry, // after retryDelayMs()
         StopTimers,
@@ -103,6 +105,7 @@ public:
         int gridPauseMs = 2000;     // before each grid click, while the list page settles
         int backPauseMs = 2000;     // after a trial page that failed, before the list page loads again
         int clickAnswerMs = 15000;  // a grid click that starts no load by then opened nothing
+        int applyLimitMs = 180000;  // the worker's apply sequence has answered by then, or is given up
         int pageLimitMs = 60000;    // a load not finished by then is stopped and counts as failed
         int retryFirstMs = 10000;   // the first wait before a failed list page is loaded again
         int retryMaxMs = 300000;    // the back-off doubles up to this

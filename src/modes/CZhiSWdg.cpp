@@ -95,6 +95,12 @@ CZhiSWdg::CZhiSWdg(QWidget *parent) : CTabPage(parent)
     connect(m_backTimer, &QTimer::timeout, this, [this] { dispatch(Event::BackPauseOver); });
     m_retryTimer = singleShotTimer(this);
     connect(m_retryTimer, &QTimer::timeout, this, [this] { dispatch(Event::RetryDue); });
+    m_applyTimer = singleShotTimer(this);
+    connect(m_applyTimer, &QTimer::timeout, this, [this] {
+        if (m_run.state() == State::Applying)
+            qDebug().noquote() << kApplyUnansweredLine;
+        dispatch(Event::ApplyUnanswered);
+    });
     m_pageTimer = singleShotTimer(this);
     connect(m_pageTimer, &QTimer::timeout, this, &CZhiSWdg::pageTimedOut);
 }
@@ -227,6 +233,9 @@ void CZhiSWdg::perform(Action action, Event event)
     case Action::StopClickWatch:
         m_clickTimer->stop();
         break;
+    case Action::StartApplyWatch:
+        m_applyTimer->start(m_run.timings().applyLimitMs);
+        break;
     case Action::StartBackPause:
         qDebug().noquote() << kItemFailedLine;
         m_answer.clear();
@@ -236,7 +245,7 @@ void CZhiSWdg::perform(Action action, Event event)
         waitToRetry();
         break;
     case Action::StopTimers:
-        for (QTimer *timer : {m_gridTimer, m_clickTimer, m_backTimer, m_retryTimer})
+        for (QTimer *timer : {m_gridTimer, m_clickTimer, m_backTimer, m_retryTimer, m_applyTimer})
             timer->stop();
         break;
     case Action::CaptureLoginName:
@@ -528,5 +537,6 @@ void CZhiSWdg::askWorker()
 void CZhiSWdg::slotZhiShenQFinish(bool succeeded)
 {
     qDebug() << "slotZhiShenQFinish";
+    m_applyTimer->stop();
     dispatch(succeeded ? Event::Applied : Event::ApplyFailed);
 }

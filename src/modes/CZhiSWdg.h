@@ -68,6 +68,7 @@ public:
     static inline const QString kItemFailedLine = QStringLiteral("试用页面无法使用,返回列表页面,继续下一条");
     static inline const QString kListRetryLine = QStringLiteral("列表页面无法加载,等待网络恢复后重试");
     static inline const QString kClickUnansweredLine = QStringLiteral("点击没有打开页面,继续下一条");
+    static inline const QString kApplyUnansweredLine = QStringLiteral("鼠标操作没有在限定时间内完成,放弃此条,继续下一条");
     static inline const QString kLoginAgainLine = QStringLiteral("淘宝登录已失效,重新登录");
     static inline const QString kRenderGoneLine = QStringLiteral("页面进程已结束,重新加载页面");
 
@@ -141,5 +142,6 @@ private:
     QTimer *m_clickTimer = nullptr;
     QTimer *m_backTimer = nullptr;
     QTimer *m_retryTimer = nullptr;
+    QTimer *m_applyTimer = nullptr;
     QTimer *m_pageTimer = nullptr;
 };

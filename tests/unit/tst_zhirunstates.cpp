@@ -106,7 +106,11 @@ private slots:
         row("click landed on a list", State::OpeningItem, Event::ListPage, true, false, State::WalkingList, kWalk);
 
         // The trial page and the application.
-        row("answer found", State::OnTrialPage, Event::AnswerFound, true, false, State::Applying, {Action::Apply});
+        row("answer found", State::OnTrialPage, Event::AnswerFound, true, false, State::Applying,
+            {Action::StartApplyWatch, Action::Apply});
+        row("worker never answers", State::Applying, Event::ApplyUnanswered, true, false, State::WalkingList,
+            {Action::DropWorkerRequests, Action::GoBack});
+        row("stale apply limit", State::WalkingList, Event::ApplyUnanswered, true, false, State::WalkingList, {});
         row("no answer", State::OnTrialPage, Event::AnswerNotFound, true, false, State::WalkingList,
             {Action::GoBack});
         row("lookup dropped", State::OnTrialPage, Event::LookupDropped, true, false, State::OnTrialPage, {});

@@ -27,6 +27,7 @@ private slots:
     void faultsAreRecovered();
     void clickThatOpensNothing();
     void renderProcessThatDies();
+    void workerThatNeverAnswers();
     void sessionEndedWithoutAutomaticLogin();
 
 private:
@@ -67,6 +68,7 @@ void TestZhiFaults::init()
     timings.pageLimitMs = 4000;
     timings.retryFirstMs = 500;
     timings.retryMaxMs = 2000;
+    timings.applyLimitMs = 3000;
     m_tab->setTimings(timings);
     m_fixture.show(m_tab);
     m_worker = StandInWorker::serve(m_tab);
@@ -163,6 +165,19 @@ void TestZhiFaults::renderProcessThatDies()
     // The page came back and is walked on.
     QTRY_VERIFY_WITH_TIMEOUT(clicks() >= 2, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(m_tab->webPage()->renderProcessPid() > 0, 10000);
+}
+
+void TestZhiFaults::workerThatNeverAnswers()
+{
+    int drops = 0;
+    connect(m_tab, &CTabPage::sigDropWorkerRequests, this, [&drops] { ++drops; });
+    m_worker->hold();
+    QVERIFY(startRun());
+    QVERIFY(TrialTabFixture::waitForLog(CZhiSWdg::kApplyUnansweredLine, 1, 60000));
+    // Its request dropped, the walk goes on to the next cell; nothing was recorded.
+    QVERIFY(drops >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(clicks() >= 2, 30000);
+    QVERIFY(TrialTabFixture::records().isEmpty());
 }
 
 void TestZhiFaults::sessionEndedWithoutAutomaticLogin()
