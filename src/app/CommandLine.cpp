@@ -17,7 +17,7 @@ CommandLine::CommandLine()
                                   "answer, and ends (no window)."),
                    QStringLiteral("URL")),
       m_startRandom(QStringLiteral("start-random"),
-                    QStringLiteral("Starts the random automatic trial with the stored category choice once the\n"
+                    QStringLiteral("Starts the random automatic trial with the stored category choice once the "
                                    "window is shown (the chooser opens when none is stored)."))
 {
     m_parser.setApplicationDescription(
