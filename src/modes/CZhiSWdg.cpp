@@ -182,7 +182,7 @@ void CZhiSWdg::dispatch(Event event)
 {
     const State before = m_run.state();
     const QList<Action> actions = m_run.handle(event);
-    const quint64 dispatch = ++m_dispatches;
+    const quint64 serial = ++m_dispatches;
     if (m_run.state() != before)
         qDebug().noquote() << kStateLine + QLatin1String(ZhiRun::stateName(before)) + QStringLiteral(" -> ") +
                                   QLatin1String(ZhiRun::stateName(m_run.state())) + QStringLiteral(" (") +
@@ -191,7 +191,7 @@ void CZhiSWdg::dispatch(Event event)
     for (const Action action : actions) {
         perform(action, event);
         // A wait inside the action may have let another event decide anew.
-        if (!self || dispatch != m_dispatches)
+        if (!self || serial != m_dispatches)
             return;
     }
 }
