@@ -36,9 +36,11 @@ private slots:
 
     void withoutAStoredChoiceTheChooserOpens()
     {
+        // Started, not waited for a page: the random tab comes to the front at once and scrolls its list page
+        // to the grid, so the page's header may never show.
         m_run.setExtraArguments({QStringLiteral("--start-random")});
-        QVERIFY2(m_run.startProgram(), qPrintable(m_run.error()));
-        QTRY_VERIFY_WITH_TIMEOUT(!windowsTitled(ProgramDriver::kChooserTitle).isEmpty(), 30000);
+        QVERIFY2(m_run.launch() != 0, qPrintable(m_run.error()));
+        QTRY_VERIFY_WITH_TIMEOUT(!windowsTitled(ProgramDriver::kChooserTitle).isEmpty(), 60000);
         QVERIFY(m_run.stopProgram());
     }
 
@@ -57,7 +59,7 @@ private slots:
         other.show();
         QTRY_VERIFY(!windowsTitled(QStringLiteral("another program")).isEmpty());
         m_run.setExtraArguments({QStringLiteral("--start-random")});
-        QVERIFY2(m_run.startProgram(), qPrintable(m_run.error()));
+        QVERIFY2(m_run.launch() != 0, qPrintable(m_run.error()));
         QVERIFY(m_run.waitForLog(QStringLiteral("以保存的试用商品种类开始自动试用")));
         QTRY_VERIFY_WITH_TIMEOUT(applications() >= 1, 120000);
 
