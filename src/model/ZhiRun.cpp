@@ -3,6 +3,7 @@
 #include "core/CConfig.h"
 
 #include <algorithm>
+#include <iterator>
 
 using State = ZhiRun::State;
 using Event = ZhiRun::Event;
@@ -35,9 +36,11 @@ Transition loggedIn(const ZhiRun::Facts &facts)
 }
 
 // A page that the walk's click or the list's history brought while it expects an item (or a list page).
-Transition itemPage(State state, Event event)
+Transition itemPage(State state, Event event, const ZhiRun::Facts &facts)
 {
     switch (event) {
+    case Event::LoggedInPage:
+        return loggedIn(facts);
     case Event::ListPage:
         return walkList();
     case Event::OpenTrial:
@@ -131,7 +134,7 @@ Transition ZhiRun::transition(State state, Event event, const Facts &facts)
         case Event::OpenTrial:
         case Event::AppliedTrial:
         case Event::EndedTrial:
-            return itemPage(state, event);
+            return itemPage(state, event, facts);
         default:
             return {state, {}};
         }
@@ -143,10 +146,8 @@ Transition ZhiRun::transition(State state, Event event, const Facts &facts)
         case Event::ClickUnanswered:
             // The click opened nothing: on to the next cell of the list page still shown.
             return {State::WalkingList, {Action::StartGridPause}};
-        case Event::LoggedInPage:
-            return loggedIn(facts);
         default:
-            return itemPage(state, event);
+            return itemPage(state, event, facts);
         }
 
     case State::OnTrialPage:
@@ -155,10 +156,8 @@ Transition ZhiRun::transition(State state, Event event, const Facts &facts)
             return {State::Applying, {Action::StartApplyWatch, Action::Apply}};
         case Event::AnswerNotFound:
             return {State::WalkingList, {Action::GoBack}};
-        case Event::LoggedInPage:
-            return loggedIn(facts);
         default:
-            return itemPage(state, event);
+            return itemPage(state, event, facts);
         }
 
     case State::Applying:
@@ -316,6 +315,7 @@ const char *ZhiRun::stateName(State state)
                                         "opening an item", "on a trial page", "applying",
                                         "paused for a verification", "returning to the list",
                                         "waiting to retry", "ended"};
+    static_assert(std::size(names) == int(State::Ended) + 1, "a name for every state");
     return names[int(state)];
 }
 
@@ -328,5 +328,6 @@ const char *ZhiRun::eventName(Event event)
         "grid pause over", "click unanswered", "apply unanswered", "back pause over", "retry due",
         "answer found", "answer not found", "lookup dropped", "applied",     "apply failed",
         "nothing left", "cap reached"};
+    static_assert(std::size(names) == int(Event::CapReached) + 1, "a name for every event");
     return names[int(event)];
 }
