@@ -1,17 +1,25 @@
 # qf_add_test(NAME SOURCES files... LIBS targets... [DISPLAY] [WEB] [TIMEOUT s])
-#   DISPLAY: needs the X display that scripts/test provides (Xvfb + openbox);
+#   DISPLAY: needs an X display: the test gets a virtual one of its own (Xvfb + openbox);
 #            otherwise the test runs on the offscreen platform.
 #   WEB:     uses QtWebEngine, which as root needs its sandbox off.
+# Every test runs through tests/support/isolated, with settings, data and lock folders of its own, so that ctest
+# may run tests side by side (ctest -j).
+
 function(qf_add_test NAME)
     cmake_parse_arguments(T "DISPLAY;WEB" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     add_executable(${NAME} ${T_SOURCES})
-    target_link_libraries(${NAME} PRIVATE quillfinch_flags Qt6::Test ${T_LIBS})
+    target_link_libraries(${NAME} PRIVATE quillfinch_flags qf_test_flags Qt6::Test ${T_LIBS})
+    target_precompile_headers(${NAME} REUSE_FROM qf_test_pch) # see tests/CMakeLists.txt
     # The header-only helpers of the shared test support (simulator process, xdotool) serve every test.
     target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
     target_compile_definitions(${NAME} PRIVATE
         QF_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures"
         QF_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-    add_test(NAME ${NAME} COMMAND ${NAME})
+    set(launcher ${PROJECT_SOURCE_DIR}/tests/support/isolated)
+    if(T_DISPLAY)
+        list(APPEND launcher --display)
+    endif()
+    add_test(NAME ${NAME} COMMAND ${launcher} $<TARGET_FILE:${NAME}>)
     set(env "QT_LOGGING_RULES=qt.qpa.*=false")
     if(NOT T_DISPLAY)
         list(APPEND env "QT_QPA_PLATFORM=offscreen")
@@ -23,9 +31,9 @@ function(qf_add_test NAME)
         list(APPEND env "QTWEBENGINE_DISABLE_SANDBOX=1" "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --no-sandbox")
     endif()
     set_tests_properties(${NAME} PROPERTIES ENVIRONMENT "${env}")
-    if(T_TIMEOUT)
-        set_tests_properties(${NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
-    else()
-        set_tests_properties(${NAME} PROPERTIES TIMEOUT 300)
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 300)
     endif()
+    # The longer a test may take, the earlier a parallel run starts it (until ctest has timings of its own).
+    set_tests_properties(${NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} COST ${T_TIMEOUT})
 endfunction()

@@ -41,8 +41,8 @@ qf_build() {
 
 QF_XVFB_PID=""
 QF_WM_PID=""
-# Starts a virtual display 1440x900 with openbox and exports DISPLAY. Arguments go to Xvfb (-ac: any local user
-# may connect).
+# Starts a virtual display 1440x900 with openbox, exports DISPLAY and returns once the window manager runs (false
+# when either does not come up). Arguments go to Xvfb (-ac: any local user may connect).
 qf_start_display() {
     local fd_file
     fd_file="$(mktemp)"
@@ -50,13 +50,19 @@ qf_start_display() {
     QF_XVFB_PID=$!
     for _ in $(seq 100); do
         [ -s "$fd_file" ] && break
-        sleep 0.1
+        sleep 0.05
     done
+    [ -s "$fd_file" ] || { rm -f "$fd_file"; return 1; }
     export DISPLAY=":$(head -n1 "$fd_file")"
     rm -f "$fd_file"
     openbox >/dev/null 2>&1 &
     QF_WM_PID=$!
-    sleep 0.5
+    # The window manager announces itself on the root window; windows made before that go unmanaged.
+    for _ in $(seq 200); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    return 1
 }
 
 qf_stop_display() {
