@@ -414,6 +414,7 @@ void Smtp::writeLogFile()
         return;
     QFile file(QDir(m_logFolder).filePath(QStringLiteral("MailLog.txt")));
     file.remove();
+    // UTF-8, so a server's Chinese greeting or error text stays readable instead of turning into "?".
     if (PrivateFiles::open(file, QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(m_log.toLatin1());
+        file.write(m_log.toUtf8());
 }
