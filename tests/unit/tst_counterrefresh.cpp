@@ -36,13 +36,12 @@ private slots:
                                      << 0;
         QTest::newRow("failure") << CounterRefreshOptions(CounterRefresh::CalibrationWarning) << true << true << warning
                                  << 1;
-        QTest::newRow("failure, cleared tip") << (CounterRefresh::ClearTip | CounterRefresh::CalibrationWarning)
-                                              << true << true << warning << 1;
+        QTest::newRow("failure, cleared tip")
+            << (CounterRefresh::ClearTip | CounterRefresh::CalibrationWarning) << true << true << warning << 1;
         QTest::newRow("no count label") << none << false << true << finished << 0;
         QTest::newRow("no tip label") << none << true << false << QStringLiteral("untouched") << 0;
-        QTest::newRow("failure without tip label")
-            << CounterRefreshOptions(CounterRefresh::CalibrationWarning) << false << false
-            << QStringLiteral("untouched") << 1;
+        QTest::newRow("failure without tip label") << CounterRefreshOptions(CounterRefresh::CalibrationWarning) << false
+                                                   << false << QStringLiteral("untouched") << 1;
     }
     void refresh()
     {
@@ -58,8 +57,8 @@ private slots:
         ApplicationRecording::refreshCounters(options, 7, 2, countLabel ? &count : nullptr,
                                               tipLabel ? &tipLine : nullptr, &tab);
 
-        QCOMPARE(count.text(),
-                 countLabel ? QStringLiteral("<font size=5>成功次数:7 失败次数:2</font>") : QStringLiteral("untouched"));
+        QCOMPARE(count.text(), countLabel ? QStringLiteral("<font size=5>成功次数:7 失败次数:2</font>")
+                                          : QStringLiteral("untouched"));
         QCOMPARE(tipLine.text(), tip);
         const QList<CSoftSetDlg *> opened = tab.findChildren<CSoftSetDlg *>(ApplicationRecording::kWarningDialogName);
         QCOMPARE(opened.size(), dialogs);

@@ -38,10 +38,10 @@ private:
         const QDate day{2026, 12, 15};
         const QString quoted = QStringLiteral("o'brien");
         QVERIFY(CResultDatabase::recordApplication(QStringLiteral("t1"), QStringLiteral("u1"), quoted, day, 1));
-        QVERIFY(CResultDatabase::recordApplication(QStringLiteral("t2"), QStringLiteral("u2"), QStringLiteral("A"),
-                                                   day, 1));
-        QVERIFY(CResultDatabase::recordApplication(QStringLiteral("t3"), QStringLiteral("u3"), quoted,
-                                                   day.addDays(-1), 1));
+        QVERIFY(CResultDatabase::recordApplication(QStringLiteral("t2"), QStringLiteral("u2"), QStringLiteral("A"), day,
+                                                   1));
+        QVERIFY(
+            CResultDatabase::recordApplication(QStringLiteral("t3"), QStringLiteral("u3"), quoted, day.addDays(-1), 1));
         QVERIFY(CResultDatabase::recordApplication(QStringLiteral("t4"), QStringLiteral("u4"), quoted, day, 0));
         QVERIFY(CResultDatabase::recordApplication(QStringLiteral("t5"), QStringLiteral("u5"),
                                                    QStringLiteral("x' or '1'='1"), day, 1));
@@ -230,10 +230,9 @@ private slots:
 
         const QString ok = QStringLiteral("申请成功");
         const QString failed = QStringLiteral("申请失败");
-        QTest::newRow("account with a quote")
-            << QStringLiteral("o'brien") << QStringLiteral("2026-12-15")
-            << QStringList{QStringLiteral("t1|u1|o'brien|2026-12-15|") + ok,
-                           QStringLiteral("t4|u4|o'brien|2026-12-15|") + failed};
+        QTest::newRow("account with a quote") << QStringLiteral("o'brien") << QStringLiteral("2026-12-15")
+                                              << QStringList{QStringLiteral("t1|u1|o'brien|2026-12-15|") + ok,
+                                                             QStringLiteral("t4|u4|o'brien|2026-12-15|") + failed};
         QTest::newRow("quote that would end a literal")
             << QStringLiteral("x' or '1'='1") << QStringLiteral("2026-12-15")
             << QStringList{QStringLiteral("t5|u5|x' or '1'='1|2026-12-15|") + ok};
@@ -242,8 +241,8 @@ private slots:
         QTest::newRow("day that would end a literal")
             << QStringLiteral("A") << QStringLiteral("2026-12-15' or '1'='1") << QStringList{};
         QTest::newRow("case differs") << QStringLiteral("O'BRIEN") << QStringLiteral("2026-12-15") << QStringList{};
-        QTest::newRow("the boxes' prompts") << QStringLiteral("请选择用户") << QStringLiteral("请选择时间")
-                                            << QStringList{};
+        QTest::newRow("the boxes' prompts")
+            << QStringLiteral("请选择用户") << QStringLiteral("请选择时间") << QStringList{};
     }
     void applicationsOfOneAccountAndDay()
     {
