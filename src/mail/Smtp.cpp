@@ -94,7 +94,7 @@ Smtp::Smtp(const QString &host, const QString &port, const QString &user, const 
         m_recipients.append(oneLine(recipient));
     m_recipient = m_recipients.value(0);
 
-    m_state = Greeting;
+    m_state = State::Greeting;
     m_log += separatorLine() + tr("record time") + logTime();
 
     m_logFolder = QCoreApplication::applicationDirPath();
@@ -196,7 +196,7 @@ void Smtp::stateChanged(QAbstractSocket::SocketState socketState) {}
 
 void Smtp::errorReceived(QAbstractSocket::SocketError socketError)
 {
-    if (m_closing || m_done || m_state == Close)
+    if (m_closing || m_done || m_state == State::Close)
         return;
     if (!m_everConnected) {
         // Refused, unknown host: no disconnect follows, so record the error here.
@@ -213,7 +213,7 @@ void Smtp::disconnected()
     writeLogFile();
     if (m_closing || m_done)
         return;
-    if (m_state == Close) {
+    if (m_state == State::Close) {
         // QUIT went out after the server accepted the message: closing without a reply loses nothing.
         finish(true);
         return;
@@ -265,77 +265,77 @@ void Smtp::handleReply(QChar replyClass)
     };
 
     switch (m_state) {
-    case Greeting:
+    case State::Greeting:
         if (!expect('2'))
             return;
         // AUTH is an extension of extended SMTP (RFC 4954): servers refuse it after a plain HELO.
         send(QStringLiteral("EHLO there\r\n"));
         m_log += QStringLiteral("connect to host:");
-        m_state = Helo;
+        m_state = State::Helo;
         break;
-    case Helo:
+    case State::Helo:
         if (!expect('2'))
             return;
         send(QStringLiteral("AUTH LOGIN") + QStringLiteral("\r\n"));
         m_log += QStringLiteral("Login:");
-        m_state = AuthLogin;
+        m_state = State::AuthLogin;
         break;
-    case AuthLogin:
+    case State::AuthLogin:
         if (!expect('3'))
             return;
         send(m_user + QStringLiteral("\r\n"));
         m_log += QStringLiteral("Username:");
-        m_state = UserName;
+        m_state = State::UserName;
         break;
-    case UserName:
+    case State::UserName:
         if (!expect('3'))
             return;
         send(m_password + QStringLiteral("\r\n"));
         m_log += QStringLiteral("Password:");
-        m_state = Password;
+        m_state = State::Password;
         break;
-    case Password:
+    case State::Password:
         if (!expect('2'))
             return;
         send(QStringLiteral("MAIL FROM: ") + m_from + QStringLiteral("\r\n"));
         m_log += QStringLiteral("Mail from:");
-        m_state = Recipient;
+        m_state = State::Recipient;
         break;
-    case Recipient:
+    case State::Recipient:
         if (!expect('2'))
             return;
         send(QStringLiteral("RCPT TO: ") + m_recipient + QStringLiteral("\r\n"));
         m_log += QStringLiteral("Mail to:");
         if (m_nextRecipient >= m_recipients.size()) {
-            m_state = Data;
+            m_state = State::Data;
         } else {
             m_recipient = m_recipients.at(m_nextRecipient);
             ++m_nextRecipient;
         }
         break;
-    case Data:
+    case State::Data:
         if (!expect('2'))
             return;
         send(QStringLiteral("DATA\r\n"));
         m_log += QStringLiteral("Mail data:");
-        m_state = Body;
+        m_state = State::Body;
         break;
-    case Body:
+    case State::Body:
         if (!expect('3'))
             return;
         send(m_message + QStringLiteral("\r\n.\r\n"));
         m_log += QStringLiteral("Mail content:");
-        m_state = Quit;
+        m_state = State::Quit;
         break;
-    case Quit:
+    case State::Quit:
         if (!expect('2'))
             return;
         send(QStringLiteral("QUIT\r\n"));
         m_log += QStringLiteral("Quit:");
-        m_state = Close;
+        m_state = State::Close;
         emit status(tr("Message sent"));
         break;
-    case Close:
+    case State::Close:
         m_socket->disconnectFromHost();
         finish(true);
         return;
@@ -370,7 +370,7 @@ void Smtp::repost()
         return;
     }
     closeConnection();
-    m_state = Greeting;
+    m_state = State::Greeting;
     m_recipient = m_recipients.value(0);
     m_nextRecipient = 1;
     m_reply.clear();
@@ -399,7 +399,7 @@ void Smtp::timedOut(const QString &reason)
     if (m_done)
         return;
     m_log += reason + QStringLiteral("\r\n");
-    if (m_state == Close) {
+    if (m_state == State::Close) {
         // The server already accepted the message; only its goodbye is missing.
         closeConnection();
         finish(true);
@@ -414,6 +414,7 @@ void Smtp::writeLogFile()
         return;
     QFile file(QDir(m_logFolder).filePath(QStringLiteral("MailLog.txt")));
     file.remove();
+    // UTF-8, so a server's Chinese greeting or error text stays readable instead of turning into "?".
     if (PrivateFiles::open(file, QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(m_log.toLatin1());
+        file.write(m_log.toUtf8());
 }

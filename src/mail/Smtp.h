@@ -54,7 +54,8 @@ private slots:
     void repost();
 
 private:
-    enum State
+    // The dialogue's steps, in the order a successful mail goes through them.
+    enum class State
     {
         Greeting,
         Helo,
@@ -77,7 +78,7 @@ private:
     void timedOut(const QString &reason);
     void writeLogFile();
 
-    int m_state = Greeting;
+    State m_state = State::Greeting;
     QString m_message;
     QSslSocket *m_socket = nullptr;
     QString m_from;

@@ -19,14 +19,14 @@ void ApplicationRecording::updateDailySuccess()
         qDebug() << "今天的成功数未能写入数据库";
 }
 
-void ApplicationRecording::refreshCounters(bool clearTip, bool noWarning, int successes, int failures,
+void ApplicationRecording::refreshCounters(CounterRefreshOptions options, int successes, int failures,
                                            QLabel *countLabel, QLabel *tipLabel, QWidget *tab)
 {
     if (countLabel)
         countLabel->setText(QStringLiteral("<font size=5>成功次数:%1 失败次数:%2</font>").arg(successes).arg(failures));
     if (tipLabel)
-        tipLabel->setText(clearTip ? QString() : kFinishedText);
-    if (noWarning)
+        tipLabel->setText(options.testFlag(CounterRefresh::ClearTip) ? QString() : kFinishedText);
+    if (!options.testFlag(CounterRefresh::CalibrationWarning))
         return;
     if (tipLabel)
         tipLabel->setText(kWarningText);

@@ -1,9 +1,21 @@
 #pragma once
 
+#include <QFlags>
 #include <QString>
 
 class QLabel;
 class QWidget;
+
+// What a refresh of the tool bar's count and tip lines does besides writing the counts.
+enum class CounterRefresh
+{
+    // The tip line is emptied instead of showing the finished text.
+    ClearTip = 0x1,
+    // A failed application: the calibration warning replaces the tip and the settings dialog opens.
+    CalibrationWarning = 0x2,
+};
+Q_DECLARE_FLAGS(CounterRefreshOptions, CounterRefresh)
+Q_DECLARE_OPERATORS_FOR_FLAGS(CounterRefreshOptions)
 
 // What both trial tabs do after a finished application: record it, count today's success, and refresh the tool
 // bar's counter and tip lines (with the calibration warning after a failure).
@@ -18,9 +30,9 @@ public:
     static void recordApplication(const QString &title, const QString &address, int outcome);
     // Adds one to today's stored success count.
     static void updateDailySuccess();
-    // Rewrites the count and tip lines (either may be null). Without noWarning the warning replaces the tip and a
-    // new settings dialog opens beside the calling tab, each time.
-    static void refreshCounters(bool clearTip, bool noWarning, int successes, int failures, QLabel *countLabel,
+    // Rewrites the count and tip lines (either may be null). With CalibrationWarning the warning replaces the tip
+    // and a new settings dialog opens beside the calling tab, each time.
+    static void refreshCounters(CounterRefreshOptions options, int successes, int failures, QLabel *countLabel,
                                 QLabel *tipLabel, QWidget *tab);
     // Closes the settings dialogs that failures of this tab opened: a new application is under way.
     static void closeWarnings(QWidget *tab);

@@ -13,9 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QSqlTableModel>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -26,6 +24,18 @@ const QString kUserPrompt = QStringLiteral("请选择用户");
 const QString kDatePrompt = QStringLiteral("请选择时间");
 const QString kSucceeded = QStringLiteral("申请成功");
 
+// Columns of the record view, as in tbUser.
+enum Column
+{
+    IdColumn,
+    TitleColumn,
+    AddressColumn,
+    AccountColumn,
+    DayColumn,
+    StateColumn,
+    ColumnCount
+};
+
 } // namespace
 
 CGaoJiFunDlg::CGaoJiFunDlg(QWidget *parent)
@@ -34,7 +44,7 @@ CGaoJiFunDlg::CGaoJiFunDlg(QWidget *parent)
       m_syncButton(new QPushButton(QStringLiteral("登录的账号同步以上的数据"), this)),
       m_deleteButton(new QPushButton(QStringLiteral("删除记录"), this)),
       m_successBox(new QCheckBox(QStringLiteral("同步曾经成功"), this)), m_recordView(new QTableView(this)),
-      m_recordModel(new QSqlTableModel(this, G_DATABASE)), m_loginName([] { return currentLoginName; })
+      m_recordModel(new QStandardItemModel(0, ColumnCount, this)), m_loginName([] { return currentLoginName; })
 {
     setWindowIcon(QIcon(QStringLiteral(":/image/title/gaofun.png")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -59,7 +69,10 @@ CGaoJiFunDlg::CGaoJiFunDlg(QWidget *parent)
     layout->addLayout(bottomRow);
     setWindowTitle(QStringLiteral("当前记录"));
 
-    m_recordModel->setEditStrategy(QSqlTableModel::OnManualSubmit);
+    m_recordModel->setHorizontalHeaderLabels({QStringLiteral("mid"), QStringLiteral("名称"),
+                                              QStringLiteral("地址(双击打开网页)"), QStringLiteral("申请用户"),
+                                              QStringLiteral("时间"), QStringLiteral("状态")});
+    m_recordView->setModel(m_recordModel);
     m_recordView->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     connect(m_recordView, &QTableView::doubleClicked, this, &CGaoJiFunDlg::updateDetailedView);
@@ -74,23 +87,19 @@ CGaoJiFunDlg::CGaoJiFunDlg(QWidget *parent)
     loadRecords();
 }
 
-QString CGaoJiFunDlg::sqlLiteral(const QString &text)
+QAbstractItemModel *CGaoJiFunDlg::recordModel() const
 {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+    return m_recordModel;
 }
 
 void CGaoJiFunDlg::fillBoxes()
 {
     QStringList keys;
-    QSqlQuery query(G_DATABASE);
-    if (query.exec(QStringLiteral("select muser,mdate from %1").arg(QStringLiteral("tbUser")))) {
-        while (query.next()) {
-            const QString key = query.value(0).toString() + QLatin1Char('&') + query.value(1).toString();
-            if (!keys.contains(key))
-                keys.append(key);
-        }
+    const QList<AccountDay> rows = CResultDatabase::accountDays();
+    for (const AccountDay &row : rows) {
+        const QString key = row.account + QLatin1Char('&') + row.day;
+        if (!keys.contains(key))
+            keys.append(key);
     }
 
     m_userBox->addItem(kUserPrompt);
@@ -108,25 +117,26 @@ void CGaoJiFunDlg::fillBoxes()
 
 void CGaoJiFunDlg::loadRecords()
 {
-    // The model's filter is statement text, so both values go in as literals with their quotes doubled.
-    m_recordModel->setTable(QStringLiteral("tbUser"));
-    m_recordModel->setHeaderData(1, Qt::Horizontal, QStringLiteral("名称"));
-    m_recordModel->setHeaderData(2, Qt::Horizontal, QStringLiteral("地址(双击打开网页)"));
-    m_recordModel->setHeaderData(3, Qt::Horizontal, QStringLiteral("申请用户"));
-    m_recordModel->setHeaderData(4, Qt::Horizontal, QStringLiteral("时间"));
-    m_recordModel->setHeaderData(5, Qt::Horizontal, QStringLiteral("状态"));
-    m_recordModel->setFilter(QStringLiteral("muser=%1 and mdate=%2")
-                                 .arg(sqlLiteral(m_userBox->currentText()), sqlLiteral(m_dateBox->currentText())));
-    m_recordModel->select();
-    m_recordView->setModel(m_recordModel);
-    m_recordView->hideColumn(0);
-    m_recordView->setColumnWidth(1, 211);
-    m_recordView->setColumnWidth(2, 562);
+    m_recordModel->setRowCount(0);
+    const QList<ApplicationRecord> records =
+        CResultDatabase::applications(m_userBox->currentText(), m_dateBox->currentText());
+    for (const ApplicationRecord &record : records) {
+        QList<QStandardItem *> row;
+        auto *id = new QStandardItem;
+        id->setData(record.id, Qt::DisplayRole);
+        row << id;
+        for (const QString &text : {record.title, record.address, record.account, record.day, record.state})
+            row << new QStandardItem(text);
+        m_recordModel->appendRow(row);
+    }
+    m_recordView->hideColumn(IdColumn);
+    m_recordView->setColumnWidth(TitleColumn, 211);
+    m_recordView->setColumnWidth(AddressColumn, 562);
 }
 
 void CGaoJiFunDlg::updateDetailedView(const QModelIndex &index)
 {
-    if (!index.isValid() || index.column() != 2)
+    if (!index.isValid() || index.column() != AddressColumn)
         return;
     const QUrl address(index.data(Qt::DisplayRole).toString());
     if (address.isValid() && !address.isEmpty() && G_COMMONFUN)
@@ -163,15 +173,11 @@ void CGaoJiFunDlg::slotLoginClick()
         return;
     }
 
-    // The model fetches rows lazily; every record of the day is to be sent, not just the first batch.
-    while (m_recordModel->canFetchMore())
-        m_recordModel->fetchMore();
     const bool successOnly = m_successBox->isChecked();
     QStringList urls;
     for (int row = 0; row < m_recordModel->rowCount(); ++row) {
-        const QSqlRecord record = m_recordModel->record(row);
-        const QString url = record.value(QStringLiteral("murl")).toString();
-        const QString state = record.value(QStringLiteral("mstate")).toString();
+        const QString url = m_recordModel->index(row, AddressColumn).data().toString();
+        const QString state = m_recordModel->index(row, StateColumn).data().toString();
         if (url.isEmpty() || state.isEmpty())
             continue;
         if (successOnly && state != kSucceeded)
@@ -196,8 +202,9 @@ void CGaoJiFunDlg::slotDelClick()
     const QModelIndex current = m_recordView->currentIndex();
     if (!current.isValid())
         return;
-    m_recordModel->removeRow(current.row());
-    m_recordModel->submitAll();
+    const qint64 id = m_recordModel->index(current.row(), IdColumn).data().toLongLong();
+    CResultDatabase::removeApplication(id);
+    loadRecords();
 }
 
 void CGaoJiFunDlg::slotJieShaoClick()

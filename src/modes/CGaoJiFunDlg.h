@@ -6,10 +6,11 @@
 
 #include <functional>
 
+class QAbstractItemModel;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
-class QSqlTableModel;
+class QStandardItemModel;
 class QTableView;
 
 // The multi-account sync tab: shows the applications another account made on a chosen day and hands their
@@ -25,14 +26,12 @@ public:
     // currentLoginName unless replaced.
     void setLoginNameSource(std::function<QString()> source) { m_loginName = std::move(source); }
 
-    // An SQL string literal of text: quoted, every single quote doubled.
-    static QString sqlLiteral(const QString &text);
-
     QComboBox *userBox() const { return m_userBox; }
     QComboBox *dateBox() const { return m_dateBox; }
     QCheckBox *successBox() const { return m_successBox; }
     QTableView *recordView() const { return m_recordView; }
-    QSqlTableModel *recordModel() const { return m_recordModel; }
+    // The records the view shows, read-only.
+    QAbstractItemModel *recordModel() const;
     QPushButton *helpButton() const { return m_helpButton; }
     QPushButton *syncButton() const { return m_syncButton; }
     QPushButton *deleteButton() const { return m_deleteButton; }
@@ -61,6 +60,6 @@ private:
     QPushButton *m_deleteButton;
     QCheckBox *m_successBox;
     QTableView *m_recordView;
-    QSqlTableModel *m_recordModel;
+    QStandardItemModel *m_recordModel;
     std::function<QString()> m_loginName;
 };

@@ -165,8 +165,9 @@ void CShouSWdg::slotShouShenQFinish(bool succeeded)
         qDebug() << "申请失败" << now;
         m_lastSucceeded = false;
     }
-    ApplicationRecording::refreshCounters(false, m_lastSucceeded, m_successCount, m_failCount, m_countLabel, m_tipLabel,
-                                          this);
+    const CounterRefreshOptions refresh =
+        m_lastSucceeded ? CounterRefreshOptions() : CounterRefreshOptions(CounterRefresh::CalibrationWarning);
+    ApplicationRecording::refreshCounters(refresh, m_successCount, m_failCount, m_countLabel, m_tipLabel, this);
     // What the tool bar now says, for whoever reads the log.
     qDebug() << "计数:" << (m_countLabel ? m_countLabel->text() : QString())
              << "提示:" << (m_tipLabel ? m_tipLabel->text() : QString());

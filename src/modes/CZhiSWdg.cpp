@@ -115,7 +115,8 @@ void CZhiSWdg::slotInitZhiTipLabel()
 {
     if (!m_tipLabel)
         return;
-    ApplicationRecording::refreshCounters(true, true, randomSuccessCount, 0, m_countLabel, m_tipLabel, this);
+    ApplicationRecording::refreshCounters(CounterRefresh::ClearTip, randomSuccessCount, 0, m_countLabel, m_tipLabel,
+                                          this);
     setTipText(QStringLiteral("<font size=5>点击开始按钮</font>"));
 }
 
@@ -383,7 +384,7 @@ void CZhiSWdg::recordSuccess()
     ApplicationRecording::updateDailySuccess();
     if (G_CONFIG)
         G_CONFIG->readAll();
-    ApplicationRecording::refreshCounters(false, true, randomSuccessCount, 0, m_countLabel, m_tipLabel, this);
+    ApplicationRecording::refreshCounters({}, randomSuccessCount, 0, m_countLabel, m_tipLabel, this);
     if (randomSuccessCount > 20)
         setTipText(kLimitText);
     ApplicationRecording::recordApplication(m_trialPage.title, m_trialPage.address.toString(), 1);

@@ -177,6 +177,42 @@ bool CResultDatabase::recordFailedAnswer(const QString &address, const QDateTime
     return query.exec();
 }
 
+QList<AccountDay> CResultDatabase::accountDays()
+{
+    QList<AccountDay> result;
+    QSqlQuery query(G_DATABASE);
+    if (!query.exec(QStringLiteral("select muser,mdate from tbUser order by mid")))
+        return result;
+    while (query.next())
+        result.append({query.value(0).toString(), query.value(1).toString()});
+    return result;
+}
+
+QList<ApplicationRecord> CResultDatabase::applications(const QString &account, const QString &day)
+{
+    QList<ApplicationRecord> result;
+    QSqlQuery query(G_DATABASE);
+    query.prepare(QStringLiteral("select mid,mname,murl,muser,mdate,mstate from tbUser where muser=? and mdate=? "
+                                 "order by mid"));
+    query.addBindValue(account);
+    query.addBindValue(day);
+    if (!query.exec())
+        return result;
+    while (query.next()) {
+        result.append({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
+                       query.value(3).toString(), query.value(4).toString(), query.value(5).toString()});
+    }
+    return result;
+}
+
+bool CResultDatabase::removeApplication(qint64 id)
+{
+    QSqlQuery query(G_DATABASE);
+    query.prepare(QStringLiteral("delete from tbUser where mid=?"));
+    query.addBindValue(id);
+    return query.exec();
+}
+
 QString CResultDatabase::databasePath()
 {
     return G_DATABASE.databaseName();

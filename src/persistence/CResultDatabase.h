@@ -1,10 +1,29 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
 #include <optional>
+
+// One finished application as tbUser holds it.
+struct ApplicationRecord
+{
+    qint64 id = 0;
+    QString title;
+    QString address;
+    QString account;
+    QString day; // "yyyy-MM-dd"
+    QString state;
+};
+
+// The account and day of one tbUser row.
+struct AccountDay
+{
+    QString account;
+    QString day;
+};
 
 // The small SQLite database of today's success count, application records and pages without an answer.
 // One connection, used on the GUI thread only.
@@ -34,6 +53,13 @@ public:
     static bool recordApplication(const QString &title, const QString &address, const QString &account,
                                   const QDate &day, int outcome);
     static bool recordFailedAnswer(const QString &address, const QDateTime &when = QDateTime::currentDateTime());
+
+    // Account and day of every tbUser row, in table order, repeats kept; empty when the table cannot be read.
+    static QList<AccountDay> accountDays();
+    // The tbUser rows of exactly this account and day, in table order.
+    static QList<ApplicationRecord> applications(const QString &account, const QString &day);
+    // Removes one tbUser row. False when the database refused it.
+    static bool removeApplication(qint64 id);
 
     static QString databasePath();
     static void close();

@@ -32,6 +32,21 @@ private:
         return result;
     }
 
+    // Five applications of three accounts on two days, for the sync tab's reads.
+    static void insertSyncRows()
+    {
+        const QDate day{2026, 12, 15};
+        const QString quoted = QStringLiteral("o'brien");
+        QVERIFY(CResultDatabase::recordApplication(QStringLiteral("t1"), QStringLiteral("u1"), quoted, day, 1));
+        QVERIFY(CResultDatabase::recordApplication(QStringLiteral("t2"), QStringLiteral("u2"), QStringLiteral("A"), day,
+                                                   1));
+        QVERIFY(
+            CResultDatabase::recordApplication(QStringLiteral("t3"), QStringLiteral("u3"), quoted, day.addDays(-1), 1));
+        QVERIFY(CResultDatabase::recordApplication(QStringLiteral("t4"), QStringLiteral("u4"), quoted, day, 0));
+        QVERIFY(CResultDatabase::recordApplication(QStringLiteral("t5"), QStringLiteral("u5"),
+                                                   QStringLiteral("x' or '1'='1"), day, 1));
+    }
+
 private slots:
     void cleanup() { CResultDatabase::close(); }
 
@@ -204,6 +219,81 @@ private slots:
         QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
         QVERIFY(!CResultDatabase::recordApplication(title, address, account, m_today, 1));
         QCOMPARE(rows(QStringLiteral("select count(*) from tbUser")), QStringList{QStringLiteral("0")});
+    }
+
+    // The sync tab's reads: one account on one day, compared exactly, whatever quotes the texts hold.
+    void applicationsOfOneAccountAndDay_data()
+    {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QStringList>("expected"); // title|address|account|day|state, in table order
+
+        const QString ok = QStringLiteral("申请成功");
+        const QString failed = QStringLiteral("申请失败");
+        QTest::newRow("account with a quote") << QStringLiteral("o'brien") << QStringLiteral("2026-12-15")
+                                              << QStringList{QStringLiteral("t1|u1|o'brien|2026-12-15|") + ok,
+                                                             QStringLiteral("t4|u4|o'brien|2026-12-15|") + failed};
+        QTest::newRow("quote that would end a literal")
+            << QStringLiteral("x' or '1'='1") << QStringLiteral("2026-12-15")
+            << QStringList{QStringLiteral("t5|u5|x' or '1'='1|2026-12-15|") + ok};
+        QTest::newRow("other day") << QStringLiteral("o'brien") << QStringLiteral("2026-12-14")
+                                   << QStringList{QStringLiteral("t3|u3|o'brien|2026-12-14|") + ok};
+        QTest::newRow("day that would end a literal")
+            << QStringLiteral("A") << QStringLiteral("2026-12-15' or '1'='1") << QStringList{};
+        QTest::newRow("case differs") << QStringLiteral("O'BRIEN") << QStringLiteral("2026-12-15") << QStringList{};
+        QTest::newRow("the boxes' prompts")
+            << QStringLiteral("请选择用户") << QStringLiteral("请选择时间") << QStringList{};
+    }
+    void applicationsOfOneAccountAndDay()
+    {
+        QFETCH(QString, account);
+        QFETCH(QString, day);
+        QFETCH(QStringList, expected);
+        QTemporaryDir appData;
+        QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
+        insertSyncRows();
+
+        QStringList found;
+        qint64 lastId = 0;
+        for (const ApplicationRecord &record : CResultDatabase::applications(account, day)) {
+            QVERIFY(record.id > lastId);
+            lastId = record.id;
+            found << QStringList{record.title, record.address, record.account, record.day, record.state}.join(
+                QLatin1Char('|'));
+        }
+        QCOMPARE(found, expected);
+        QCOMPARE(rows(QStringLiteral("select count(*) from tbUser")), QStringList{QStringLiteral("5")});
+    }
+
+    void accountDaysInTableOrder()
+    {
+        QTemporaryDir appData;
+        QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
+        QVERIFY(CResultDatabase::accountDays().isEmpty());
+        insertSyncRows();
+        QStringList found;
+        for (const AccountDay &row : CResultDatabase::accountDays())
+            found << row.account + QLatin1Char('|') + row.day;
+        QCOMPARE(found, (QStringList{QStringLiteral("o'brien|2026-12-15"), QStringLiteral("A|2026-12-15"),
+                                     QStringLiteral("o'brien|2026-12-14"), QStringLiteral("o'brien|2026-12-15"),
+                                     QStringLiteral("x' or '1'='1|2026-12-15")}));
+        CResultDatabase::close();
+        QVERIFY(CResultDatabase::accountDays().isEmpty());
+        QVERIFY(CResultDatabase::applications(QStringLiteral("A"), QStringLiteral("2026-12-15")).isEmpty());
+    }
+
+    void removeApplicationRemovesThatRowOnly()
+    {
+        QTemporaryDir appData;
+        QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
+        insertSyncRows();
+        const QList<ApplicationRecord> day =
+            CResultDatabase::applications(QStringLiteral("o'brien"), QStringLiteral("2026-12-15"));
+        QCOMPARE(day.size(), 2);
+        QVERIFY(CResultDatabase::removeApplication(day.at(0).id));
+        QVERIFY(CResultDatabase::removeApplication(9999));
+        QCOMPARE(rows(QStringLiteral("select murl from tbUser order by mid")),
+                 (QStringList{QStringLiteral("u2"), QStringLiteral("u3"), QStringLiteral("u4"), QStringLiteral("u5")}));
     }
 
     void fallsBackToProgramFolder_data()

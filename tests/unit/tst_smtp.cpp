@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStringDecoder>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -374,7 +375,7 @@ void TestSmtp::closedAfterQuitKeepsLog_data()
 {
     QTest::addColumn<QByteArray>("quitReply");
     QTest::addColumn<QByteArray>("logEnd");
-    QTest::newRow("221 then closed") << QByteArray("221 再见\r\n") << QByteArray("Quit:221 ??\r\n");
+    QTest::newRow("221 then closed") << QByteArray("221 再见\r\n") << QByteArray("Quit:221 再见\r\n");
     QTest::newRow("closed without reply") << QByteArray() << QByteArray("Quit:");
 }
 
@@ -396,12 +397,17 @@ void TestSmtp::closedAfterQuitKeepsLog()
                  .match(QString::fromLatin1(log))
                  .hasMatch(),
              log.constData());
-    const QByteArray dialogue = "220 ?? server\r\nconnect to host:250-peer greets you\r\n250-8BITMIME\r\n"
+    const QByteArray dialogue = "220 你好 server\r\nconnect to host:250-peer greets you\r\n250-8BITMIME\r\n"
                                 "250 AUTH LOGIN PLAIN\r\nLogin:334 VXNlcm5hbWU6\r\nUsername:334 UGFzc3dvcmQ6\r\n"
                                 "Password:235 2.7.0 Authentication successful\r\nMail from:250 ok\r\nMail to:250 ok\r\n"
                                 "Mail data:354 go ahead\r\nMail content:250 queued\r\n" +
                                 logEnd;
     QVERIFY2(log.contains(dialogue), log.constData());
+    // The server's Chinese text is kept, as UTF-8.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(log);
+    QVERIFY(!utf8.hasError());
+    QVERIFY2(text.contains(QStringLiteral("220 你好 server\r\n")), log.constData());
     QVERIFY(!log.contains("w9zC6w=="));
     QVERIFY(!log.contains(QByteArray::fromHex("c3dcc2eb")));
 }

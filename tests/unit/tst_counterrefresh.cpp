@@ -1,0 +1,74 @@
+#include "modes/ApplicationRecording.h"
+#include "platform/fake/FakePlatform.h"
+#include "widget/CCommonFun.h"
+#include "widget/CSoftSetDlg.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QWidget>
+
+// The tool bar's count and tip lines after an application, and the calibration warning a failure brings.
+class TestCounterRefresh : public QObject
+{
+    Q_OBJECT
+
+private:
+    FakePlatform m_platform;
+    std::unique_ptr<CCommonFun> m_common;
+
+private slots:
+    void initTestCase() { m_common = std::make_unique<CCommonFun>(m_platform); }
+
+    void refresh_data()
+    {
+        QTest::addColumn<CounterRefreshOptions>("options");
+        QTest::addColumn<bool>("countLabel");
+        QTest::addColumn<bool>("tipLabel");
+        QTest::addColumn<QString>("tip"); // what the tip line says afterwards
+        QTest::addColumn<int>("dialogs");
+
+        const QString finished = ApplicationRecording::kFinishedText;
+        const QString warning = ApplicationRecording::kWarningText;
+        const CounterRefreshOptions none;
+        QTest::newRow("success") << none << true << true << finished << 0;
+        QTest::newRow("cleared tip") << CounterRefreshOptions(CounterRefresh::ClearTip) << true << true << QString()
+                                     << 0;
+        QTest::newRow("failure") << CounterRefreshOptions(CounterRefresh::CalibrationWarning) << true << true << warning
+                                 << 1;
+        QTest::newRow("failure, cleared tip")
+            << (CounterRefresh::ClearTip | CounterRefresh::CalibrationWarning) << true << true << warning << 1;
+        QTest::newRow("no count label") << none << false << true << finished << 0;
+        QTest::newRow("no tip label") << none << true << false << QStringLiteral("untouched") << 0;
+        QTest::newRow("failure without tip label") << CounterRefreshOptions(CounterRefresh::CalibrationWarning) << false
+                                                   << false << QStringLiteral("untouched") << 1;
+    }
+    void refresh()
+    {
+        QFETCH(CounterRefreshOptions, options);
+        QFETCH(bool, countLabel);
+        QFETCH(bool, tipLabel);
+        QFETCH(QString, tip);
+        QFETCH(int, dialogs);
+
+        QWidget tab;
+        QLabel count(QStringLiteral("untouched"));
+        QLabel tipLine(QStringLiteral("untouched"));
+        ApplicationRecording::refreshCounters(options, 7, 2, countLabel ? &count : nullptr,
+                                              tipLabel ? &tipLine : nullptr, &tab);
+
+        QCOMPARE(count.text(), countLabel ? QStringLiteral("<font size=5>成功次数:7 失败次数:2</font>")
+                                          : QStringLiteral("untouched"));
+        QCOMPARE(tipLine.text(), tip);
+        const QList<CSoftSetDlg *> opened = tab.findChildren<CSoftSetDlg *>(ApplicationRecording::kWarningDialogName);
+        QCOMPARE(opened.size(), dialogs);
+        for (CSoftSetDlg *dialog : opened) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("功能设置"));
+            QVERIFY(dialog->isVisible());
+            QVERIFY(!dialog->isModal());
+        }
+    }
+};
+
+QTEST_MAIN(TestCounterRefresh)
+#include "tst_counterrefresh.moc"
