@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 // What every fuzz target shares: the input as bytes or text, its NUL-separated fields, and a check that
 // stops the run like a crash.
@@ -22,6 +23,15 @@ inline QByteArray bytes(const std::uint8_t *data, std::size_t size)
 inline QString text(const std::uint8_t *data, std::size_t size)
 {
     return QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+}
+
+// The bytes as UTF-16 in the machine's order, the way a page's script hands text over: lone surrogates included.
+// Copied, since the bytes need not be aligned for char16_t.
+inline QString utf16(const std::uint8_t *data, std::size_t size)
+{
+    QString text(qsizetype(size / sizeof(char16_t)), Qt::Uninitialized);
+    std::memcpy(text.data(), data, std::size_t(text.size()) * sizeof(char16_t));
+    return text;
 }
 
 // Exactly count fields when the text holds at least count - 1 NULs (the last field keeps the rest), else none.

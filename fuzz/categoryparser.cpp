@@ -1,7 +1,8 @@
 // Cutting the category tree out of a list page's navigation block.
 #include "FuzzInput.h"
 
-#include "core/CategoryParser.h"
+#include "text/CategoryParser.h"
+#include "text/TextCut.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const QString &text = parts.at(2);
     for (const qsizetype from : {qsizetype(0), text.size() / 2, text.size(), text.size() + 1}) {
-        const QString cut = CategoryParser::between(text, from, parts.at(0), parts.at(1));
+        const QString cut = TextCut::textBetween(text, parts.at(0), parts.at(1), nullptr, from);
         FUZZ_CHECK(text.contains(cut));
     }
     return 0;

@@ -1,7 +1,7 @@
 // Finding a page's charset in its Content-Type and <meta> tags, and decoding the body by it.
 #include "FuzzInput.h"
 
-#include "core/PageDecoder.h"
+#include "text/PageDecoder.h"
 
 #include <algorithm>
 

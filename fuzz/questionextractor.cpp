@@ -1,18 +1,15 @@
 // Cutting the question and the item-page link out of a trial page, and the answer out of the item page.
 #include "FuzzInput.h"
 
-#include "answer/CAnswerLookup.h"
-#include "answer/QuestionExtractor.h"
-#include "core/CConfig.h"
+#include "text/AnswerCut.h"
+#include "text/QuestionExtractor.h"
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    CConfig::ms_tmallPrefix = QStringLiteral("http://detail.tmall.com/item.htm");
-    CConfig::ms_taobaoPrefix = QStringLiteral("http://item.taobao.com/item.htm");
-    return 0;
+namespace {
+const QStringList kItemPrefixes{QStringLiteral("http://detail.tmall.com/item.htm"),
+                                QStringLiteral("http://item.taobao.com/item.htm")};
 }
 
-// A trial page, or "trial page NUL item page": then every fetch of the item page gives the second field.
+// A trial page, or "trial page NUL item page": then the answer to the page's question is read off the second field.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QString input = fuzzinput::text(data, size);
@@ -28,16 +25,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     QString question;
     QString itemAddress;
-    if (QuestionExtractor::extractQuestion(trialPage, question, itemAddress))
-        FUZZ_CHECK(!question.isEmpty() && QuestionExtractor::isItemPage(itemAddress));
+    if (QuestionExtractor::extractQuestion(trialPage, kItemPrefixes, question, itemAddress))
+        FUZZ_CHECK(!question.isEmpty() && QuestionExtractor::isItemPage(itemAddress, kItemPrefixes));
+    else
+        FUZZ_CHECK(itemAddress.isEmpty());
 
-    if (parts.isEmpty())
+    if (parts.isEmpty() || question.isEmpty())
         return 0;
     const QString &itemPage = parts.at(1);
-    const auto fetch = [&itemPage](const QString &) { return itemPage; };
-    CAnswerLookup lookup({fetch, fetch, fetch, [](const QString &text) { return text; }, {}});
-    QString answer;
-    if (lookup.findAnswer(trialPage, question, answer, 0))
-        FUZZ_CHECK(!answer.isEmpty() && answer.size() <= CAnswerLookup::kMaxAnswerLength);
+    for (const bool blankFirst : {false, true}) {
+        const QString answer = AnswerCut::readAnswer(itemPage, question, blankFirst);
+        FUZZ_CHECK(answer == answer.trimmed() && itemPage.contains(answer));
+    }
     return 0;
 }

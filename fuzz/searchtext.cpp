@@ -1,7 +1,7 @@
 // Telling an address from a keyword in the search field and completing it into an address to load.
 #include "FuzzInput.h"
 
-#include "model/SearchText.h"
+#include "text/SearchText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

@@ -1,7 +1,7 @@
 // Reading an SMTP server's reply line by line, as the client does with what its socket received.
 #include "FuzzInput.h"
 
-#include "mail/SmtpReply.h"
+#include "text/SmtpReply.h"
 
 #include <QStringDecoder>
 

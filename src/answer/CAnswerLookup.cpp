@@ -1,31 +1,13 @@
 #include "answer/CAnswerLookup.h"
 
-#include "answer/QuestionExtractor.h"
+#include "core/CConfig.h"
+#include "text/AnswerCut.h"
+#include "text/QuestionExtractor.h"
 #include "web/PageRecognition.h"
 
 #include <QDebug>
 
 CAnswerLookup::CAnswerLookup(Fetchers fetchers, QObject *parent) : QObject(parent), m_fetchers(std::move(fetchers)) {}
-
-QString CAnswerLookup::plainSeparator(const QString &question)
-{
-    return QLatin1Char('>') % question % QLatin1Char(':');
-}
-
-QString CAnswerLookup::blankSeparator(const QString &question)
-{
-    return QLatin1Char('>') % question % QStringLiteral(":&nbsp;");
-}
-
-QString CAnswerLookup::readAnswer(const QString &itemPage, const QString &question, bool blankFirst)
-{
-    const QString first = blankFirst ? blankSeparator(question) : plainSeparator(question);
-    const QString second = blankFirst ? plainSeparator(question) : blankSeparator(question);
-    const QString answer = PageRecognition::textBetween(itemPage, first, kEndMarker).trimmed();
-    if (!answer.isEmpty())
-        return answer;
-    return PageRecognition::textBetween(itemPage, second, kEndMarker).trimmed();
-}
 
 QString CAnswerLookup::attempt(int method, const QString &address, const QString &question)
 {
@@ -42,7 +24,7 @@ QString CAnswerLookup::attempt(int method, const QString &address, const QString
         break;
     }
     const QString page = *fetch ? (*fetch)(address) : QString();
-    return readAnswer(page, question, method == 2);
+    return AnswerCut::readAnswer(page, question, method == 2);
 }
 
 bool CAnswerLookup::findAnswer(const QString &pageHtml, QString &question, QString &answer, int mode)
@@ -51,7 +33,8 @@ bool CAnswerLookup::findAnswer(const QString &pageHtml, QString &question, QStri
                               : QStringLiteral("<font size=5>正在查找答案...</font>"));
     m_answerMethod = 0;
     QString itemAddress;
-    const bool found = QuestionExtractor::extractQuestion(pageHtml, question, itemAddress);
+    const bool found = QuestionExtractor::extractQuestion(pageHtml, {CConfig::ms_tmallPrefix, CConfig::ms_taobaoPrefix},
+                                                          question, itemAddress);
     m_itemAddress = itemAddress;
     qDebug() << "问题是:" << question << "答案网址:" << itemAddress;
 

@@ -25,7 +25,6 @@ public:
     };
 
     static constexpr int kMaxAnswerLength = 20;
-    static inline const QString kEndMarker = QStringLiteral("</li>");
 
     explicit CAnswerLookup(Fetchers fetchers, QObject *parent = nullptr);
 
@@ -37,12 +36,6 @@ public:
     QString itemAddress() const { return m_itemAddress; }
     // The method (1 to 3) whose page gave the last answer; 0 when none did.
     int answerMethod() const { return m_answerMethod; }
-
-    static QString plainSeparator(const QString &question);
-    static QString blankSeparator(const QString &question);
-    // The answer in an item page: the text between the first separator and "</li>", trimmed, else the same
-    // with the second separator.
-    static QString readAnswer(const QString &itemPage, const QString &question, bool blankFirst);
 
 signals:
     // A progress text for the tool bar's tip label.

@@ -1,10 +1,10 @@
 #include "core/CConfig.h"
 
-#include "core/CategoryParser.h"
 #include "core/LocalWait.h"
-#include "core/PageDecoder.h"
 #include "core/WebAddress.h"
 #include "platform/Platform.h"
+#include "text/CategoryParser.h"
+#include "text/PageDecoder.h"
 
 #include <QDebug>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "mail/Smtp.h"
 
-#include "mail/SmtpReply.h"
 #include "platform/PrivateFiles.h"
+#include "text/SmtpReply.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -2,9 +2,9 @@
 
 #include "core/AppGlobals.h"
 #include "core/CConfig.h"
-#include "model/SearchText.h"
 #include "modes/ApplicationRecording.h"
 #include "persistence/CResultDatabase.h"
+#include "text/SearchText.h"
 #include "web/CWebPage.h"
 #include "web/PageRecognition.h"
 #include "web/PageScripts.h"

@@ -358,8 +358,7 @@ void CZhiSWdg::lookUpAndApply()
         return;
     const LoadedPage page = *m_recognising;
     m_answer.clear();
-    const QString title =
-        PageRecognition::textBetween(page.html, PageRecognition::kTitleStart, PageRecognition::kTitleEnd);
+    const QString title = PageRecognition::trialTitle(page.html);
     qDebug().noquote() << QStringLiteral("m_shenUrl") + page.address.toString();
     switch (lookUpAnswer(page, title, 1)) {
     case Lookup::Found:

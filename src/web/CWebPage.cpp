@@ -1,6 +1,7 @@
 #include "web/CWebPage.h"
 
 #include "core/WebAddress.h"
+#include "text/ConsoleLine.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -14,7 +15,7 @@ int g_unusedWindowMs = CWebPage::kUnusedWindowMs;
 // Only the scheme: an address a page made up may carry anything.
 void logRefused(const QUrl &url)
 {
-    qDebug().noquote() << QStringLiteral("address refused, scheme:") << CWebPage::consoleLine(url.scheme());
+    qDebug().noquote() << QStringLiteral("address refused, scheme:") << ConsoleLine::filter(url.scheme());
 }
 
 } // namespace
@@ -35,30 +36,13 @@ CWebPage::CWebPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage
             });
 }
 
-QString CWebPage::consoleLine(const QString &message)
-{
-    QString line;
-    line.reserve(qMin(message.size(), qsizetype(kConsoleLineLength)));
-    for (const QChar c : message) {
-        const bool control = c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
-                             c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
-        const QChar out = control || c.isSpace() ? QLatin1Char(' ') : c;
-        if (out == QLatin1Char(' ') && (line.isEmpty() || line.endsWith(QLatin1Char(' '))))
-            continue;
-        line += out;
-        if (line.size() >= kConsoleLineLength)
-            break;
-    }
-    return line.trimmed();
-}
-
 void CWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
                                         const QString &sourceID)
 {
     Q_UNUSED(level)
     Q_UNUSED(lineNumber)
     Q_UNUSED(sourceID)
-    const QString line = consoleLine(message);
+    const QString line = ConsoleLine::filter(message);
     if (!line.isEmpty())
         qDebug().noquote() << QStringLiteral("page console:") << line;
 }

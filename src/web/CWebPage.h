@@ -16,11 +16,6 @@ class CWebPage : public QWebEnginePage
 public:
     explicit CWebPage(QWebEngineProfile *profile, QObject *parent = nullptr);
 
-    static constexpr int kConsoleLineLength = 160;
-    // A page's console text as it may enter the log: control characters and line breaks become blanks,
-    // runs of blanks one, at most kConsoleLineLength characters.
-    static QString consoleLine(const QString &message);
-
     // How long a window the page opened may wait for its first address before it is closed.
     static constexpr int kUnusedWindowMs = 5000;
     // Tests shorten the wait; 0 or less restores kUnusedWindowMs.

@@ -1,7 +1,7 @@
 #include "web/CharacterReferenceDecoder.h"
 
 #include "core/ProgramFolder.h"
-#include "web/PageScripts.h"
+#include "text/ScriptLiteral.h"
 #include "web/WebWait.h"
 
 #include <QDebug>
@@ -39,7 +39,7 @@ QString CharacterReferenceDecoder::pageWithCode(const QString &page, const QStri
     if (value.isEmpty())
         return {};
     // '<' escaped as well: a "</script>" in the text must not end the page's script element.
-    QString literal = PageScripts::literal(text, QLatin1Char('"'));
+    QString literal = ScriptLiteral::quoted(text, QLatin1Char('"'));
     literal.replace(QLatin1Char('<'), QLatin1String("\\u003c"));
     return page.left(open) % literal % page.mid(close + 1);
 }

@@ -2,6 +2,7 @@
 
 #include "core/CConfig.h"
 #include "core/WebAddress.h"
+#include "text/TextCut.h"
 
 #include <QDebug>
 #include <QNetworkCookie>
@@ -11,24 +12,6 @@
 #include <algorithm>
 
 QString currentLoginName;
-
-QString PageRecognition::textBetween(const QString &source, const QString &start, const QString &end, bool *found)
-{
-    if (found)
-        *found = false;
-    const qsizetype begin = source.indexOf(start);
-    if (begin < 0)
-        return {};
-    // The end marker is searched from where the start marker begins, not from its end.
-    const qsizetype stop = source.indexOf(end, begin);
-    const qsizetype from = begin + start.size();
-    if (stop < from)
-        return {};
-    const QString text = source.mid(from, stop - from);
-    if (found)
-        *found = !text.isEmpty();
-    return text;
-}
 
 PageRecognition::PageKind PageRecognition::recognise(const QString &html)
 {
@@ -86,7 +69,7 @@ bool PageRecognition::isChallengePage(const QString &html, const QString &marks)
 
 QString PageRecognition::trialTitle(const QString &html)
 {
-    return textBetween(html, kTitleStart, kTitleEnd);
+    return TextCut::textBetween(html, kTitleStart, kTitleEnd);
 }
 
 bool PageRecognition::needsPersonalData(const QString &question)

@@ -8,7 +8,7 @@ class QUrl;
 // The logged-in marketplace account's name: filled once per run from the "lgc" cookie, never cleared.
 extern QString currentLoginName;
 
-// Tells marketplace pages apart by their marker texts and cuts texts out between fixed markers.
+// Tells marketplace pages apart by their marker texts.
 class PageRecognition
 {
 public:
@@ -43,10 +43,6 @@ public:
     static inline const QString kListComingSoon = QStringLiteral("近期预告");
     static inline const QString kListReports = QStringLiteral("试用报告");
     static inline const QString kOpenForAll = QStringLiteral("所有会员都可以免费申请");
-
-    // The text after the first start marker up to the end marker searched from where the start marker begins.
-    // found is true only for a non-empty result.
-    static QString textBetween(const QString &source, const QString &start, const QString &end, bool *found = nullptr);
 
     static PageKind recognise(const QString &html);
     // The random walk's view of a finished load. While it waits for the login, the logged-in page is tested first

@@ -3,14 +3,10 @@
 #include <QString>
 
 // The page scripts the program runs, built in one place. Every value enters a script as an escaped
-// string literal, so no text from a page, the user or the settings can change what a script does.
+// string literal (ScriptLiteral), so no text from a page, the user or the settings can change what a script does.
 class PageScripts
 {
 public:
-    // A JavaScript string literal in the given quotes: backslash, the quote, line breaks and other
-    // control characters escaped.
-    static QString literal(const QString &text, QChar quote = QLatin1Char('\''));
-
     // Assigns the value to the value property of the element with the id; nothing when there is none.
     static QString setFieldValue(const QString &id, const QString &value);
     // Clicks, in document order, every element the selector finds whose type attribute is exactly "submit";

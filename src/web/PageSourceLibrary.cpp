@@ -1,10 +1,10 @@
 #include "web/PageSourceLibrary.h"
 
 #include "core/LocalWait.h"
-#include "core/PageDecoder.h"
 #include "core/ProgramFolder.h"
 #include "core/WebAddress.h"
 #include "platform/LibraryFile.h"
+#include "text/PageDecoder.h"
 #include "web/WebWait.h"
 
 #include <QDebug>

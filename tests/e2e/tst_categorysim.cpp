@@ -1,7 +1,7 @@
 #include "core/CConfig.h"
-#include "core/CategoryParser.h"
 #include "modes/CSpeciesWdg.h"
 #include "platform/fake/FakePlatform.h"
+#include "text/CategoryParser.h"
 #include "widget/CCommonFun.h"
 
 #include "TrialSimProcess.h"

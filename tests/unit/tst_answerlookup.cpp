@@ -2,6 +2,7 @@
 
 #include "core/CConfig.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -217,6 +218,25 @@ private slots:
             got << args.at(0).toString();
         QCOMPARE(got, tips);
         QCOMPARE(scrollSpy.size(), succeeds ? 1 : 0);
+    }
+
+    void itemPrefixesComeFromSettings()
+    {
+        // Read at each lookup: the settings may point the item pages at another host.
+        const auto restore = qScopeGuard([saved = CConfig::ms_tmallPrefix] { CConfig::ms_tmallPrefix = saved; });
+        const QString simItem = QStringLiteral("http://127.0.0.2:8080/item.htm?id=7");
+        FakeWeb web;
+        web.pages[0] = QStringLiteral("<li>Q:A</li>");
+        CAnswerLookup lookup(web.fetchers());
+        QString question;
+        QString answer;
+        QVERIFY(!lookup.findAnswer(trialPage(QStringLiteral("Q"), simItem), question, answer, 1));
+        QVERIFY(web.calls.isEmpty());
+
+        CConfig::ms_tmallPrefix = QStringLiteral("http://127.0.0.2:8080/item.htm");
+        QVERIFY(lookup.findAnswer(trialPage(QStringLiteral("Q"), simItem), question, answer, 1));
+        QCOMPARE(web.calls, QStringList{QStringLiteral("m1:") + simItem});
+        QCOMPARE(answer, QStringLiteral("A"));
     }
 
     void missingFetchersFindNothing()

@@ -1,6 +1,6 @@
 #include "core/CConfig.h"
-#include "core/CategoryParser.h"
 #include "platform/fake/FakePlatform.h"
+#include "text/CategoryParser.h"
 
 #include <QFile>
 #include <QSettings>

@@ -1,5 +1,5 @@
 #include "core/CConfig.h"
-#include "core/PageDecoder.h"
+#include "text/PageDecoder.h"
 
 #include <QStringEncoder>
 #include <QTcpServer>

@@ -1,5 +1,4 @@
 #include "web/PageRecognition.h"
-#include "web/PageScripts.h"
 #include "web/PageSourceLibrary.h"
 
 #include "core/CConfig.h"
@@ -15,46 +14,12 @@
 
 using Kind = PageRecognition::PageKind;
 
-// Markers, text cutting, the login-name capture, script literals and the page-source library's guard.
+// Markers, the login-name capture and the page-source library's guard.
 class TestPageRecognition : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void textBetween_data()
-    {
-        QTest::addColumn<QString>("source");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("found");
-        QTest::newRow("one letter") << QStringLiteral("<s>x</e>") << QStringLiteral("x") << true;
-        QTest::newRow("nothing between") << QStringLiteral("<s></e>") << QString() << false;
-        QTest::newRow("end only before start") << QStringLiteral("</e><s>abc") << QString() << false;
-        QTest::newRow("no start") << QStringLiteral("abc</e>") << QString() << false;
-        QTest::newRow("first start, first end after it")
-            << QStringLiteral("a<s>1</e>2<s>3</e>") << QStringLiteral("1") << true;
-        QTest::newRow("case-sensitive") << QStringLiteral("<S>x</e>") << QString() << false;
-    }
-    void textBetween()
-    {
-        QFETCH(QString, source);
-        QFETCH(QString, text);
-        QFETCH(bool, found);
-        bool isFound = !found;
-        QCOMPARE(PageRecognition::textBetween(source, QStringLiteral("<s>"), QStringLiteral("</e>"), &isFound), text);
-        QCOMPARE(isFound, found);
-    }
-
-    void textBetweenEndSearchedFromStartOfStartMarker()
-    {
-        // The end marker is searched from where the start marker begins: one overlapping the start marker's
-        // own text lies before the cut's beginning and finds nothing.
-        bool found = true;
-        QCOMPARE(
-            PageRecognition::textBetween(QStringLiteral(">q:rest"), QStringLiteral(">q:"), QStringLiteral("q"), &found),
-            QString());
-        QVERIFY(!found);
-    }
-
     void recognise_data()
     {
         QTest::addColumn<QString>("html");
@@ -148,31 +113,6 @@ private slots:
         currentLoginName.clear();
         PageRecognition::captureLoginName(jar, QUrl(QStringLiteral("http://127.0.0.9/")));
         QVERIFY(currentLoginName.isEmpty());
-    }
-
-    void literal_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << QStringLiteral("abc") << QStringLiteral("'abc'");
-        QTest::newRow("single quote") << QStringLiteral("it's") << QStringLiteral("'it\\'s'");
-        QTest::newRow("double quote stays") << QStringLiteral("a\"b") << QStringLiteral("'a\"b'");
-        QTest::newRow("backslash") << QStringLiteral("a\\b") << QStringLiteral("'a\\\\b'");
-        QTest::newRow("quote after backslash") << QStringLiteral("\\'") << QStringLiteral("'\\\\\\''");
-        QTest::newRow("line breaks") << QStringLiteral("a\nb\r\n") << QStringLiteral("'a\\nb\\r\\n'");
-        QTest::newRow("line separator") << QString(QChar(0x2028)) << QStringLiteral("'\\u2028'");
-        QTest::newRow("control") << QString(QChar(0x01)) << QStringLiteral("'\\u0001'");
-    }
-    void literal()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, expected);
-        QCOMPARE(PageScripts::literal(text), expected);
-    }
-
-    void doubleQuotedLiteral()
-    {
-        QCOMPARE(PageScripts::literal(QStringLiteral("a\"b'c"), QLatin1Char('"')), QStringLiteral("\"a\\\"b'c\""));
     }
 
     void libraryGuard()

@@ -1,17 +1,12 @@
-#include "ConfigSnapshot.h"
-
-#include "answer/QuestionExtractor.h"
-
-#include "core/CConfig.h"
+#include "text/QuestionExtractor.h"
 
 #include <QTest>
-
-#include <optional>
 
 namespace {
 
 const QString kTmall = QStringLiteral("http://detail.tmall.com/item.htm");
 const QString kTaobao = QStringLiteral("http://item.taobao.com/item.htm");
+const QStringList kPrefixes{kTmall, kTaobao};
 
 QString attributeQuestion(const QString &question, const QString &link)
 {
@@ -34,14 +29,6 @@ class TestQuestionExtractor : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        CConfig::ms_tmallPrefix = kTmall;
-        CConfig::ms_taobaoPrefix = kTaobao;
-    }
-    void init() { m_settings.emplace(); }
-    void cleanup() { m_settings.reset(); }
-
     void extract_data()
     {
         QTest::addColumn<QString>("html");
@@ -100,7 +87,7 @@ private slots:
         QFETCH(QString, item);
         QString gotQuestion = QStringLiteral("old");
         QString gotItem = QStringLiteral("old");
-        QCOMPARE(QuestionExtractor::extractQuestion(html, gotQuestion, gotItem), found);
+        QCOMPARE(QuestionExtractor::extractQuestion(html, kPrefixes, gotQuestion, gotItem), found);
         QCOMPARE(gotQuestion, question);
         QCOMPARE(gotItem, item);
     }
@@ -114,27 +101,27 @@ private slots:
         QVERIFY(found);
     }
 
-    void prefixesComeFromSettings()
+    void prefixesAreTheCallers()
     {
         const QString simTmall = QStringLiteral("http://127.0.0.2:8080/item.htm");
-        CConfig::ms_tmallPrefix = simTmall;
+        const QStringList simPrefixes{simTmall, kTaobao};
         QString question;
         QString item;
         QVERIFY(QuestionExtractor::extractQuestion(
-            applicationQuestion(QStringLiteral("Q"), simTmall + QStringLiteral("?id=7")), question, item));
+            applicationQuestion(QStringLiteral("Q"), simTmall + QStringLiteral("?id=7")), simPrefixes, question, item));
         QVERIFY(!QuestionExtractor::extractQuestion(
-            applicationQuestion(QStringLiteral("Q"), kTmall + QStringLiteral("?id=7")), question, item));
+            applicationQuestion(QStringLiteral("Q"), kTmall + QStringLiteral("?id=7")), simPrefixes, question, item));
 
-        // An empty prefix setting accepts nothing rather than every address.
-        CConfig::ms_tmallPrefix.clear();
+        // An empty prefix accepts nothing rather than every address.
+        const QStringList withEmpty{QString(), kTaobao};
         QVERIFY(!QuestionExtractor::extractQuestion(
-            applicationQuestion(QStringLiteral("Q"), QStringLiteral("http://evil.example/")), question, item));
+            applicationQuestion(QStringLiteral("Q"), QStringLiteral("http://evil.example/")), withEmpty, question,
+            item));
         QVERIFY(QuestionExtractor::extractQuestion(
-            applicationQuestion(QStringLiteral("Q"), kTaobao + QStringLiteral("?id=7")), question, item));
+            applicationQuestion(QStringLiteral("Q"), kTaobao + QStringLiteral("?id=7")), withEmpty, question, item));
+        QVERIFY(!QuestionExtractor::extractQuestion(
+            applicationQuestion(QStringLiteral("Q"), kTaobao + QStringLiteral("?id=7")), {}, question, item));
     }
-
-private:
-    std::optional<ConfigSnapshot> m_settings;
 };
 
 QTEST_GUILESS_MAIN(TestQuestionExtractor)

@@ -1,4 +1,4 @@
-#include "model/SearchText.h"
+#include "text/SearchText.h"
 
 #include <QTest>
 

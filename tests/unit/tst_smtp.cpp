@@ -1,5 +1,5 @@
 #include "mail/Smtp.h"
-#include "mail/SmtpReply.h"
+#include "text/SmtpReply.h"
 
 #include <QFile>
 #include <QPointer>

@@ -3,6 +3,8 @@
 #include "core/CConfig.h"
 #include "core/WebAddress.h"
 #include "modes/CTabPage.h"
+#include "text/ConsoleLine.h"
+#include "text/ScriptLiteral.h"
 #include "web/AutoLogin.h"
 #include "web/CWebPage.h"
 #include "web/HiddenPageLoader.h"
@@ -475,8 +477,7 @@ private slots:
             << QString(QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b\u0007\tc\rd"))
             << QStringLiteral("page console: a b c d");
         QTest::newRow("long") << QString(500, QLatin1Char('x'))
-                              << QStringLiteral("page console: ") +
-                                     QString(CWebPage::kConsoleLineLength, QLatin1Char('x'));
+                              << QStringLiteral("page console: ") + QString(ConsoleLine::kMaxLength, QLatin1Char('x'));
     }
     void consoleMessagesReachTheLogAsOneShortLine()
     {
@@ -486,7 +487,7 @@ private slots:
         QVERIFY(setFixture(tab, QStringLiteral("forms.html")));
         g_log.clear();
         const QtMessageHandler previous = qInstallMessageHandler(captureLog);
-        tab.script(QStringLiteral("console.log(%1);").arg(PageScripts::literal(message)));
+        tab.script(QStringLiteral("console.log(%1);").arg(ScriptLiteral::quoted(message)));
         const bool arrived = QTest::qWaitFor([] { return !g_log.filter(QStringLiteral("page console:")).isEmpty(); });
         qInstallMessageHandler(previous);
         QVERIFY(arrived);

@@ -1,4 +1,4 @@
-#include "mail/SmtpReply.h"
+#include "text/SmtpReply.h"
 
 std::optional<QChar> SmtpReply::finalLineClass(const QString &line)
 {

@@ -1,4 +1,4 @@
-#include "core/PageDecoder.h"
+#include "text/PageDecoder.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>

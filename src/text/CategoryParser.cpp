@@ -1,4 +1,6 @@
-#include "core/CategoryParser.h"
+#include "text/CategoryParser.h"
+
+#include "text/TextCut.h"
 
 #include <QMap>
 
@@ -52,7 +54,8 @@ void collectSubs(const QString &block, const QString &key, QMap<QString, QString
         q = m;
         const qsizetype k = block.lastIndexOf(kSubIdStart, l);
         // Without an id marker before the link there is no id to take.
-        const QString subId = k < 0 ? QString() : cleanId(CategoryParser::between(block, k, kSubIdStart, kLinkStart));
+        const QString subId =
+            k < 0 ? QString() : cleanId(TextCut::textBetween(block, kSubIdStart, kLinkStart, nullptr, k));
         const QString subName = storableName(block.mid(l + kLinkStart.size(), m - l - kLinkStart.size()).trimmed());
         if (isStorableId(subId) && !subName.isEmpty())
             groups[key].prepend(subName + QLatin1Char('&') + subId);
@@ -61,21 +64,9 @@ void collectSubs(const QString &block, const QString &key, QMap<QString, QString
 
 } // namespace
 
-QString CategoryParser::between(const QString &text, qsizetype from, const QString &start, const QString &end)
-{
-    const qsizetype s = text.indexOf(start, from);
-    if (s < 0)
-        return {};
-    const qsizetype e = text.indexOf(end, s + 1);
-    const qsizetype begin = s + start.size();
-    if (e < 0 || e < begin)
-        return {};
-    return text.mid(begin, e - begin);
-}
-
 QStringList CategoryParser::parseCategories(const QString &html)
 {
-    const QString nav = between(html, 0, kNavStart, kNavEnd);
+    const QString nav = TextCut::textBetween(html, kNavStart, kNavEnd);
     if (nav.isEmpty())
         return {};
 
@@ -89,13 +80,14 @@ QStringList CategoryParser::parseCategories(const QString &html)
         const qsizetype a = nav.indexOf(kHeadingEnd, g);
         if (a < 0)
             break;
-        const QString topId = cleanId(between(nav, p, kTopIdStart, kTopIdEnd));
+        const QString topId = cleanId(TextCut::textBetween(nav, kTopIdStart, kTopIdEnd, nullptr, p));
         const qsizetype nameStart = g + kVoidQuoted.size();
         const QString topName = storableName(nav.mid(nameStart, a - nameStart).trimmed().remove(QLatin1Char('>')));
         if (!topName.isEmpty() && isStorableId(topId)) {
-            // "其他试用" is the last heading: its links end where the tips start, not at a next heading.
-            const QString block = topName == kLastGroup ? between(nav, g, kHeadingEnd, kLastGroupEnd)
-                                                        : between(nav, g, kHeadingEnd, kHeadingEnd);
+            // The links run from the end of this heading to the end of the next one; those of "其他试用", the last
+            // heading, end where the tips start.
+            const QString &blockEnd = topName == kLastGroup ? kLastGroupEnd : kHeadingEnd;
+            const QString block = TextCut::textBetween(nav, QString(), blockEnd, nullptr, a + kHeadingEnd.size());
             collectSubs(block, topName + QLatin1Char('&') + topId, groups);
         }
         p = nav.indexOf(kHeading, a + 1);

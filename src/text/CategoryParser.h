@@ -10,7 +10,4 @@ public:
     // One text per top category, in key order: "top&id^sub&id,sub&id," with the sub met last on the page first.
     // Empty when the page holds no navigation block.
     static QStringList parseCategories(const QString &html);
-
-    // The text between the first start at or after from and the next end; empty when either is missing.
-    static QString between(const QString &text, qsizetype from, const QString &start, const QString &end);
 };

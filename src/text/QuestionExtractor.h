@@ -26,9 +26,10 @@ public:
 
     // True when a question and an accepted item-page address were found. question receives the question
     // whenever a question and a link were found; itemAddress receives the rewritten link, and is emptied
-    // when the link is not an item page. Both keep their values when no question is found.
-    static bool extractQuestion(const QString &html, QString &question, QString &itemAddress);
+    // when the link starts with none of itemPrefixes. Both keep their values when no question is found.
+    static bool extractQuestion(const QString &html, const QStringList &itemPrefixes, QString &question,
+                                QString &itemAddress);
 
-    // The address starts with the Tmall prefix or the Taobao prefix of the settings, in that order.
-    static bool isItemPage(const QString &address);
+    // The address starts with one of the prefixes, tested in order; an empty prefix accepts nothing.
+    static bool isItemPage(const QString &address, const QStringList &itemPrefixes);
 };

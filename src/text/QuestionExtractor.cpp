@@ -1,6 +1,6 @@
-#include "answer/QuestionExtractor.h"
+#include "text/QuestionExtractor.h"
 
-#include "core/CConfig.h"
+#include "text/TextCut.h"
 
 #include <QDebug>
 
@@ -20,41 +20,28 @@ const QuestionExtractor::Pattern &QuestionExtractor::applicationPattern()
 
 QStringList QuestionExtractor::findQuestionAndLink(const QString &html, const Pattern &pattern, bool *found)
 {
-    const qsizetype start = html.indexOf(pattern.start);
-    if (start < 0)
+    const std::optional<TextCut::Span> question = TextCut::find(html, pattern.start, pattern.questionEnd);
+    if (!question || question->isEmpty())
         return {};
-    const qsizetype questionEnd = html.indexOf(pattern.questionEnd, start);
-    const qsizetype questionFrom = start + pattern.start.size();
-    if (questionEnd < questionFrom)
-        return {};
-    const QString question = html.mid(questionFrom, questionEnd - questionFrom);
-    if (question.isEmpty())
-        return {};
-
-    const qsizetype linkStart = html.indexOf(pattern.linkStart, questionEnd);
-    if (linkStart < 0)
-        return {};
-    const qsizetype linkEnd = html.indexOf(pattern.linkEnd, linkStart);
-    const qsizetype linkFrom = linkStart + pattern.linkStart.size();
-    if (linkEnd < linkFrom)
-        return {};
-    const QString link = html.mid(linkFrom, linkEnd - linkFrom);
-    if (link.isEmpty())
+    // The link is searched from where the question ends.
+    const std::optional<TextCut::Span> link = TextCut::find(html, pattern.linkStart, pattern.linkEnd, question->end);
+    if (!link || link->isEmpty())
         return {};
     *found = true;
-    return {question, link};
+    return {question->textIn(html), link->textIn(html)};
 }
 
-bool QuestionExtractor::isItemPage(const QString &address)
+bool QuestionExtractor::isItemPage(const QString &address, const QStringList &itemPrefixes)
 {
-    for (const QString *prefix : {&CConfig::ms_tmallPrefix, &CConfig::ms_taobaoPrefix}) {
-        if (!prefix->isEmpty() && address.startsWith(*prefix))
+    for (const QString &prefix : itemPrefixes) {
+        if (!prefix.isEmpty() && address.startsWith(prefix))
             return true;
     }
     return false;
 }
 
-bool QuestionExtractor::extractQuestion(const QString &html, QString &question, QString &itemAddress)
+bool QuestionExtractor::extractQuestion(const QString &html, const QStringList &itemPrefixes, QString &question,
+                                        QString &itemAddress)
 {
     bool found = false;
     QStringList list = findQuestionAndLink(html, attributePattern(), &found);
@@ -67,7 +54,7 @@ bool QuestionExtractor::extractQuestion(const QString &html, QString &question, 
     question = list.at(0);
     itemAddress = list.at(1);
     itemAddress.replace(QLatin1Char(';'), QLatin1Char('&'));
-    if (!isItemPage(itemAddress)) {
+    if (!isItemPage(itemAddress, itemPrefixes)) {
         itemAddress.clear();
         return false;
     }
