@@ -4,6 +4,7 @@
 #include "BenchSupport.h"
 #include "answer/CAnswerLookup.h"
 #include "core/CConfig.h"
+#include "web/PageFetch.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -104,11 +105,11 @@ int main(int argc, char **argv)
     }
     if (trial.isEmpty())
         return fail("no open trial with a plain attribute list");
-    const QString trialHtml = CConfig::fetchPage(trial.value(QStringLiteral("url")).toString(), 30000);
+    const QString trialHtml = PageFetch::fetchPage(trial.value(QStringLiteral("url")).toString(), 30000);
     const QUrl item(trial.value(QStringLiteral("item")).toString());
 
     CAnswerLookup::Fetchers fetchers;
-    fetchers.plain = [](const QString &address) { return CConfig::fetchPage(address, 30000); };
+    fetchers.plain = [](const QString &address) { return PageFetch::fetchPage(address, 30000); };
     CAnswerLookup lookup(fetchers);
 
     constexpr int kRounds = 300;

@@ -6,6 +6,7 @@
 #include "core/ProgramFolder.h"
 #include "platform/Platform.h"
 #include "web/HiddenPageLoader.h"
+#include "web/PageFetch.h"
 
 #include <QTextStream>
 
@@ -37,6 +38,7 @@ int FindAnswerDiagnostic::run(const QString &address, QTextStream &out, QTextStr
         printResult(out, {}, {}, {});
         return PageNotLoaded;
     }
+    config.setPageSource([](const QString &address) { return PageFetch::fetchPage(address); });
     config.readAll();
 
     bool loaded = false;

@@ -1,16 +1,16 @@
 #include "answer/WebAnswerFetchers.h"
 
-#include "core/CConfig.h"
 #include "persistence/CResultDatabase.h"
 #include "web/CharacterReferenceDecoder.h"
 #include "web/HiddenPageLoader.h"
+#include "web/PageFetch.h"
 #include "web/PageSourceLibrary.h"
 #include "web/WebWait.h"
 
 CAnswerLookup::Fetchers WebAnswerFetchers::withoutRecord()
 {
     CAnswerLookup::Fetchers fetchers;
-    fetchers.plain = [](const QString &address) { return CConfig::fetchPage(address, WebWait::defaultLimitMs()); };
+    fetchers.plain = [](const QString &address) { return PageFetch::fetchPage(address); };
     fetchers.rendered = [](const QString &address) {
         return HiddenPageLoader::loadPageHtml(address, WebWait::defaultLimitMs());
     };

@@ -1,7 +1,6 @@
 #include "automation/CMouseMove.h"
 
 #include "core/AppGlobals.h"
-#include "core/CConfig.h"
 #include "core/ProgramFolder.h"
 #include "platform/CScreenCapture.h"
 #include "platform/Platform.h"
@@ -156,31 +155,31 @@ int CMouseMove::measureSize(const QImage &image, const QString &name)
     return int(png.size());
 }
 
-bool CMouseMove::programInFront()
+bool CMouseMove::programInFront(const QString &windowTitle)
 {
-    return m_platform.programInFront(CConfig::ms_title, G_EXENAME);
+    return m_platform.programInFront(windowTitle, G_EXENAME);
 }
 
-std::optional<bool> CMouseMove::waitForFront()
+std::optional<bool> CMouseMove::waitForFront(const QString &windowTitle)
 {
     // Unbounded, a program left behind another window would hold this request and every later one of the run.
     const QDeadlineTimer deadline(std::max(m_frontWaitMs, 0), Qt::PreciseTimer);
     do {
         if (!pause(m_secondMs))
             return std::nullopt;
-        if (programInFront())
+        if (programInFront(windowTitle))
             return true;
     } while (!deadline.hasExpired());
     qDebug() << "等待程序窗口到前台超时, 申请失败";
     return false;
 }
 
-bool CMouseMove::waitForChange(const QString &name, int baseline, int &lastSize)
+bool CMouseMove::waitForChange(const QString &name, int baseline, int &lastSize, const MouseSettings &settings)
 {
-    return waitFor(name, baseline, lastSize) == Wait::Changed;
+    return waitFor(name, baseline, lastSize, settings) == Wait::Changed;
 }
 
-CMouseMove::Wait CMouseMove::waitFor(const QString &name, int baseline, int &lastSize,
+CMouseMove::Wait CMouseMove::waitFor(const QString &name, int baseline, int &lastSize, const MouseSettings &settings,
                                      const std::optional<QDeadlineTimer> &firstTry)
 {
     int tries = 0;
@@ -195,9 +194,9 @@ CMouseMove::Wait CMouseMove::waitFor(const QString &name, int baseline, int &las
         lastSize = size;
         // A missing photograph on either side is no evidence of a change.
         const bool measured = size >= 0 && baseline >= 0;
-        if (measured && std::abs(size - baseline) > CConfig::ms_shendiff && programInFront())
+        if (measured && std::abs(size - baseline) > settings.threshold && programInFront(settings.windowTitle))
             return Wait::Changed;
-    } while (tries <= CConfig::ms_waitwin);
+    } while (tries <= settings.longestWait);
     qDebug().noquote() << QStringLiteral("%1 pos is error").arg(name);
     return Wait::Unchanged;
 }
@@ -216,20 +215,20 @@ bool CMouseMove::waitForTry(const QDeadlineTimer &due)
     return pauseUntil(due);
 }
 
-bool CMouseMove::runApplySequence()
+bool CMouseMove::runApplySequence(const MouseSettings &settings)
 {
-    return applySequence().value_or(false);
+    return applySequence(settings).value_or(false);
 }
 
-std::optional<bool> CMouseMove::applySequence()
+std::optional<bool> CMouseMove::applySequence(const MouseSettings &settings)
 {
-    const std::optional<bool> inFront = waitForFront();
+    const std::optional<bool> inFront = waitForFront(settings.windowTitle);
     if (!inFront || !*inFront)
         return inFront;
 
     int formSize = -1;
-    const Wait form = clickAndWaitFor(CConfig::ms_main_x, CConfig::ms_main_y, QStringLiteral("mainsize"),
-                                      QStringLiteral("shenqsize"), formSize);
+    const Wait form =
+        clickAndWaitFor(settings.apply, QStringLiteral("mainsize"), QStringLiteral("shenqsize"), formSize, settings);
     if (form == Wait::Stopped)
         return std::nullopt;
     if (form == Wait::NotClicked)
@@ -242,8 +241,7 @@ std::optional<bool> CMouseMove::applySequence()
     // The notice is judged against the form as it stands at the submit click, not against the photograph that
     // first showed it: that one may hold a form the page had not finished drawing.
     int lastSize = -1;
-    const Wait notice =
-        clickAndWaitFor(CConfig::ms_tibtn_x, CConfig::ms_tibtn_y, QString(), QStringLiteral("sucessSize"), lastSize);
+    const Wait notice = clickAndWaitFor(settings.submit, QString(), QStringLiteral("sucessSize"), lastSize, settings);
     if (notice == Wait::Stopped)
         return std::nullopt;
     if (notice != Wait::Changed)
@@ -252,35 +250,35 @@ std::optional<bool> CMouseMove::applySequence()
     if (!pause(m_secondMs))
         return std::nullopt;
     // The application is made once the notice shows; a notice left open does not undo it.
-    clickAt(CConfig::ms_ticlose_x, CConfig::ms_ticlose_y);
+    clickAt(settings.close.x(), settings.close.y(), settings);
     return true;
 }
 
-CMouseMove::Wait CMouseMove::clickAndWaitFor(int x, int y, const QString &beforeName, const QString &name,
-                                             int &lastSize)
+CMouseMove::Wait CMouseMove::clickAndWaitFor(const QPoint &point, const QString &beforeName, const QString &name,
+                                             int &lastSize, const MouseSettings &settings)
 {
     // The screen is photographed before the click but measured after it: the first try's second starts at the
     // click, so the encoding of the photograph before takes place inside it instead of before the click.
     const QImage before = CScreenCapture(m_platform, 0, 0, kRegionWidth, kRegionHeight).captureImage();
-    if (!clickAt(x, y))
+    if (!clickAt(point.x(), point.y(), settings))
         return stopRequested() ? Wait::Stopped : Wait::NotClicked;
     const QDeadlineTimer firstTry(m_secondMs, Qt::PreciseTimer);
     const int beforeSize = measureSize(before, beforeName);
-    return waitFor(name, beforeSize, lastSize, firstTry);
+    return waitFor(name, beforeSize, lastSize, settings, firstTry);
 }
 
-bool CMouseMove::clickAt(int x, int y)
+bool CMouseMove::clickAt(int x, int y, const MouseSettings &settings)
 {
     if (stopRequested())
         return false;
-    switch (CConfig::ms_showcursor) {
+    switch (settings.clickMode) {
     case 0:
-        clickInOwnWindow(x, y);
+        clickInOwnWindow(x, y, settings.windowTitle);
         return true;
     case 1:
         m_platform.movePointer(QPoint(x, y));
         // The real pointer presses whatever lies under it: never another program's window.
-        if (!programInFront()) {
+        if (!programInFront(settings.windowTitle)) {
             qDebug() << "程序窗口不在前台, 不点击";
             return false;
         }
@@ -296,14 +294,14 @@ bool CMouseMove::clickAt(int x, int y)
 // Click mode 0: the GUI thread delivers the click while this thread waits for it, like a blocking send.
 // The wait gives up when the worker is stopped, so a GUI thread that is quitting (and waiting for this
 // thread) never deadlocks with it; the posted click then does nothing.
-void CMouseMove::clickInOwnWindow(int x, int y)
+void CMouseMove::clickInOwnWindow(int x, int y, const QString &windowTitle)
 {
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
     if (!app)
         return;
     const QPoint pos(x, y);
-    auto deliver = [pos] {
-        if (QWidget *window = findOwnWindow(CConfig::ms_title))
+    auto deliver = [pos, windowTitle] {
+        if (QWidget *window = findOwnWindow(windowTitle))
             sendClick(window, pos);
     };
     if (QThread::currentThread() == app->thread()) {
@@ -326,20 +324,20 @@ void CMouseMove::clickInOwnWindow(int x, int y)
     }
 }
 
-void CMouseMove::slotClickPostion(int x, int y)
+void CMouseMove::slotClickPostion(int x, int y, const MouseSettings &settings)
 {
     if (pause(m_secondMs))
-        clickAt(x, y);
+        clickAt(x, y, settings);
 }
 
-void CMouseMove::slotZhiMoveMess()
+void CMouseMove::slotZhiMoveMess(const MouseSettings &settings)
 {
-    if (const std::optional<bool> ok = applySequence())
+    if (const std::optional<bool> ok = applySequence(settings))
         emit sigZhiShenQFinish(*ok);
 }
 
-void CMouseMove::slotShouMoveMess()
+void CMouseMove::slotShouMoveMess(const MouseSettings &settings)
 {
-    if (const std::optional<bool> ok = applySequence())
+    if (const std::optional<bool> ok = applySequence(settings))
         emit sigShouShenQFinish(*ok);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automation/MouseSettings.h"
 #include "automation/PngSizeCache.h"
 
 #include <QDeadlineTimer>
@@ -13,7 +14,8 @@
 class Platform;
 
 // Mouse-action worker: in its own thread, clicks at the calibrated positions and judges each click by
-// screen photographs; serves one request at a time in arrival order.
+// screen photographs; serves one request at a time in arrival order. Each request brings the settings it is
+// served with.
 class CMouseMove : public QObject
 {
     Q_OBJECT
@@ -42,22 +44,22 @@ public:
     // -1 when the display gave no photograph.
     int captureSize(int x, int y, int width, int height, const QString &name);
     // The program's own window (its title and executable) is the foreground window.
-    bool programInFront();
+    bool programInFront(const QString &windowTitle);
     // Photographs the screen once a second until its PNG size differs from baseline by more than the
     // threshold while the program is in front; lastSize gets the size of the last photograph.
-    bool waitForChange(const QString &name, int baseline, int &lastSize);
-    bool runApplySequence();
+    bool waitForChange(const QString &name, int baseline, int &lastSize, const MouseSettings &settings);
+    bool runApplySequence(const MouseSettings &settings);
     // False when no click was sent: with the real pointer, none is sent unless the program is in front.
-    bool clickAt(int x, int y);
+    bool clickAt(int x, int y, const MouseSettings &settings);
 
 signals:
     void sigShouShenQFinish(bool ok);
     void sigZhiShenQFinish(bool ok);
 
 public slots:
-    void slotClickPostion(int x, int y);
-    void slotZhiMoveMess();
-    void slotShouMoveMess();
+    void slotClickPostion(int x, int y, const MouseSettings &settings);
+    void slotZhiMoveMess(const MouseSettings &settings);
+    void slotShouMoveMess(const MouseSettings &settings);
 
 private:
     struct StopState;
@@ -70,23 +72,24 @@ private:
     };
 
     // firstTry: when the first try's second ends, if it started before the call.
-    Wait waitFor(const QString &name, int baseline, int &lastSize,
+    Wait waitFor(const QString &name, int baseline, int &lastSize, const MouseSettings &settings,
                  const std::optional<QDeadlineTimer> &firstTry = std::nullopt);
     // Photographs the screen (as beforeName when not empty), clicks, and waits for the photographs called name
     // to differ from that one.
-    Wait clickAndWaitFor(int x, int y, const QString &beforeName, const QString &name, int &lastSize);
+    Wait clickAndWaitFor(const QPoint &point, const QString &beforeName, const QString &name, int &lastSize,
+                         const MouseSettings &settings);
     // PNG size of a photograph already taken, as captureSize measures it.
     int measureSize(const QImage &image, const QString &name);
     // nullopt when stopped part-way: a cancelled sequence has no result.
-    std::optional<bool> applySequence();
+    std::optional<bool> applySequence(const MouseSettings &settings);
     bool pause(int ms);
     // Polls once a second until the program is in front; nullopt when stopped, false at the deadline.
-    std::optional<bool> waitForFront();
+    std::optional<bool> waitForFront(const QString &windowTitle);
     bool pauseUntil(const QDeadlineTimer &deadline);
     // Sleeps until a try is due; false when stopped.
     bool waitForTry(const QDeadlineTimer &due);
     bool stopRequested() const;
-    void clickInOwnWindow(int x, int y);
+    void clickInOwnWindow(int x, int y, const QString &windowTitle);
 
     Platform &m_platform;
     // Worker thread only: the photograph measured last.

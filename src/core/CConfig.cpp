@@ -1,17 +1,12 @@
 #include "core/CConfig.h"
 
-#include "core/LocalWait.h"
-#include "core/WebAddress.h"
 #include "platform/Platform.h"
 #include "text/CategoryParser.h"
-#include "text/PageDecoder.h"
 
+#include <QByteArrayView>
 #include <QDebug>
 #include <QFile>
 #include <QGuiApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QScreen>
 #include <QSettings>
 #include <QStringDecoder>
@@ -19,157 +14,148 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
 
 CConfig *G_CONFIG = nullptr;
 
 const QString CConfig::kServiceContact = QStringLiteral("800088888");
-
-int CConfig::ms_showzhi = 0;
-int CConfig::ms_showdaili = 0;
-QString CConfig::ms_qq;
-QString CConfig::ms_url;
-QString CConfig::ms_title;
-int CConfig::ms_waitwin = 6;
-int CConfig::ms_showcursor = 0;
-int CConfig::ms_shendiff = 1000;
-int CConfig::ms_autologin = 0;
-QString CConfig::ms_lguser;
-QString CConfig::ms_lgpasswd;
-QString CConfig::ms_shouurl;
-QString CConfig::ms_lurl;
-QString CConfig::ms_mourl;
-int CConfig::ms_renew = 0;
-QString CConfig::ms_tmallPrefix;
-QString CConfig::ms_taobaoPrefix;
-int CConfig::ms_timeLimit = 30;
-QString CConfig::ms_challengeMarks;
-int CConfig::ms_zhiDayLimit = 0;
-int CConfig::ms_zhiPageLimit = 60;
-int CConfig::ms_zhiRetryFirst = 10;
-int CConfig::ms_zhiRetryMax = 300;
-int CConfig::ms_zhiClickLimit = 15;
-int CConfig::ms_zhiLoginsPerHour = 3;
-int CConfig::ms_zhiGridPauseMs = 2000;
-int CConfig::ms_zhiBackPauseMs = 2000;
-QString CConfig::ms_mailAddress;
-QString CConfig::ms_mailPasswd;
-int CConfig::ms_mailSave = 1;
-int CConfig::ms_mailClickNum = 0;
-QDate CConfig::ms_mailClickDate;
-QString CConfig::ms_mailDomain163;
-QString CConfig::ms_mailDomainQq;
-QString CConfig::ms_mailDomain126;
-QString CConfig::ms_mailSmtp163;
-QString CConfig::ms_mailSmtpQq;
-QString CConfig::ms_mailSmtp126;
-QString CConfig::ms_mailCollect;
-QString CConfig::ms_mailHelpUrl;
-QString CConfig::ms_mailHomeUrl;
-int CConfig::ms_deskWidth = 0;
-int CConfig::ms_deskHeight = 0;
-int CConfig::ms_mainDefault_x = 815;
-int CConfig::ms_mainDefault_y = 585;
-int CConfig::ms_tibtnDefault_x = 632;
-int CConfig::ms_tibtnDefault_y = 576;
-int CConfig::ms_main_x = 0;
-int CConfig::ms_main_y = 0;
-int CConfig::ms_tibtn_x = 0;
-int CConfig::ms_tibtn_y = 0;
-int CConfig::ms_ticlose_x = 0;
-int CConfig::ms_ticlose_y = 0;
-int CConfig::ms_zhi_x = 0;
-int CConfig::ms_zhi_y = 0;
-int CConfig::ms_zhi_w = 0;
-int CConfig::ms_zhi_h = 0;
-int CConfig::ms_zhiScrollY = 0;
-QStringList CConfig::ms_speciesList;
-QStringList CConfig::ms_deidList;
 
 namespace {
 
 enum class Kind
 {
     Int,
-    Count, // an int that is never negative
+    Count,  // an int that is never negative
+    Ranged, // an int held to the field's range
     Text,
     Base64Text,
     ProtectedText,
     Date,
-    Seconds, // an int clamped to the time-limit range
-    Ranged   // an int clamped to the key's range
+    Title,       // text read only while the field is empty
+    IndexedList, // the numbered keys of readIndexedList
+    ScreenX,     // a position group's x, held on the desktop
+    ScreenY,
+    Width, // a position group's extent, held to the desktop's
+    Height,
+    Derived // no key: worked out by readPositions
 };
 
-struct Key
+struct FieldKind
+{
+    Kind kind;
+    CConfig::Range range{0, 0}; // Kind::Ranged only
+};
+
+// The names the kind column of the list is written with.
+namespace FieldKinds {
+constexpr FieldKind Int{Kind::Int};
+constexpr FieldKind Count{Kind::Count};
+constexpr FieldKind Text{Kind::Text};
+constexpr FieldKind Base64Text{Kind::Base64Text};
+constexpr FieldKind ProtectedText{Kind::ProtectedText};
+constexpr FieldKind Date{Kind::Date};
+constexpr FieldKind Title{Kind::Title};
+constexpr FieldKind IndexedList{Kind::IndexedList};
+constexpr FieldKind ScreenX{Kind::ScreenX};
+constexpr FieldKind ScreenY{Kind::ScreenY};
+constexpr FieldKind Width{Kind::Width};
+constexpr FieldKind Height{Kind::Height};
+constexpr FieldKind Derived{Kind::Derived};
+constexpr FieldKind Ranged(CConfig::Range range)
+{
+    return {Kind::Ranged, range};
+}
+} // namespace FieldKinds
+
+// The C++ type each kind reads into.
+template <typename T> constexpr bool fits(FieldKind kind)
+{
+    switch (kind.kind) {
+    case Kind::Int:
+    case Kind::Count:
+    case Kind::Ranged:
+    case Kind::ScreenX:
+    case Kind::ScreenY:
+    case Kind::Width:
+    case Kind::Height:
+        return std::is_same_v<T, int>;
+    case Kind::Text:
+    case Kind::Base64Text:
+    case Kind::ProtectedText:
+    case Kind::Title:
+        return std::is_same_v<T, QString>;
+    case Kind::Date:
+        return std::is_same_v<T, QDate>;
+    case Kind::IndexedList:
+        return std::is_same_v<T, QStringList>;
+    case Kind::Derived:
+        return true;
+    }
+    return false;
+}
+
+#define QF_CHECK_FIELD(type, name, key, kind, value)                                                                   \
+    static_assert(fits<type>(FieldKinds::kind), #name ": its kind does not read into its type");
+QF_CONFIG_FIELDS(QF_CHECK_FIELD)
+#undef QF_CHECK_FIELD
+
+// The value a field holds before the file is read: its default, but for the title, which is read while empty.
+template <typename T> T initialValue(FieldKind kind, const T &value)
+{
+    return kind.kind == Kind::Title ? T() : value;
+}
+
+using FieldRef = std::variant<int *, QString *, QDate *, QStringList *, QRect *>;
+
+struct Field
 {
     const char *key;
-    Kind kind;
+    FieldKind kind;
     QVariant defaultValue;
-    void *field;
-    CConfig::Range range = {0, 0}; // Kind::Ranged only
+    FieldRef field;
+
+    template <typename T> T &value() const { return *std::get<T *>(field); }
 };
 
-// Every plain key in the order readAll reads it. show/title is read apart (once per run) and the
-// positions per desktop size.
-const std::vector<Key> &keyTable()
+// The rows of the list, in their order.
+const std::vector<Field> &fields()
 {
-    static const std::vector<Key> table = {
-        {"show/showzhi", Kind::Int, 0, &CConfig::ms_showzhi},
-        {"show/qq", Kind::Base64Text, CConfig::kServiceContact.toUtf8().toBase64(), &CConfig::ms_qq},
-        {"show/url", Kind::Text, QStringLiteral("https://www.quillfinch.com"), &CConfig::ms_url},
-        {"show/showdaili", Kind::Int, 0, &CConfig::ms_showdaili},
-        {"main/waitwin", Kind::Ranged, 6, &CConfig::ms_waitwin, CConfig::kWaitWinRange},
-        {"main/showcursor", Kind::Int, 0, &CConfig::ms_showcursor},
-        // positions come here in readAll
-        {"mail/address", Kind::Base64Text, QString(), &CConfig::ms_mailAddress},
-        {"mail/passwd", Kind::ProtectedText, QString(), &CConfig::ms_mailPasswd},
-        {"mail/save", Kind::Int, 1, &CConfig::ms_mailSave},
-        {"mail/clicknum", Kind::Count, 0, &CConfig::ms_mailClickNum},
-        {"mail/clickdate", Kind::Date, QDate(), &CConfig::ms_mailClickDate},
-        {"mail/domain163", Kind::Text, QStringLiteral("163.com"), &CConfig::ms_mailDomain163},
-        {"mail/domainqq", Kind::Text, QStringLiteral("qq.com"), &CConfig::ms_mailDomainQq},
-        {"mail/domain126", Kind::Text, QStringLiteral("126.com"), &CConfig::ms_mailDomain126},
-        {"mail/smtp163", Kind::Text, QStringLiteral("smtp.163.com:465"), &CConfig::ms_mailSmtp163},
-        {"mail/smtpqq", Kind::Text, QStringLiteral("smtp.exmail.qq.com:465"), &CConfig::ms_mailSmtpQq},
-        {"mail/smtp126", Kind::Text, QStringLiteral("smtp.126.com:465"), &CConfig::ms_mailSmtp126},
-        {"mail/collect", Kind::Text, QStringLiteral("<quillfinch@163.com>"), &CConfig::ms_mailCollect},
-        {"mail/helpurl", Kind::Text, QStringLiteral("https://www.quillfinch.com/nd.jsp?id=14&_np=2_316"),
-         &CConfig::ms_mailHelpUrl},
-        {"mail/homeurl", Kind::Text, QStringLiteral("https://www.quillfinch.com"), &CConfig::ms_mailHomeUrl},
-        {"main/shendiff", Kind::Ranged, 1000, &CConfig::ms_shendiff, CConfig::kShenDiffRange},
-        {"main/autologin", Kind::Int, 0, &CConfig::ms_autologin},
-        {"main/lguser", Kind::Base64Text, QString(), &CConfig::ms_lguser},
-        {"main/lgpasswd", Kind::ProtectedText, QString(), &CConfig::ms_lgpasswd},
-        {"main/shouurl", Kind::Text, QStringLiteral("https://try.taobao.com/list.htm?#!/search/?tab=2&page=1"),
-         &CConfig::ms_shouurl},
-        {"main/lurl", Kind::Text, QStringLiteral("https://login.taobao.com/member/login.jhtml"), &CConfig::ms_lurl},
-        {"main/mourl", Kind::Text,
-         QStringLiteral("https://try.taobao.com/list.htm?spm=a1z0i.1000799.0.0.B5l0GI&catid=100"
-                        "#!/search/?o_cat_id=%speid%&page=%pageid%&tab=0&anchor=true"),
-         &CConfig::ms_mourl},
-        {"main/renew", Kind::Int, 0, &CConfig::ms_renew},
-        {"main/tmallprefix", Kind::Text, QStringLiteral("http://detail.tmall.com/item.htm"), &CConfig::ms_tmallPrefix},
-        {"main/taobaoprefix", Kind::Text, QStringLiteral("http://item.taobao.com/item.htm"), &CConfig::ms_taobaoPrefix},
-        {"main/timelimit", Kind::Seconds, 30, &CConfig::ms_timeLimit},
-        // Texts of the marketplace's slider and click verification pages.
-        {"main/challengemarks", Kind::Text,
-         QStringLiteral("请按住滑块|拖动到最右边|向右滑动验证|请完成安全验证|点击按钮进行验证"),
-         &CConfig::ms_challengeMarks},
-        {"zhi/daylimit", Kind::Count, 0, &CConfig::ms_zhiDayLimit},
-        {"zhi/pagelimit", Kind::Seconds, 60, &CConfig::ms_zhiPageLimit},
-        {"zhi/retryfirst", Kind::Seconds, 10, &CConfig::ms_zhiRetryFirst},
-        {"zhi/retrymax", Kind::Seconds, 300, &CConfig::ms_zhiRetryMax},
-        {"zhi/clicklimit", Kind::Seconds, 15, &CConfig::ms_zhiClickLimit},
-        {"zhi/loginsperhour", Kind::Ranged, 3, &CConfig::ms_zhiLoginsPerHour, CConfig::kLoginsPerHourRange},
-        {"zhi/gridpausems", Kind::Ranged, 2000, &CConfig::ms_zhiGridPauseMs, CConfig::kPauseRange},
-        {"zhi/backpausems", Kind::Ranged, 2000, &CConfig::ms_zhiBackPauseMs, CConfig::kPauseRange},
-    };
+    using namespace FieldKinds;
+#define QF_FIELD_ROW(type, name, key, kind, value) {key, kind, QVariant::fromValue(type(value)), &CConfig::name},
+    static const std::vector<Field> table = {QF_CONFIG_FIELDS(QF_FIELD_ROW)};
+#undef QF_FIELD_ROW
     return table;
 }
 
-// Built-in apply, submit and close positions for the common desktop sizes.
+constexpr QByteArrayView kPositionGroup = "postion%1%2/";
+
+bool inPositionGroup(const Field &f)
+{
+    return QByteArrayView(f.key).startsWith(kPositionGroup);
+}
+
+// Built-in apply, submit and close positions for the common desktop sizes; any other size takes the list's
+// defaults.
 struct PositionRow
 {
     int width, height, main_x, main_y, tibtn_x, tibtn_y, ticlose_x, ticlose_y;
+
+    // The row's default for a position field; none for the fields a row does not hold.
+    std::optional<int> defaultFor(const int *field) const
+    {
+        const std::pair<const int *, int> values[] = {
+            {&CConfig::ms_main_x, main_x},   {&CConfig::ms_main_y, main_y},       {&CConfig::ms_tibtn_x, tibtn_x},
+            {&CConfig::ms_tibtn_y, tibtn_y}, {&CConfig::ms_ticlose_x, ticlose_x}, {&CConfig::ms_ticlose_y, ticlose_y}};
+        for (const auto &[position, value] : values) {
+            if (position == field)
+                return value;
+        }
+        return std::nullopt;
+    }
 };
 constexpr std::array<PositionRow, 4> kPositionRows = {{
     {1280, 800, 815, 572, 632, 576, 885, 308},
@@ -193,16 +179,23 @@ int clamped(const QVariant &value, CConfig::Range range)
     return number > range.high ? range.high : int(number);
 }
 
-int clampedSeconds(const QVariant &value)
+// The fields that keep the apply and submit defaults readPositions used, beside the positions they are for.
+const std::pair<int *, const int *> kDefaultFields[] = {{&CConfig::ms_mainDefault_x, &CConfig::ms_main_x},
+                                                        {&CConfig::ms_mainDefault_y, &CConfig::ms_main_y},
+                                                        {&CConfig::ms_tibtnDefault_x, &CConfig::ms_tibtn_x},
+                                                        {&CConfig::ms_tibtnDefault_y, &CConfig::ms_tibtn_y}};
+
+// A coordinate held within [low, high] of the desktop; as it is when no desktop was measured.
+int heldWithin(int value, int low, int high, bool measured)
 {
-    return clamped(value, {CConfig::kMinTimeLimit, CConfig::kMaxTimeLimit});
+    return measured ? qBound(low, value, high) : value;
 }
 
-// The virtual desktop the positions were last read for; empty until then.
-QRect &desktop()
+// An extent that is never negative and, on a measured desktop, never larger than the desktop's.
+int heldExtent(int value, int desktopExtent)
 {
-    static QRect rect;
-    return rect;
+    const int size = qMax(0, value);
+    return desktopExtent > 0 ? qMin(size, desktopExtent) : size;
 }
 
 QString fromBase64Text(const QString &text)
@@ -227,6 +220,11 @@ std::function<void(const QString &)> &passwordNoticeHandler()
 }
 
 } // namespace
+
+#define QF_DEFINE_FIELD(type, name, key, kind, value)                                                                  \
+    type CConfig::name = initialValue<type>(FieldKinds::kind, type(value));
+QF_CONFIG_FIELDS(QF_DEFINE_FIELD)
+#undef QF_DEFINE_FIELD
 
 CConfig::CConfig(const QString &programFolder, Platform &platform, QObject *parent)
     : QObject(parent), m_path(programFolder + QLatin1Char('/') + QLatin1String(kFileName)), m_platform(platform)
@@ -346,49 +344,66 @@ bool CConfig::noteRefusedKey()
 void CConfig::readAll()
 {
     auto settings = openSettings(m_path);
-    if (ms_title.isEmpty())
-        ms_title = settings->value(QStringLiteral("show/title"), QStringLiteral("QuillfinchV5.4.2")).toString();
-
-    for (const Key &k : keyTable()) {
-        const QString key = QLatin1String(k.key);
-        switch (k.kind) {
+    bool positionsRead = false;
+    for (const Field &f : fields()) {
+        if (inPositionGroup(f) || f.kind.kind == Kind::Derived) {
+            // The position group is read as a whole, where its first field stands.
+            if (!std::exchange(positionsRead, true))
+                readPositions();
+            continue;
+        }
+        const QString key = QLatin1String(f.key);
+        switch (f.kind.kind) {
         case Kind::Int:
-            *static_cast<int *>(k.field) = settings->value(key, k.defaultValue).toInt();
+            f.value<int>() = settings->value(key, f.defaultValue).toInt();
             break;
         case Kind::Count:
-            *static_cast<int *>(k.field) = qMax(0, settings->value(key, k.defaultValue).toInt());
-            break;
-        case Kind::Text:
-            *static_cast<QString *>(k.field) = settings->value(key, k.defaultValue).toString();
-            break;
-        case Kind::Base64Text:
-            *static_cast<QString *>(k.field) = fromBase64Text(settings->value(key, k.defaultValue).toString());
-            break;
-        case Kind::ProtectedText:
-            *static_cast<QString *>(k.field) = readProtectedText(key);
-            break;
-        case Kind::Date:
-            *static_cast<QDate *>(k.field) = settings->value(key, k.defaultValue).toDate();
-            break;
-        case Kind::Seconds:
-            *static_cast<int *>(k.field) = clampedSeconds(settings->value(key, k.defaultValue));
+            f.value<int>() = qMax(0, settings->value(key, f.defaultValue).toInt());
             break;
         case Kind::Ranged:
-            *static_cast<int *>(k.field) = clamped(settings->value(key, k.defaultValue), k.range);
+            f.value<int>() = clamped(settings->value(key, f.defaultValue), f.kind.range);
             break;
+        case Kind::Text:
+            f.value<QString>() = settings->value(key, f.defaultValue).toString();
+            break;
+        case Kind::Base64Text:
+            f.value<QString>() =
+                settings->contains(key) ? fromBase64Text(settings->value(key).toString()) : f.defaultValue.toString();
+            break;
+        case Kind::ProtectedText:
+            f.value<QString>() = readProtectedText(key);
+            break;
+        case Kind::Date:
+            f.value<QDate>() = settings->value(key, f.defaultValue).toDate();
+            break;
+        case Kind::Title:
+            if (f.value<QString>().isEmpty())
+                f.value<QString>() = settings->value(key, f.defaultValue).toString();
+            break;
+        case Kind::ScreenX: // position group only
+        case Kind::ScreenY:
+        case Kind::Width:
+        case Kind::Height:
+        case Kind::Derived:
+            break;
+        case Kind::IndexedList:
+            break; // after the catalogue refresh
         }
-        if (k.field == &ms_showcursor)
-            readPositions();
     }
     settings.reset();
 
     if (ms_renew == 1) {
         qDebug() << "重新更新配置 获取新的类别写入配置中";
-        writeCategories(fetchPage(catalogueAddress()));
+        if (m_pageSource)
+            writeCategories(m_pageSource(catalogueAddress()));
+        else
+            qDebug() << "no page fetch for the catalogue refresh";
     }
 
-    readIndexedList(ms_speciesList, QStringLiteral("species/typename"));
-    readIndexedList(ms_deidList, QStringLiteral("deid/id"));
+    for (const Field &f : fields()) {
+        if (f.kind.kind == Kind::IndexedList)
+            readIndexedList(f.value<QStringList>(), QLatin1String(f.key));
+    }
 }
 
 int CConfig::writeCategories(const QString &html)
@@ -411,55 +426,60 @@ QRect CConfig::measureDesktop() const
 
 QPoint CConfig::clampToDesktop(const QPoint &position)
 {
-    const QRect &desk = desktop();
-    if (desk.isEmpty())
-        return position;
-    return {qBound(desk.left(), position.x(), desk.right()), qBound(desk.top(), position.y(), desk.bottom())};
+    const QRect &desk = ms_desktop;
+    return {heldWithin(position.x(), desk.left(), desk.right(), !desk.isEmpty()),
+            heldWithin(position.y(), desk.top(), desk.bottom(), !desk.isEmpty())};
 }
 
+// Everything here comes from the file and the desktop measured now: nothing of a desktop read before stays.
 void CConfig::readPositions()
 {
-    desktop() = measureDesktop();
+    const QRect desk = measureDesktop();
+    ms_desktop = desk;
     // Without a screen the size stays the invalid -1 × -1 it always was.
-    ms_deskWidth = desktop().isNull() ? -1 : desktop().width();
-    ms_deskHeight = desktop().isNull() ? -1 : desktop().height();
-
-    int closeX = 884;
-    int closeY = 306;
-    for (const PositionRow &row : kPositionRows) {
-        if (row.width == ms_deskWidth && row.height == ms_deskHeight) {
-            ms_mainDefault_x = row.main_x;
-            ms_mainDefault_y = row.main_y;
-            ms_tibtnDefault_x = row.tibtn_x;
-            ms_tibtnDefault_y = row.tibtn_y;
-            closeX = row.ticlose_x;
-            closeY = row.ticlose_y;
-        }
-    }
+    ms_deskWidth = desk.isNull() ? -1 : desk.width();
+    ms_deskHeight = desk.isNull() ? -1 : desk.height();
+    const auto row = std::find_if(kPositionRows.cbegin(), kPositionRows.cend(), [](const PositionRow &r) {
+        return r.width == ms_deskWidth && r.height == ms_deskHeight;
+    });
 
     auto settings = openSettings(m_path);
-    settings->beginGroup(QStringLiteral("postion%1%2").arg(ms_deskWidth).arg(ms_deskHeight));
-    const auto read = [&](const char *key, int fallback) {
-        return settings->value(QLatin1String(key), fallback).toInt();
-    };
-    // Clicks land on the desktop and the random trial's area fits on it, whatever the file says.
-    const auto readPosition = [&](const char *xKey, int x, const char *yKey, int y, int &xField, int &yField) {
-        const QPoint position = clampToDesktop(QPoint(read(xKey, x), read(yKey, y)));
-        xField = position.x();
-        yField = position.y();
-    };
-    readPosition("main_x", ms_mainDefault_x, "main_y", ms_mainDefault_y, ms_main_x, ms_main_y);
-    readPosition("tibtn_x", ms_tibtnDefault_x, "tibtn_y", ms_tibtnDefault_y, ms_tibtn_x, ms_tibtn_y);
-    readPosition("ticlose_x", closeX, "ticlose_y", closeY, ms_ticlose_x, ms_ticlose_y);
-    readPosition("zhi_x", 430, "zhi_y", 279, ms_zhi_x, ms_zhi_y);
-    const auto readSize = [&](const char *key, int fallback, int extent) {
-        const int size = qMax(0, read(key, fallback));
-        return extent > 0 ? qMin(size, extent) : size;
-    };
-    ms_zhi_w = readSize("zhi_w", 400, ms_deskWidth);
-    ms_zhi_h = readSize("zhi_h", 165, ms_deskHeight);
-    ms_zhiScrollY = kScrollRange.clamp(read("zhi_scrolly", 467));
-    settings->endGroup();
+    for (const Field &f : fields()) {
+        if (!inPositionGroup(f))
+            continue;
+        int &field = f.value<int>();
+        std::optional<int> rowDefault;
+        if (row != kPositionRows.cend())
+            rowDefault = row->defaultFor(&field);
+        const int fallback = rowDefault.value_or(f.defaultValue.toInt());
+        for (const auto &[defaultField, position] : kDefaultFields) {
+            if (position == &field)
+                *defaultField = fallback;
+        }
+        const QString key = QString::fromLatin1(f.key).arg(ms_deskWidth).arg(ms_deskHeight);
+        const QVariant stored = settings->value(key, fallback);
+        // Clicks land on the desktop and the random trial's area fits on it, whatever the file says.
+        switch (f.kind.kind) {
+        case Kind::ScreenX:
+            field = heldWithin(stored.toInt(), desk.left(), desk.right(), !desk.isEmpty());
+            break;
+        case Kind::ScreenY:
+            field = heldWithin(stored.toInt(), desk.top(), desk.bottom(), !desk.isEmpty());
+            break;
+        case Kind::Width:
+            field = heldExtent(stored.toInt(), ms_deskWidth);
+            break;
+        case Kind::Height:
+            field = heldExtent(stored.toInt(), ms_deskHeight);
+            break;
+        case Kind::Ranged:
+            field = clamped(stored, f.kind.range);
+            break;
+        default:
+            field = stored.toInt();
+            break;
+        }
+    }
     qDebug() << "ms_zhiScrollY:" << ms_zhiScrollY;
 }
 
@@ -533,45 +553,4 @@ QString CConfig::catalogueAddress()
     url.setQuery(QStringLiteral("spm=a1z0i.1000799.0.0.B5l0GI&catid=100"));
     url.setFragment(QStringLiteral("!/search/?o_cat_id=100&page=1&tab=0&anchor=true"));
     return url.toString();
-}
-
-QString CConfig::fetchPage(const QString &address, int limitMs)
-{
-    // The network manager would also read local files and resources.
-    const QUrl url(address);
-    if (!WebAddress::allowLoad(url))
-        return {};
-    QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = manager.get(request);
-    // The body is taken as it arrives, so that an endless one is cut off instead of filling the memory.
-    QByteArray body;
-    bool tooLarge = false;
-    const auto take = [&] {
-        body += reply->read(kMaxPageBytes + 1 - body.size());
-        if (body.size() > kMaxPageBytes && !tooLarge) {
-            tooLarge = true;
-            reply->abort();
-        }
-    };
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
-    const int limit = limitMs > 0 ? limitMs : ms_timeLimit * 1000;
-    if (LocalWait::forSignal(reply, &QNetworkReply::finished, limit > 0 ? limit : LocalWait::kDefaultLimitMs) !=
-        LocalWait::Result::Signalled) {
-        qDebug() << "fetchPage time limit reached" << url.host();
-        reply->abort();
-        reply->deleteLater();
-        return {};
-    }
-    if (!tooLarge)
-        take();
-    if (tooLarge) {
-        qDebug() << "fetchPage page too large" << url.host();
-        reply->deleteLater();
-        return {};
-    }
-    const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    reply->deleteLater();
-    return PageDecoder::decode(body, contentType);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ConfigFields.h"
+
 #include <QDate>
 #include <QHash>
 #include <QObject>
@@ -17,7 +19,7 @@
 class Platform;
 
 // Owns the settings file "cxauto.xdv": reads every key into the process-wide ms_ fields and writes the few
-// values other parts change. Also offers the synchronous page fetch of the category refresh and answer lookup.
+// values other parts change.
 class CConfig : public QObject
 {
     Q_OBJECT
@@ -48,10 +50,10 @@ public:
     // file stay. Returns the number of groups written (0 leaves the stored catalogue untouched).
     int writeCategories(const QString &html);
 
-    // Plain GET with a time limit; the body decoded by its declared charset, GB18030 when none.
-    // Empty text on failure, and for a body larger than kMaxPageBytes.
-    static constexpr qint64 kMaxPageBytes = 8 * 1024 * 1024;
-    static QString fetchPage(const QString &address, int limitMs = -1);
+    // The page text at an address, empty when none came; the web layer gives it.
+    using PageSource = std::function<QString(const QString &address)>;
+    // The fetch of the category refresh that readAll makes while "main/renew" is 1; without one there is none.
+    void setPageSource(PageSource source) { m_pageSource = std::move(source); }
 
     QString readBase64Text(const QString &key, const QString &defaultText = {});
     // The password in clear text; empty when none is stored or it cannot be opened. A value in the older plain
@@ -77,80 +79,17 @@ public:
     static constexpr Range kScrollRange{0, 100000};
     static constexpr Range kPauseRange{0, 60000};       // the random run's pauses, milliseconds
     static constexpr Range kLoginsPerHourRange{0, 60};
-    // A screen position held within the virtual desktop that readPositions measured.
-    static QPoint clampToDesktop(const QPoint &position);
-
-    // --- settings fields (written whole on the GUI thread, read from any thread) ---
-    static int ms_showzhi;
-    static int ms_showdaili;
-    static QString ms_qq;
-    static QString ms_url;
-    static QString ms_title;
-    static int ms_waitwin;
-    static int ms_showcursor;
-    static int ms_shendiff;
-    static int ms_autologin;
-    static QString ms_lguser;
-    static QString ms_lgpasswd;
-    static QString ms_shouurl;
-    static QString ms_lurl;
-    static QString ms_mourl;
-    static int ms_renew;
-    static QString ms_tmallPrefix;
-    static QString ms_taobaoPrefix;
-    static int ms_timeLimit; // seconds any network or web-engine wait may take
-    // "|"-separated texts of the marketplace's verification pages; empty: no check.
-    static QString ms_challengeMarks;
-    // Today's stored successes at which the random trial stops; 0: no cap.
-    static int ms_zhiDayLimit;
-    // The random run's limits: seconds a page may take to load, the first and the longest wait before a failed list
-    // page is loaded again, seconds a grid click may take to start a load, login presses allowed in an hour, and
-    // the milliseconds of its pause before each grid click and before going back after a failed page.
-    static int ms_zhiPageLimit;
-    static int ms_zhiRetryFirst;
-    static int ms_zhiRetryMax;
-    static int ms_zhiClickLimit;
-    static int ms_zhiLoginsPerHour;
-    static int ms_zhiGridPauseMs;
-    static int ms_zhiBackPauseMs;
     static constexpr int kMinTimeLimit = 1;
     static constexpr int kMaxTimeLimit = 600;
+    static constexpr Range kTimeLimitRange{kMinTimeLimit, kMaxTimeLimit}; // seconds
+    // A screen position held within the virtual desktop that readPositions measured last.
+    static QPoint clampToDesktop(const QPoint &position);
 
-    static QString ms_mailAddress;
-    static QString ms_mailPasswd;
-    static int ms_mailSave;
-    static int ms_mailClickNum;
-    static QDate ms_mailClickDate;
-    static QString ms_mailDomain163;
-    static QString ms_mailDomainQq;
-    static QString ms_mailDomain126;
-    static QString ms_mailSmtp163;
-    static QString ms_mailSmtpQq;
-    static QString ms_mailSmtp126;
-    static QString ms_mailCollect;
-    static QString ms_mailHelpUrl;
-    static QString ms_mailHomeUrl;
-
-    static int ms_deskWidth;
-    static int ms_deskHeight;
-    static int ms_mainDefault_x;
-    static int ms_mainDefault_y;
-    static int ms_tibtnDefault_x;
-    static int ms_tibtnDefault_y;
-    static int ms_main_x;
-    static int ms_main_y;
-    static int ms_tibtn_x;
-    static int ms_tibtn_y;
-    static int ms_ticlose_x;
-    static int ms_ticlose_y;
-    static int ms_zhi_x;
-    static int ms_zhi_y;
-    static int ms_zhi_w;
-    static int ms_zhi_h;
-    static int ms_zhiScrollY;
-
-    static QStringList ms_speciesList;
-    static QStringList ms_deidList;
+    // The settings fields, one static member per row of the list; GUI thread only (the mouse-action worker gets
+    // what it needs with each request).
+#define QF_DECLARE_FIELD(type, name, key, kind, value) static type name;
+    QF_CONFIG_FIELDS(QF_DECLARE_FIELD)
+#undef QF_DECLARE_FIELD
 
     // The customer-service contact shown in messages and stored Base64 under show/qq by default.
     static const QString kServiceContact;
@@ -178,6 +117,7 @@ private:
     QString m_path;
     Platform &m_platform;
     QSize m_fixedDesktop;
+    PageSource m_pageSource;
     QSet<QString> m_reportedPasswords;
     bool m_refusedKeyReported = false;
     QHash<QString, QString> m_unsavedPasswords; // in memory only: protection was unavailable

@@ -149,7 +149,7 @@ void CShouSWdg::slotAnswerButton()
 
 void CShouSWdg::askWorker()
 {
-    emit sigShouMoveMess();
+    emit sigShouMoveMess(MouseSettings::fromConfig());
 }
 
 void CShouSWdg::slotShouShenQFinish(bool succeeded)

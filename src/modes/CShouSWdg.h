@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automation/MouseSettings.h"
 #include "modes/CTabPage.h"
 
 #include <QLineEdit>
@@ -32,7 +33,8 @@ public:
     QStringList syncUrls() const { return m_syncUrls; }
 
 signals:
-    void sigShouMoveMess();
+    // Asks the worker for the apply sequence, with the settings to run it with.
+    void sigShouMoveMess(const MouseSettings &settings);
 
 public slots:
     void slotShouShenQFinish(bool succeeded);

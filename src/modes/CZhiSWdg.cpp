@@ -349,7 +349,7 @@ void CZhiSWdg::clickGrid()
     qDebug() << "m_clickNum" << m_run.clickNum();
     qDebug() << "m_clickX" << point.x();
     qDebug() << "m_clickY" << point.y();
-    emit sigClickPostion(point.x(), point.y());
+    emit sigClickPostion(point.x(), point.y(), MouseSettings::fromConfig());
 }
 
 void CZhiSWdg::lookUpAndApply()
@@ -531,7 +531,7 @@ void CZhiSWdg::recognisePage(const LoadedPage &page)
 
 void CZhiSWdg::askWorker()
 {
-    emit sigZhiMoveMess();
+    emit sigZhiMoveMess(MouseSettings::fromConfig());
 }
 
 void CZhiSWdg::slotZhiShenQFinish(bool succeeded)

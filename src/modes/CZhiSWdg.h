@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automation/MouseSettings.h"
 #include "model/LoginAttempts.h"
 #include "model/ZhiRun.h"
 #include "modes/CTabPage.h"
@@ -73,8 +74,9 @@ public:
     static inline const QString kRenderGoneLine = QStringLiteral("页面进程已结束,重新加载页面");
 
 signals:
-    void sigClickPostion(int x, int y);
-    void sigZhiMoveMess();
+    // Requests to the worker, with the settings to serve them with: a grid click, the apply sequence.
+    void sigClickPostion(int x, int y, const MouseSettings &settings);
+    void sigZhiMoveMess(const MouseSettings &settings);
 
 public slots:
     void slotStartButton();

@@ -6,6 +6,7 @@
 #include "persistence/CResultDatabase.h"
 #include "platform/Platform.h"
 #include "web/HiddenPageLoader.h"
+#include "web/PageFetch.h"
 
 #include <QDebug>
 #include <QMessageBox>
@@ -83,6 +84,7 @@ bool CCommonFun::createConfig()
         box.exec();
         return false;
     }
+    config->setPageSource([](const QString &address) { return PageFetch::fetchPage(address); });
     config->readAll();
     return true;
 }

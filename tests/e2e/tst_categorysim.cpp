@@ -2,6 +2,7 @@
 #include "modes/CSpeciesWdg.h"
 #include "platform/fake/FakePlatform.h"
 #include "text/CategoryParser.h"
+#include "web/PageFetch.h"
 #include "widget/CCommonFun.h"
 
 #include "TrialSimProcess.h"
@@ -43,7 +44,7 @@ private slots:
 
     void parsesTheRealListPage()
     {
-        const QString html = CConfig::fetchPage(CConfig::catalogueAddress());
+        const QString html = PageFetch::fetchPage(CConfig::catalogueAddress());
         QVERIFY(html.contains(QStringLiteral("正在进行")));
         QCOMPARE(CategoryParser::parseCategories(html), m_simGroups);
     }
@@ -58,6 +59,7 @@ private slots:
         }
         CConfig config(m_dir.path(), m_platform);
         config.setDesktopSize(QSize(1440, 900));
+        config.setPageSource([](const QString &address) { return PageFetch::fetchPage(address); });
         config.readAll();
         QCOMPARE(CConfig::ms_speciesList, m_simGroups);
 

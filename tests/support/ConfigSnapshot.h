@@ -3,8 +3,8 @@
 #include <functional>
 #include <vector>
 
-// Saves every CConfig settings field when made and puts them all back when destroyed, so a test that changes
-// settings leaves the next test the values it found.
+// Saves every CConfig settings field (each row of the settings list) when made and puts them all back when
+// destroyed, so a test that changes settings leaves the next test the values it found.
 class ConfigSnapshot
 {
 public:

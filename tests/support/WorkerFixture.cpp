@@ -94,10 +94,22 @@ bool WorkerFixture::stop(unsigned long timeoutMs)
 
 void WorkerFixture::requestShou()
 {
-    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotShouMoveMess, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, settings = MouseSettings::fromConfig()] { worker->slotShouMoveMess(settings); },
+        Qt::QueuedConnection);
 }
 
 void WorkerFixture::requestZhi()
 {
-    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotZhiMoveMess, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, settings = MouseSettings::fromConfig()] { worker->slotZhiMoveMess(settings); },
+        Qt::QueuedConnection);
+}
+
+void WorkerFixture::requestClick(int x, int y)
+{
+    QMetaObject::invokeMethod(
+        m_worker,
+        [worker = m_worker, x, y, settings = MouseSettings::fromConfig()] { worker->slotClickPostion(x, y, settings); },
+        Qt::QueuedConnection);
 }

@@ -44,9 +44,11 @@ public:
     bool stop(unsigned long timeoutMs = ULONG_MAX);
     CMouseMove *worker() const { return m_worker; }
     QThread *thread() const { return m_thread; }
-    // Queues one request of the manual or the random tab.
+    // Queues one request of the manual or the random tab, or a single click, with the settings as they are now, as
+    // the tabs send them.
     void requestShou();
     void requestZhi();
+    void requestClick(int x, int y);
     QStringList results() const { return m_results; }
     void clearResults() { m_results.clear(); }
 

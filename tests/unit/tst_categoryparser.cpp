@@ -1,6 +1,7 @@
 #include "core/CConfig.h"
 #include "platform/fake/FakePlatform.h"
 #include "text/CategoryParser.h"
+#include "web/PageFetch.h"
 
 #include <QFile>
 #include <QSettings>
@@ -99,6 +100,7 @@ private:
         }
         auto config = std::make_unique<CConfig>(m_dir.path(), m_platform);
         config->setDesktopSize(QSize(1440, 900));
+        config->setPageSource([](const QString &address) { return PageFetch::fetchPage(address); });
         return config;
     }
     QStringList storedGroups()

@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 
 #include <csignal>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -20,6 +21,8 @@
 #include <unistd.h>
 
 using Values = QMap<QString, QVariant>;
+using FieldValue = std::function<QVariant()>;
+Q_DECLARE_METATYPE(FieldValue)
 
 namespace {
 
@@ -145,6 +148,89 @@ private slots:
         QVERIFY(CConfig::ms_deidList.isEmpty());
     }
 
+    // A file as stored by earlier versions: each key into its own field, on a 1440 × 900 desktop.
+    void everyKeyReadsIntoItsField_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<FieldValue>("field");
+        QTest::addColumn<QVariant>("expected");
+        const auto row = [](const char *key, const QVariant &stored, const QVariant &expected,
+                            const FieldValue &field) {
+            QTest::newRow(key) << QString::fromLatin1(key) << stored << field << expected;
+        };
+        const auto base64 = [](const char *text) { return QString::fromLatin1(QByteArray(text).toBase64()); };
+        const auto text = [](const char *value) { return QVariant(QString::fromUtf8(value)); };
+        row("show/showzhi", "1", 1, [] { return QVariant(CConfig::ms_showzhi); });
+        row("show/qq", base64("12345"), text("12345"), [] { return QVariant(CConfig::ms_qq); });
+        row("show/url", "http://a.test/", text("http://a.test/"), [] { return QVariant(CConfig::ms_url); });
+        row("show/title", "T", text("T"), [] { return QVariant(CConfig::ms_title); });
+        row("show/showdaili", "1", 1, [] { return QVariant(CConfig::ms_showdaili); });
+        row("main/waitwin", "9", 9, [] { return QVariant(CConfig::ms_waitwin); });
+        row("main/showcursor", "1", 1, [] { return QVariant(CConfig::ms_showcursor); });
+        row("postion1440900/main_x", "11", 11, [] { return QVariant(CConfig::ms_main_x); });
+        row("postion1440900/main_y", "12", 12, [] { return QVariant(CConfig::ms_main_y); });
+        row("postion1440900/tibtn_x", "13", 13, [] { return QVariant(CConfig::ms_tibtn_x); });
+        row("postion1440900/tibtn_y", "14", 14, [] { return QVariant(CConfig::ms_tibtn_y); });
+        row("postion1440900/ticlose_x", "15", 15, [] { return QVariant(CConfig::ms_ticlose_x); });
+        row("postion1440900/ticlose_y", "16", 16, [] { return QVariant(CConfig::ms_ticlose_y); });
+        row("postion1440900/zhi_x", "17", 17, [] { return QVariant(CConfig::ms_zhi_x); });
+        row("postion1440900/zhi_y", "18", 18, [] { return QVariant(CConfig::ms_zhi_y); });
+        row("postion1440900/zhi_w", "19", 19, [] { return QVariant(CConfig::ms_zhi_w); });
+        row("postion1440900/zhi_h", "20", 20, [] { return QVariant(CConfig::ms_zhi_h); });
+        row("postion1440900/zhi_scrolly", "21", 21, [] { return QVariant(CConfig::ms_zhiScrollY); });
+        row("mail/address", base64("me@163.com"), text("me@163.com"), [] { return QVariant(CConfig::ms_mailAddress); });
+        row("mail/save", "0", 0, [] { return QVariant(CConfig::ms_mailSave); });
+        row("mail/clicknum", "3", 3, [] { return QVariant(CConfig::ms_mailClickNum); });
+        row("mail/clickdate", QDate(2026, 1, 2), QDate(2026, 1, 2), [] { return QVariant(CConfig::ms_mailClickDate); });
+        row("mail/domain163", "a.test", text("a.test"), [] { return QVariant(CConfig::ms_mailDomain163); });
+        row("mail/domainqq", "b.test", text("b.test"), [] { return QVariant(CConfig::ms_mailDomainQq); });
+        row("mail/domain126", "c.test", text("c.test"), [] { return QVariant(CConfig::ms_mailDomain126); });
+        row("mail/smtp163", "smtp.a.test:25", text("smtp.a.test:25"), [] { return QVariant(CConfig::ms_mailSmtp163); });
+        row("mail/smtpqq", "smtp.b.test:25", text("smtp.b.test:25"), [] { return QVariant(CConfig::ms_mailSmtpQq); });
+        row("mail/smtp126", "smtp.c.test:25", text("smtp.c.test:25"), [] { return QVariant(CConfig::ms_mailSmtp126); });
+        row("mail/collect", "<x@a.test>", text("<x@a.test>"), [] { return QVariant(CConfig::ms_mailCollect); });
+        row("mail/helpurl", "http://a.test/help", text("http://a.test/help"),
+            [] { return QVariant(CConfig::ms_mailHelpUrl); });
+        row("mail/homeurl", "http://a.test/home", text("http://a.test/home"),
+            [] { return QVariant(CConfig::ms_mailHomeUrl); });
+        row("main/shendiff", "500", 500, [] { return QVariant(CConfig::ms_shendiff); });
+        row("main/autologin", "1", 1, [] { return QVariant(CConfig::ms_autologin); });
+        row("main/lguser", base64("buyer"), text("buyer"), [] { return QVariant(CConfig::ms_lguser); });
+        row("main/shouurl", "http://a.test/list.htm", text("http://a.test/list.htm"),
+            [] { return QVariant(CConfig::ms_shouurl); });
+        row("main/lurl", "http://a.test/login", text("http://a.test/login"), [] { return QVariant(CConfig::ms_lurl); });
+        row("main/mourl", "http://a.test/%speid%/%pageid%", text("http://a.test/%speid%/%pageid%"),
+            [] { return QVariant(CConfig::ms_mourl); });
+        row("main/renew", "0", 0, [] { return QVariant(CConfig::ms_renew); });
+        row("main/tmallprefix", "http://a.test/t", text("http://a.test/t"),
+            [] { return QVariant(CConfig::ms_tmallPrefix); });
+        row("main/taobaoprefix", "http://a.test/i", text("http://a.test/i"),
+            [] { return QVariant(CConfig::ms_taobaoPrefix); });
+        row("main/timelimit", "45", 45, [] { return QVariant(CConfig::ms_timeLimit); });
+        row("main/challengemarks", "访问受限", text("访问受限"), [] { return QVariant(CConfig::ms_challengeMarks); });
+        row("zhi/daylimit", "2", 2, [] { return QVariant(CConfig::ms_zhiDayLimit); });
+        row("zhi/pagelimit", "61", 61, [] { return QVariant(CConfig::ms_zhiPageLimit); });
+        row("zhi/retryfirst", "11", 11, [] { return QVariant(CConfig::ms_zhiRetryFirst); });
+        row("zhi/retrymax", "301", 301, [] { return QVariant(CConfig::ms_zhiRetryMax); });
+        row("zhi/clicklimit", "16", 16, [] { return QVariant(CConfig::ms_zhiClickLimit); });
+        row("zhi/loginsperhour", "4", 4, [] { return QVariant(CConfig::ms_zhiLoginsPerHour); });
+        row("zhi/gridpausems", "2500", 2500, [] { return QVariant(CConfig::ms_zhiGridPauseMs); });
+        row("zhi/backpausems", "1500", 1500, [] { return QVariant(CConfig::ms_zhiBackPauseMs); });
+        row("species/typename0", "女装&16", QStringList{QStringLiteral("女装&16")},
+            [] { return QVariant(CConfig::ms_speciesList); });
+        row("deid/id0", "16", QStringList{QStringLiteral("16")}, [] { return QVariant(CConfig::ms_deidList); });
+    }
+    void everyKeyReadsIntoItsField()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, stored);
+        QFETCH(FieldValue, field);
+        QFETCH(QVariant, expected);
+        readWith({{key, stored}});
+        QCOMPARE(field(), expected);
+    }
+
     void positionsPerDesktop_data()
     {
         QTest::addColumn<QSize>("desk");
@@ -164,11 +250,6 @@ private slots:
     {
         QFETCH(QSize, desk);
         QFETCH(QList<int>, expected);
-        // Defaults start from the "other size" row in every run.
-        CConfig::ms_mainDefault_x = 815;
-        CConfig::ms_mainDefault_y = 585;
-        CConfig::ms_tibtnDefault_x = 632;
-        CConfig::ms_tibtnDefault_y = 576;
         readWith({}, desk);
         const QList<int> actual{CConfig::ms_main_x,  CConfig::ms_main_y,    CConfig::ms_tibtn_x,
                                 CConfig::ms_tibtn_y, CConfig::ms_ticlose_x, CConfig::ms_ticlose_y,
@@ -177,6 +258,55 @@ private slots:
         QCOMPARE(actual, expected);
         QCOMPARE(CConfig::ms_deskWidth, desk.width());
         QCOMPARE(CConfig::ms_deskHeight, desk.height());
+    }
+
+    // Read again for another desktop (a screen added or its resolution changed), the positions are those of the new
+    // desktop alone: its row's defaults, its group, held on it.
+    void positionsReadAgainForAnotherDesktop_data()
+    {
+        QTest::addColumn<QSize>("first");
+        QTest::addColumn<QSize>("second");
+        QTest::addColumn<Values>("file");
+        QTest::addColumn<QList<int>>("expected"); // main, tibtn, ticlose, zhi x/y/w/h; the two default pairs
+        QTest::newRow("listed size, then one without a row")
+            << QSize(1440, 900) << QSize(1366, 768) << Values{}
+            << QList<int>{815, 585, 632, 576, 884, 306, 430, 279, 400, 165, 815, 585, 632, 576};
+        QTest::newRow("one listed size, then another")
+            << QSize(1024, 768) << QSize(1280, 800) << Values{}
+            << QList<int>{815, 572, 632, 576, 885, 308, 430, 279, 400, 165, 815, 572, 632, 576};
+        QTest::newRow("small desktop, then a larger one")
+            << QSize(1024, 768) << QSize(1600, 900)
+            << Values{{QStringLiteral("postion1600900/main_x"), 1500},
+                      {QStringLiteral("postion1600900/zhi_y"), 850},
+                      {QStringLiteral("postion1600900/zhi_w"), 1200},
+                      {QStringLiteral("postion1024768/main_y"), 10}}
+            << QList<int>{1500, 554, 795, 622, 966, 353, 430, 850, 1200, 165, 974, 554, 795, 622};
+        QTest::newRow("large desktop, then a smaller one")
+            << QSize(1600, 900) << QSize(1280, 800)
+            << Values{{QStringLiteral("postion1280800/tibtn_x"), 1500},
+                      {QStringLiteral("postion1280800/zhi_h"), 850},
+                      {QStringLiteral("postion1600900/tibtn_x"), 1500}}
+            << QList<int>{815, 572, 1279, 576, 885, 308, 430, 279, 400, 800, 815, 572, 632, 576};
+    }
+    void positionsReadAgainForAnotherDesktop()
+    {
+        QFETCH(QSize, first);
+        QFETCH(QSize, second);
+        QFETCH(Values, file);
+        QFETCH(QList<int>, expected);
+        auto config = readWith(file, first);
+        config->setDesktopSize(second);
+        config->readPositions();
+
+        const QList<int> actual{CConfig::ms_main_x,         CConfig::ms_main_y,        CConfig::ms_tibtn_x,
+                                CConfig::ms_tibtn_y,        CConfig::ms_ticlose_x,     CConfig::ms_ticlose_y,
+                                CConfig::ms_zhi_x,          CConfig::ms_zhi_y,         CConfig::ms_zhi_w,
+                                CConfig::ms_zhi_h,          CConfig::ms_mainDefault_x, CConfig::ms_mainDefault_y,
+                                CConfig::ms_tibtnDefault_x, CConfig::ms_tibtnDefault_y};
+        QCOMPARE(actual, expected);
+        QCOMPARE(QSize(CConfig::ms_deskWidth, CConfig::ms_deskHeight), second);
+        // What the settings dialog stores is held on the new desktop too.
+        QCOMPARE(CConfig::clampToDesktop(QPoint(5000, -5)), QPoint(second.width() - 1, 0));
     }
 
     void positionsFromOwnGroupOnly()

@@ -17,6 +17,8 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -88,6 +90,10 @@ public:
     QImage grabScreenRegion(const QRect &region) override
     {
         FakePlatform::grabScreenRegion(region); // recorded only
+        if (stage == Form && m_formHidden > 0) {
+            --m_formHidden;
+            return screenImage(Page);
+        }
         return screenImage(stage);
     }
     QString foregroundProcessName() override { return inFront ? G_EXENAME : QStringLiteral("other-program"); }
@@ -112,9 +118,10 @@ public:
             QMutexLocker lock(&m_clickMutex);
             m_clicks.append(pos);
         }
-        if (pos == kApply && stage == Page && formOpens && appliesAnswered-- > 0)
+        if (pos == kApply && stage == Page && formOpens && appliesAnswered-- > 0) {
+            m_formHidden = formOpensLate ? 1 : 0;
             stage = Form;
-        else if (pos == kSubmit && stage == Form && noticeShows)
+        } else if (pos == kSubmit && stage == Form && noticeShows)
             stage = Notice;
         else if (pos == kClose && stage == Notice)
             stage = Page;
@@ -137,10 +144,13 @@ public:
     std::atomic<bool> formOpens{true};
     std::atomic<bool> noticeShows{true};
     std::atomic<int> appliesAnswered{1000};
+    // The form shows only at the second photograph after the apply click.
+    std::atomic<bool> formOpensLate{false};
     QPoint loseFrontAt{-1, -1};
 
 private:
     QPoint m_pointer;
+    std::atomic<int> m_formHidden{0};
     mutable QMutex m_clickMutex;
     QList<QPoint> m_clicks;
 };
@@ -201,6 +211,8 @@ private slots:
     void realPointerClicksOnlyInFront_data();
     void realPointerClicksOnlyInFront();
     void requestsRunInOrder();
+    void requestKeepsItsSettings_data();
+    void requestKeepsItsSettings();
     void clickPostion_data();
     void clickPostion();
 
@@ -311,13 +323,15 @@ void TestMouseMove::waitForChange()
         platform.screenImages.append(c == u'p' ? screenImage(0) : c == u'n' ? screenImage(1) : QImage());
     platform.foregroundProcess = inFront ? kOwnExe.toUpper() : QStringLiteral("other-program");
     platform.foregroundTitle = kTitle;
-    CConfig::ms_waitwin = waitwin;
-    CConfig::ms_shendiff = noisySize - plainSize + thresholdOffset;
+    MouseSettings settings;
+    settings.windowTitle = kTitle;
+    settings.longestWait = waitwin;
+    settings.threshold = noisySize - plainSize + thresholdOffset;
     CMouseMove worker(platform);
     worker.setSecondMs(1);
 
     int lastSize = 12345;
-    QCOMPARE(worker.waitForChange(QStringLiteral("shenqsize"), plainSize, lastSize), changed);
+    QCOMPARE(worker.waitForChange(QStringLiteral("shenqsize"), plainSize, lastSize, settings), changed);
 
     QCOMPARE(platform.calls().size(), tries);
     QVERIFY(platform.calls().constFirst().startsWith(QLatin1String("grab 0,0 1300x845")));
@@ -358,15 +372,17 @@ void TestMouseMove::tryIsPreparedBeforeItsSecondEnds()
         platform.screenImages.append(screenImage(c == u'n' ? 1 : 0));
     platform.foregroundProcess = kOwnExe;
     platform.foregroundTitle = kTitle;
-    CConfig::ms_waitwin = 0;
-    CConfig::ms_shendiff = 1000;
+    MouseSettings settings;
+    settings.windowTitle = kTitle;
+    settings.longestWait = 0;
+    settings.threshold = 1000;
     CMouseMove worker(platform);
     worker.setSecondMs(600);
 
     int lastSize = -1;
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(worker.waitForChange(QStringLiteral("shenqsize"), plainSize, lastSize), changed);
+    QCOMPARE(worker.waitForChange(QStringLiteral("shenqsize"), plainSize, lastSize, settings), changed);
     QVERIFY(clock.elapsed() >= 600);
     QCOMPARE(platform.calls().size(), 2);
     QCOMPARE(worker.encodings(), encodings);
@@ -442,7 +458,7 @@ void TestMouseMove::applySequence()
     m_screen->formOpens = formOpens;
     m_screen->noticeShows = noticeShows;
     startWorker();
-    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotShouMoveMess, Qt::QueuedConnection);
+    m_fixture->requestShou();
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture->results().size(), 1, 20000);
 
     QCOMPARE(m_fixture->results(), QStringList{QStringLiteral("shou %1").arg(result)});
@@ -472,7 +488,7 @@ void TestMouseMove::sequenceWaitsForProgramInFront()
 {
     m_screen->inFront = false;
     startWorker();
-    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotZhiMoveMess, Qt::QueuedConnection);
+    m_fixture->requestZhi();
     QTest::qWait(300);
     QVERIFY(m_fixture->results().isEmpty());
     QVERIFY(m_screen->clicks().isEmpty());
@@ -507,7 +523,7 @@ void TestMouseMove::frontCheck()
     platform.foregroundTitle = title;
     platform.foregroundProcess = process;
     CMouseMove worker(platform);
-    QCOMPARE(worker.programInFront(), inFront);
+    QCOMPARE(worker.programInFront(kTitle), inFront);
     QCOMPARE(platform.programInFront(kTitle, kOwnExe), inFront);
 }
 
@@ -583,7 +599,7 @@ void TestMouseMove::realPointerClicksOnlyInFront()
 
 void TestMouseMove::requestClickAndWait()
 {
-    QMetaObject::invokeMethod(m_worker, "slotClickPostion", Qt::QueuedConnection, Q_ARG(int, 300), Q_ARG(int, 400));
+    m_fixture->requestClick(300, 400);
     // A marker request queued behind it tells when the click has been served.
     auto served = std::make_shared<std::atomic<bool>>(false);
     QMetaObject::invokeMethod(
@@ -596,13 +612,47 @@ void TestMouseMove::requestsRunInOrder()
     // Only the first apply click opens a form, so the second request fails: each result is its own.
     m_screen->appliesAnswered = 1;
     startWorker();
-    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotShouMoveMess, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotZhiMoveMess, Qt::QueuedConnection);
+    m_fixture->requestShou();
+    m_fixture->requestZhi();
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture->results().size(), 2, 20000);
 
     QCOMPARE(m_fixture->results(), (QStringList{QStringLiteral("shou 1"), QStringLiteral("zhi 0")}));
     // One sequence after the other, never interleaved.
     QCOMPARE(m_screen->clicks(), (QList<QPoint>{kApply, kSubmit, kClose, kApply}));
+}
+
+void TestMouseMove::requestKeepsItsSettings_data()
+{
+    QTest::addColumn<QString>("rewritten");
+    for (const char *setting : {"positions", "click mode", "window title", "change threshold", "longest wait"})
+        QTest::newRow(setting) << QString::fromLatin1(setting);
+}
+
+// The GUI thread may save other settings while a request waits in the worker: the request is served with the
+// settings it was sent with.
+void TestMouseMove::requestKeepsItsSettings()
+{
+    QFETCH(QString, rewritten);
+    const QHash<QString, std::function<void()>> rewrite{
+        {QStringLiteral("positions"),
+         [] { WorkerFixture::setPositions(kTitle, 0, QPoint(5, 5), QPoint(6, 6), QPoint(7, 7)); }},
+        {QStringLiteral("click mode"), [] { CConfig::ms_showcursor = 2; }},
+        {QStringLiteral("window title"), [] { CConfig::ms_title = QStringLiteral("其他程序"); }},
+        {QStringLiteral("change threshold"), [] { CConfig::ms_shendiff = std::numeric_limits<int>::max(); }},
+        {QStringLiteral("longest wait"), [] { CConfig::ms_waitwin = -1; }},
+    };
+    QVERIFY(rewrite.contains(rewritten));
+
+    m_screen->inFront = false;
+    // The form shows at the second try: a request that took the longest wait of now would miss it.
+    m_screen->formOpensLate = true;
+    startWorker();
+    m_fixture->requestShou();
+    rewrite.value(rewritten)();
+    m_screen->inFront = true;
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->results(), QStringList{QStringLiteral("shou 1")}, 20000);
+    QCOMPARE(m_screen->clicks(), (QList<QPoint>{kApply, kSubmit, kClose}));
 }
 
 void TestMouseMove::clickPostion_data()
@@ -655,8 +705,8 @@ void TestMouseMove::stopEndsWorkerPromptly()
     // Waits far longer than the test may take: only the interruption can end them in time.
     m_worker->setSecondMs(inFront ? 1 : 600000);
     CConfig::ms_waitwin = inFront ? 1000000 : 6;
-    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotShouMoveMess, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotZhiMoveMess, Qt::QueuedConnection);
+    m_fixture->requestShou();
+    m_fixture->requestZhi();
     if (inFront)
         QTRY_VERIFY_WITH_TIMEOUT(m_screen->grabs() > 3, 5000);
     else
@@ -679,7 +729,7 @@ void TestMouseMove::stopWhileClickWaitsForGuiThread()
     // The worker waits for the GUI thread to deliver a click while the GUI thread, quitting, waits for the
     // worker: stopping must break that knot, and the late click must not land.
     startWorker();
-    QMetaObject::invokeMethod(m_worker, "slotClickPostion", Qt::QueuedConnection, Q_ARG(int, 300), Q_ARG(int, 400));
+    m_fixture->requestClick(300, 400);
     QThread::msleep(500); // no events: the worker has posted its click and waits
 
     m_worker->stop();
@@ -707,8 +757,8 @@ void TestMouseMove::dropQueuedDropsOnlyEarlierRequests()
     m_screen->formOpens = false;
     startWorker();
     CConfig::ms_waitwin = 1000000;
-    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotZhiMoveMess, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(m_worker, "slotClickPostion", Qt::QueuedConnection, Q_ARG(int, 300), Q_ARG(int, 400));
+    m_fixture->requestZhi();
+    m_fixture->requestClick(300, 400);
     if (inFront)
         QTRY_VERIFY_WITH_TIMEOUT(m_screen->grabs() > 3, 5000);
     m_worker->dropQueued();
@@ -721,7 +771,7 @@ void TestMouseMove::dropQueuedDropsOnlyEarlierRequests()
     m_screen->inFront = true;
     m_screen->formOpens = true;
     CConfig::ms_waitwin = 2;
-    QMetaObject::invokeMethod(m_worker, &CMouseMove::slotShouMoveMess, Qt::QueuedConnection);
+    m_fixture->requestShou();
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture->results(), QStringList{QStringLiteral("shou 1")}, 20000);
     QCOMPARE(m_screen->clicks(), droppedClicks + QList<QPoint>({kApply, kSubmit, kClose}));
     QVERIFY(!m_worker->isStopped());

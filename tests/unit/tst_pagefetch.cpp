@@ -1,5 +1,5 @@
-#include "core/CConfig.h"
 #include "text/PageDecoder.h"
+#include "web/PageFetch.h"
 
 #include <QStringEncoder>
 #include <QTcpServer>
@@ -85,7 +85,7 @@ private slots:
     void fetchPageReturnsDecodedBody()
     {
         CannedServer server(httpResponse("text/html; charset=GBK", gbk(QStringLiteral("<p>人获得该试用品</p>"))));
-        QCOMPARE(CConfig::fetchPage(server.address(), 5000), QStringLiteral("<p>人获得该试用品</p>"));
+        QCOMPARE(PageFetch::fetchPage(server.address(), 5000), QStringLiteral("<p>人获得该试用品</p>"));
     }
 
     void fetchPageFailures_data()
@@ -97,29 +97,29 @@ private slots:
     void fetchPageFailures()
     {
         QFETCH(QString, address);
-        QCOMPARE(CConfig::fetchPage(address, 5000), QString());
+        QCOMPARE(PageFetch::fetchPage(address, 5000), QString());
     }
 
     void bodyIsCapped_data()
     {
         QTest::addColumn<qint64>("size");
         QTest::addColumn<bool>("read");
-        QTest::newRow("at the cap") << CConfig::kMaxPageBytes << true;
-        QTest::newRow("one byte over") << CConfig::kMaxPageBytes + 1 << false;
+        QTest::newRow("at the cap") << PageFetch::kMaxPageBytes << true;
+        QTest::newRow("one byte over") << PageFetch::kMaxPageBytes + 1 << false;
     }
     void bodyIsCapped()
     {
         QFETCH(qint64, size);
         QFETCH(bool, read);
         CannedServer server(httpResponse("text/html; charset=utf-8", QByteArray(size, 'a')));
-        QCOMPARE(CConfig::fetchPage(server.address(), 20000).size(), read ? size : 0);
+        QCOMPARE(PageFetch::fetchPage(server.address(), 20000).size(), read ? size : 0);
     }
 
     void serverThatNeverAnswersEndsAtTheLimit()
     {
         CannedServer silent{QByteArray()};
         // Without the limit this would wait for ever.
-        QCOMPARE(CConfig::fetchPage(silent.address(), 300), QString());
+        QCOMPARE(PageFetch::fetchPage(silent.address(), 300), QString());
     }
 };
 

@@ -205,7 +205,9 @@ private slots:
         QSignalSpy finished(worker, &CMouseMove::sigShouShenQFinish);
         QSignalSpy threadEnded(thread, &QThread::finished);
         // The fake desktop never has the program in front, so the sequence waits until it is stopped.
-        QMetaObject::invokeMethod(worker, &CMouseMove::slotShouMoveMess, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            worker, [worker, settings = MouseSettings::fromConfig()] { worker->slotShouMoveMess(settings); },
+            Qt::QueuedConnection);
         QTest::qWait(300);
         QVERIFY(thread->isRunning());
         window.reset();

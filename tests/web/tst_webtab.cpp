@@ -9,6 +9,7 @@
 #include "web/CWebPage.h"
 #include "web/HiddenPageLoader.h"
 #include "web/MyCookieJar.h"
+#include "web/PageFetch.h"
 #include "web/PageRecognition.h"
 #include "web/PageScripts.h"
 #include "web/WebWait.h"
@@ -428,7 +429,7 @@ private slots:
         QSignalSpy started(tab.webPage(), &QWebEnginePage::loadStarted);
         QVERIFY(!tab.loadPage(url));
         QVERIFY(!WebWait::load(tab.webPage(), url));
-        QCOMPARE(CConfig::fetchPage(url.toString()), QString());
+        QCOMPARE(PageFetch::fetchPage(url.toString()), QString());
         bool loaded = true;
         QCOMPARE(HiddenPageLoader::loadPageHtml(url.toString(), -1, &loaded), QString());
         QVERIFY(!loaded);
