@@ -328,7 +328,7 @@ void CMouseMove::clickInOwnWindow(int x, int y)
 
 void CMouseMove::slotClickPostion(int x, int y)
 {
-    if (pause(m_secondMs))
+    if (pause(kClickSeconds * m_secondMs))
         clickAt(x, y);
 }
 
