@@ -5,11 +5,9 @@
 
 #include "BenchSupport.h"
 #include "ProgramDriver.h"
-#include "XdoTool.h"
 #include "app/SceneGraphChoice.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSettings>
 #include <QSocketNotifier>
 #include <QTabBar>
