@@ -89,10 +89,12 @@ private:
     QTemporaryDir m_root;
 };
 
+// Of an even count, the mean of the middle two.
 inline double medianOf(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 // Sum of the proportional set sizes (Pss of /proc/PID/smaps_rollup), in kB, of the process and all its

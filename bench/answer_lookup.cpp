@@ -1,5 +1,6 @@
-// Times the answer lookup by method 1 against a bare HTTP GET of the same item page, side by side in one
-// run against the simulator. Last line: "answer_lookup ratio <lookup / bare GET>" (medians).
+// Times the answer lookup by method 1 against a bare HTTP GET of the same item page, in turns in one run against
+// the simulator (the lookup first in every other round). Last line: "answer_lookup ratio <lookup / bare GET>"
+// (medians).
 
 #include "BenchSupport.h"
 #include "answer/CAnswerLookup.h"
@@ -51,6 +52,14 @@ void quiet(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     if (type != QtDebugMsg && type != QtInfoMsg)
         std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+// What a side left for later (replies and managers deleted late, their threads' ends) is done inside its own
+// time, so that it is not counted to the side that runs next.
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
 }
 
 int fail(const char *message)
@@ -116,18 +125,37 @@ int main(int argc, char **argv)
     std::vector<qint64> lookupNs;
     std::vector<qint64> getNs;
     QElapsedTimer timer;
-    for (int i = 0; i < kRounds + 20; ++i) {
+    const QString expected = trial.value(QStringLiteral("answer")).toString();
+    const auto timeLookup = [&]() -> qint64 {
         QString question;
         QString answer;
         timer.start();
         const bool found = lookup.findAnswer(trialHtml, question, answer, 1);
-        const qint64 lookupTime = timer.nsecsElapsed();
-        if (!found || answer != trial.value(QStringLiteral("answer")).toString())
-            return fail("the lookup did not find the expected answer");
+        settle();
+        const qint64 ns = timer.nsecsElapsed();
+        return found && answer == expected ? ns : -1;
+    };
+    const auto timeGet = [&]() -> qint64 {
         timer.start();
-        if (bareGet(item).isEmpty())
+        const bool got = !bareGet(item).isEmpty();
+        settle();
+        const qint64 ns = timer.nsecsElapsed();
+        return got ? ns : -1;
+    };
+    for (int i = 0; i < kRounds + 20; ++i) {
+        qint64 lookupTime = -1;
+        qint64 getTime = -1;
+        if (i % 2 == 0) {
+            lookupTime = timeLookup();
+            getTime = timeGet();
+        } else {
+            getTime = timeGet();
+            lookupTime = timeLookup();
+        }
+        if (lookupTime < 0)
+            return fail("the lookup did not find the expected answer");
+        if (getTime < 0)
             return fail("the bare GET returned nothing");
-        const qint64 getTime = timer.nsecsElapsed();
         if (i >= 20) { // the first rounds warm up sockets and caches
             lookupNs.push_back(lookupTime);
             getNs.push_back(getTime);

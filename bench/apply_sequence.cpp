@@ -1,13 +1,15 @@
 // One apply sequence of the mouse-action worker on a simulator trial page in a full-screen web view: from the
-// request to its result. The worker must sleep a second before checking the front, a second before each
-// photograph of its two waits and a second before the closing click; the figure is the wall time over the sum
-// of those. Prints "apply_sequence ratio <wall / mandated>" last, the median of a few sequences.
+// request to its result, against the time the sequence is defined to take: its whole-second waits before the front
+// check, before the first try of each of its two waits and before the closing click (the worker's own figure). A
+// try beyond the first of a wait is time the sequence needed on top; the tries are printed beside the figure.
+// Prints "apply_sequence ratio <wall / mandated>" last, the median of a few sequences.
 
 #include "BenchSupport.h"
 #include "SimPageWindow.h"
 #include "TrialSimProcess.h"
 #include "WorkerFixture.h"
 #include "app/SceneGraphChoice.h"
+#include "automation/CMouseMove.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,7 +28,7 @@ const QString kAccount = QStringLiteral("bench");
 int g_waitLines = 0;
 QtMessageHandler g_previous = nullptr;
 
-// Counts the worker's one-second tries ("wait shenqsize 0", "wait sucessSize 0", ...).
+// Counts the tries of the worker's waits ("wait shenqsize 0", "wait sucessSize 0", ...).
 void countWaits(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (message.startsWith(QLatin1String("wait ")))
@@ -81,6 +83,8 @@ int main(int argc, char **argv)
     worker.start();
     g_previous = qInstallMessageHandler(countWaits);
 
+    // The same for every sequence, whatever it needed.
+    const double mandated = CMouseMove::kApplySequenceSeconds * CMouseMove::kSecondMs / 1000.0;
     std::vector<double> ratios;
     for (int round = 0; round < kRounds; ++round) {
         const QJsonObject trial = trials.at(round);
@@ -102,9 +106,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "bench_apply_sequence: sequence %d did not succeed\n", round + 1);
             return 1;
         }
-        // One second before the front check, one before each try of the two waits, one before closing.
-        const double mandated = 1.0 + g_waitLines + 1.0;
-        std::printf("sequence %d: %.3f s for %.0f s of mandated sleeps\n", round + 1, wall, mandated);
+        std::printf("sequence %d: %.3f s for %.3f s mandated, %d tries of the two waits (2 at the least)\n",
+                    round + 1, wall, mandated, g_waitLines);
         ratios.push_back(wall / mandated);
     }
     qInstallMessageHandler(g_previous);

@@ -1,5 +1,6 @@
 // Times one try of the change detection on a screen that changes between tries: the photograph cannot be
-// matched with the one before, so each try encodes. Prints "capture_change ratio <median seconds / 1.0 s>" last.
+// matched with the one before, so each try encodes. Prints "capture_change ratio <median seconds / the worker's
+// second>" last.
 
 #include "BenchSupport.h"
 #include "TrialPageLike.h"
@@ -75,6 +76,6 @@ int main(int argc, char **argv)
     std::printf("capture_change: %d tries of a changing trial-page-like screen, %d of them a new size\n", kTries,
                 changed);
     std::printf("capture_change: fastest %.4f s, median %.4f s, slowest %.4f s\n", tries.front(), median, tries.back());
-    std::printf("capture_change ratio %.4f\n", median / 1.0);
+    std::printf("capture_change ratio %.4f\n", median / (CMouseMove::kSecondMs / 1000.0));
     return 0;
 }

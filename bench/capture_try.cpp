@@ -1,5 +1,6 @@
 // Times one try of the change detection: a 1300 x 845 photograph of the screen and its PNG size, as the
-// mouse-action worker takes it once a second. Prints "capture_try ratio <median seconds / 1.0 s>" last.
+// mouse-action worker takes it once a second. Prints "capture_try ratio <median seconds / the worker's second>"
+// last.
 
 #include "BenchSupport.h"
 #include "TrialPageLike.h"
@@ -69,6 +70,6 @@ int main(int argc, char **argv)
     std::printf(
         "capture_try: photograph alone median %.4f s; whole try fastest %.4f s, median %.4f s, slowest %.4f s\n",
         medianOf(photographs), tries.front(), median, tries.back());
-    std::printf("capture_try ratio %.4f\n", median / 1.0);
+    std::printf("capture_try ratio %.4f\n", median / (CMouseMove::kSecondMs / 1000.0));
     return 0;
 }

@@ -1,14 +1,13 @@
 // Memory of the whole process tree (the program and its web-engine processes) against the simulator, beside a
-// bare program with as many web views loading the same pages: once the first page has loaded, and again after
-// every tab has been shown once. Prints "memory ratio <program / bare>" last, the larger of the two moments.
+// bare program with as many web views: once the first page has loaded (one view loaded, the other made but empty,
+// in both), and again after every tab has been shown once, each switch confirmed (both views loaded). Prints
+// "memory ratio <program / bare>" last, the larger of the two moments.
 
 #include "BenchSupport.h"
 #include "ProgramDriver.h"
-#include "XdoTool.h"
 #include "app/SceneGraphChoice.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSettings>
 #include <QSocketNotifier>
 #include <QTabBar>
@@ -17,9 +16,11 @@
 #include <QWebEngineView>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
+// Odd, so that the median is one round's; the side that starts first alternates.
 constexpr int kRounds = 3;
 // The program's trial tabs as it shows them with the random tab enabled (the simulator's configuration).
 const QStringList kTabTexts{QStringLiteral("手动试用"), QStringLiteral("多账户自动试用"),
@@ -27,10 +28,16 @@ const QStringList kTabTexts{QStringLiteral("手动试用"), QStringLiteral("多�
 // The program's tab bar lies below its title bar (20) and tool bar (70); its tabs are at least this big.
 constexpr int kTabBarTop = 90;
 const QString kTabStyle = QStringLiteral("QTabBar::tab{min-width:40ex; min-height:10ex;}");
+// Below both programs' tab bars: what a tab shows. A switch is confirmed when this part of the screen has changed.
+constexpr int kPageTop = 250;
+// The random tab logs each page it has loaded.
+const QString kRandomPageLine = QStringLiteral("currenturl");
+constexpr int kLimitMs = 60000;
 
-// The bare program: a tab per web view, each on its own memory-only profile as the program's tabs are; the first
-// tab loads the first address, the others the rest. Says "loaded" when the first page has finished, and on
-// "show" from standard input shows every tab once and says "shown".
+// The bare program: a tab per web view, each on its own memory-only profile as the program's tabs are. Only the
+// first view loads at the start, as the program's manual tab; the others load their address when their tab is
+// shown, as the program's random tab. Says "loaded" when the first page has finished, and on "show N" from
+// standard input shows tab N, waits for its load when it has one, and says "shown N".
 int runBare(int argc, char **argv, const QStringList &addresses)
 {
     QApplication app(argc, argv);
@@ -39,22 +46,22 @@ int runBare(int argc, char **argv, const QStringList &addresses)
     SceneGraphChoice::apply();
     QTabWidget tabs;
     QList<QWebEngineProfile *> profiles;
+    QList<QWebEngineView *> views;
     for (const QString &address : addresses) {
         auto *profile = new QWebEngineProfile(&app);
         auto *view = new QWebEngineView;
         view->setPage(new QWebEnginePage(profile, view));
         tabs.addTab(view, address);
-        view->load(QUrl(address));
         profiles << profile;
+        views << view;
     }
-    auto *first = static_cast<QWebEngineView *>(tabs.widget(0));
-    QObject::connect(
-        first, &QWebEngineView::loadFinished, &app,
-        [] {
-            std::printf("loaded\n");
-            std::fflush(stdout);
-        },
-        Qt::SingleShotConnection);
+    const auto say = [](const QByteArray &line) {
+        std::printf("%s\n", line.constData());
+        std::fflush(stdout);
+    };
+    QObject::connect(views.first(), &QWebEngineView::loadFinished, &app, [&] { say("loaded"); },
+                     Qt::SingleShotConnection);
+    views.first()->load(QUrl(addresses.first()));
     QSocketNotifier input(0, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
         char line[64];
@@ -62,15 +69,19 @@ int runBare(int argc, char **argv, const QStringList &addresses)
             input.setEnabled(false);
             return;
         }
-        for (int i = 1; i <= tabs.count(); ++i) {
-            tabs.setCurrentIndex(i % tabs.count());
-            QElapsedTimer shown;
-            shown.start();
-            while (shown.elapsed() < 1000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        const QList<QByteArray> words = QByteArray(line).trimmed().split(' ');
+        const int index = words.value(1).toInt();
+        if (words.value(0) != "show" || index < 0 || index >= views.size())
+            return;
+        const QByteArray shown = QByteArray("shown ") + QByteArray::number(index);
+        tabs.setCurrentIndex(index);
+        if (index == 0) {
+            say(shown);
+            return;
         }
-        std::printf("shown\n");
-        std::fflush(stdout);
+        QObject::connect(views.at(index), &QWebEngineView::loadFinished, &app, [&say, shown] { say(shown); },
+                         Qt::SingleShotConnection);
+        views.at(index)->load(QUrl(addresses.at(index)));
     });
     tabs.showFullScreen();
     const int code = app.exec();
@@ -102,25 +113,10 @@ struct Figures
     qint64 allTabs = -1;
 };
 
-template <typename Condition> bool waitFor(Condition condition, int timeoutMs)
+QImage pageArea()
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutMs) {
-        if (condition())
-            return true;
-        QThread::msleep(20);
-    }
-    return false;
-}
-
-void stop(QProcess &process)
-{
-    process.terminate();
-    if (!process.waitForFinished(20000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
+    const QImage screen = ProgramDriver::screenShot();
+    return screen.copy(0, kPageTop, screen.width(), screen.height() - kPageTop);
 }
 
 // Screen points of the program's tabs: a tab bar like the program's, laid out here with the same font and style.
@@ -143,41 +139,75 @@ QList<QPoint> tabCentres()
 Figures measureProgram(ProgramDriver &program)
 {
     const qint64 pid = program.launch();
-    const auto logHas = [&program](const QString &text) { return program.log().contains(text); };
+    const auto logCount = [&program](const QString &text) { return program.logCount(text); };
     Figures figures;
-    // The first page has loaded once the program tries its automatic login.
-    if (pid != 0 && waitFor([&] { return logHas(QStringLiteral("autologin")); }, 60000)) {
-        figures.firstPage = settledPssKb(pid);
-        const QList<QPoint> centres = tabCentres();
-        std::printf("tabs clicked at");
-        for (const QPoint &at : centres)
-            std::printf(" (%d, %d)", at.x(), at.y());
-        std::printf("\n");
-        for (int i = 1; i <= centres.size(); ++i) {
-            const QPoint at = centres.at(i % centres.size());
-            xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                     QStringLiteral("click"), QStringLiteral("1")});
-            QThread::msleep(1000);
-        }
-        figures.allTabs = settledPssKb(pid);
+    // The same event at which the bare program says "loaded": the manual tab's view has finished its first page.
+    if (pid == 0 || !ProgramDriver::waitFor([&] { return logCount(QStringLiteral("ms: first page loaded")) > 0; },
+                                            kLimitMs)) {
+        program.stopProgram();
+        return figures;
     }
+    figures.firstPage = settledPssKb(pid);
+    // The sync tab, the random tab (which loads its page), the manual tab again.
+    const QList<QPoint> centres = tabCentres();
+    for (int i = 1; i <= centres.size(); ++i) {
+        const int tab = i % centres.size();
+        const QImage before = pageArea();
+        const int pagesBefore = logCount(kRandomPageLine);
+        const bool loads = tab == 2;
+        if (!ProgramDriver::clickUntil(centres.at(tab), [&] {
+                return pageArea() != before && (!loads || logCount(kRandomPageLine) > pagesBefore);
+            }, kLimitMs)) {
+            std::fprintf(stderr, "bench_memory: the program's tab %d did not show\n", tab);
+            program.stopProgram();
+            return figures;
+        }
+    }
+    figures.allTabs = settledPssKb(pid);
     program.stopProgram();
     return figures;
+}
+
+void stop(QProcess &process)
+{
+    process.terminate();
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
 }
 
 Figures measureBare(const QString &self, const QStringList &addresses)
 {
     QProcess bare;
+    bare.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     bare.start(self, QStringList{QStringLiteral("--bare")} + addresses);
-    const auto said = [&bare](const QByteArray &word) {
-        return waitFor([&] { return bare.waitForReadyRead(20) && bare.readAll().contains(word); }, 60000);
+    QByteArray output;
+    const auto said = [&](const QByteArray &line) {
+        return ProgramDriver::waitFor(
+            [&] {
+                bare.waitForReadyRead(20);
+                output += bare.readAll();
+                return output.contains(QByteArray(line + '\n'));
+            },
+            kLimitMs);
     };
     Figures figures;
     if (bare.waitForStarted(10000) && said("loaded")) {
         figures.firstPage = settledPssKb(bare.processId());
-        bare.write("show\n");
-        if (said("shown"))
+        // Every tab shown once, ending on the first, as the program's are; each switch confirmed on the screen.
+        bool allShown = true;
+        for (int i = 1; i <= addresses.size() && allShown; ++i) {
+            const int tab = i % int(addresses.size());
+            const QImage before = pageArea();
+            const QByteArray shown = QByteArray("shown ") + QByteArray::number(tab);
+            bare.write(QByteArray(QByteArray("show ") + QByteArray::number(tab) + '\n'));
+            allShown = said(shown) && ProgramDriver::waitFor([&] { return pageArea() != before; }, kLimitMs);
+        }
+        if (allShown)
             figures.allTabs = settledPssKb(bare.processId());
+        else
+            std::fprintf(stderr, "bench_memory: a tab of the bare program did not show\n");
     }
     stop(bare);
     return figures;
@@ -215,15 +245,23 @@ int main(int argc, char **argv)
 
     std::vector<double> firstRatios, allRatios;
     for (int round = 0; round < kRounds; ++round) {
-        const Figures program = measureProgram(home);
-        const Figures bare = measureBare(QCoreApplication::applicationFilePath(), addresses);
+        const bool programFirst = round % 2 == 0;
+        Figures program;
+        Figures bare;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == programFirst)
+                program = measureProgram(home);
+            else
+                bare = measureBare(QCoreApplication::applicationFilePath(), addresses);
+        }
         if (program.allTabs <= 0 || bare.allTabs <= 0) {
             std::fprintf(stderr, "bench_memory: round %d did not load\n", round + 1);
             return 1;
         }
-        std::printf(
-            "round %d: first page program %lld kB, bare %lld kB; every tab shown program %lld kB, bare %lld kB\n",
-            round + 1, program.firstPage, bare.firstPage, program.allTabs, bare.allTabs);
+        std::printf("round %d (%s first): first page program %lld kB, bare %lld kB; every tab shown program %lld "
+                    "kB, bare %lld kB\n",
+                    round + 1, programFirst ? "program" : "bare", program.firstPage, bare.firstPage,
+                    program.allTabs, bare.allTabs);
         std::fflush(stdout);
         firstRatios.push_back(double(program.firstPage) / double(bare.firstPage));
         allRatios.push_back(double(program.allTabs) / double(bare.allTabs));

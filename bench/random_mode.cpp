@@ -1,25 +1,44 @@
 // bench_random_mode: the random automatic trial runs unattended against the simulator for a fixed number of items;
-// the figure is the items per minute divided by the rate its fixed sleeps and waits alone would allow.
+// the figure is the items per minute divided by the rate its fixed pauses alone would allow. Those pauses are the
+// program's own: the run's timings as it reads them from the settings it ran with, and the worker's fixed seconds.
 
 #include "BenchSupport.h"
 #include "ProgramDriver.h"
+#include "automation/CMouseMove.h"
+#include "core/CConfig.h"
+#include "model/ZhiRun.h"
+#include "platform/Platform.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 constexpr int kItems = 12;
-// Fixed time per item: the grid step's pause and the worker's second before its click.
-constexpr double kItemFloorS = 2.0 + 1.0;
-// And per application: the worker's second before the sequence, its two one-second polls and the second
-// before closing the notice.
-constexpr double kApplicationFloorS = 4.0;
-// A new category page costs one more grid pause without an item.
-constexpr double kPageFloorS = 2.0;
+
+// The fixed time the run spends on its own, in seconds.
+struct Floor
+{
+    double item = 0;        // the grid pause before a click and the worker's second before it
+    double application = 0; // the worker's apply sequence at its shortest
+    double page = 0;        // a new category page: one more grid pause without an item
+};
+
+// Read from the program folder the program ran with, the way the program reads it.
+Floor floorOf(const QString &programFolder)
+{
+    const std::unique_ptr<Platform> platform = Platform::createNative();
+    CConfig config(programFolder, *platform);
+    config.readAll();
+    const ZhiRun::Timings timings = ZhiRun::timingsFromSettings();
+    const double second = CMouseMove::kSecondMs / 1000.0;
+    return {timings.gridPauseMs / 1000.0 + CMouseMove::kClickSeconds * second,
+            CMouseMove::kApplySequenceSeconds * second, timings.gridPauseMs / 1000.0};
+}
 
 struct LogLine
 {
@@ -82,16 +101,30 @@ int main(int argc, char **argv)
     const QDateTime to = items.at(kItems);
     int applications = 0;
     int pages = 0;
+    // Each item's time to the next one, with what came between: where the time over the floor went.
+    QString steps;
+    int item = 0;
     for (const LogLine &line : lines) {
         if (line.time < from || line.time >= to)
             continue;
-        if (line.text.contains(QStringLiteral("最后结束时间")))
+        if (line.text.contains(opened) && item < kItems) {
+            const double seconds = items.at(item).msecsTo(items.at(item + 1)) / 1000.0;
+            steps += QStringLiteral("\n  item %1: %2 s").arg(item + 1).arg(seconds);
+            ++item;
+        } else if (line.text.contains(QStringLiteral("最后结束时间"))) {
             ++applications;
-        else if (line.text.contains(QStringLiteral("cat_id随机id为")))
+            steps += QStringLiteral(", applied");
+        } else if (line.text.contains(QStringLiteral("cat_id随机id为"))) {
             ++pages;
+            steps += QStringLiteral(", new page");
+        }
     }
+    std::printf("items:%s\n", qPrintable(steps));
     const double elapsedS = from.msecsTo(to) / 1000.0;
-    const double floorS = kItems * kItemFloorS + applications * kApplicationFloorS + pages * kPageFloorS;
+    const Floor floor = floorOf(run.homePath());
+    std::printf("floor per item %.1f s, per application %.1f s, per new page %.1f s\n", floor.item,
+                floor.application, floor.page);
+    const double floorS = kItems * floor.item + applications * floor.application + pages * floor.page;
     const double perMinute = kItems * 60.0 / elapsedS;
     const double floorPerMinute = kItems * 60.0 / floorS;
     std::printf("items %d, applications %d, new pages %d, %.1f s (floor %.1f s)\n", kItems, applications, pages,

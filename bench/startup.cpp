@@ -1,10 +1,14 @@
 // Start-up against the simulator: from starting the program to its first page loaded (the login page), beside a
-// bare web-view program loading the same page. Prints
-// "startup ratio <program / bare>" last, the median of a few rounds.
+// bare web-view program loading the same page. Both tell it the same way: the start-up line "startup <ms> ms:
+// first page loaded" that the same diagnostic log writes when the view reports its load finished, found here in the
+// log file by the same poll. They start in turn, the program first in one round and the bare program in the next.
+// Prints "startup ratio <program / bare>" last, the median of a few rounds.
 
 #include "BenchSupport.h"
 #include "ProgramDriver.h"
 #include "app/SceneGraphChoice.h"
+#include "core/DiagnosticLog.h"
+#include "core/StartupTimeline.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,75 +16,63 @@
 #include <QWebEngineView>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
-constexpr int kRounds = 5;
+// Even, so that each side starts first as often as the other.
+constexpr int kRounds = 6;
+constexpr int kLimitMs = 60000;
+const QString kFirstPageLine = QStringLiteral("ms: first page loaded");
 
-// The bare program: one full-screen web view that reports its first finished load on standard output, with a
-// mark for each step ("mark <ms> <step>") so that the two timelines can be set side by side.
-int runBare(int argc, char **argv, const QString &address)
+// The bare program: one full-screen web view, its start-up marked in its own diagnostic log in the folder (which
+// holds the marker "debug") as the program marks its own.
+int runBare(int argc, char **argv, const QString &address, const QString &folder)
 {
-    QElapsedTimer clock;
-    clock.start();
-    const auto mark = [&clock](const char *what) {
-        std::printf("mark %lld %s\n", static_cast<long long>(clock.elapsed()), what);
-        std::fflush(stdout);
-    };
+    StartupTimeline::start();
     QApplication app(argc, argv);
-    mark("application");
+    DiagnosticLog::installLog(folder, folder, QStringLiteral("bare"));
+    StartupTimeline::mark("application and log");
     // Its views drawn as the program draws them in the same environment, so that only the program's own work
     // makes the difference.
     SceneGraphChoice::apply();
     QWebEngineView view;
-    QObject::connect(&view, &QWebEngineView::loadFinished, &app, [&app, &mark] {
-        mark("first page loaded");
-        std::printf("loaded\n");
-        std::fflush(stdout);
-        app.quit();
-    });
+    QObject::connect(
+        &view, &QWebEngineView::loadFinished, &app,
+        [&app] {
+            StartupTimeline::mark("first page loaded");
+            app.quit();
+        },
+        Qt::SingleShotConnection);
     view.showFullScreen();
-    mark("window shown");
+    StartupTimeline::mark("window shown");
     view.load(QUrl(address));
-    mark("load asked");
+    StartupTimeline::mark("load asked");
     return app.exec();
 }
 
-// Seconds until the bare program reports its page; negative when it does not.
-double timeBare(const QString &self, const QString &address)
+// The diagnostic logs of a folder, read as the benchmark reads them for both sides.
+QString folderLog(const QString &folder)
 {
-    QProcess bare;
-    QElapsedTimer clock;
-    clock.start();
-    bare.start(self, {QStringLiteral("--bare"), address});
-    QByteArray output;
-    double seconds = -1;
-    while (clock.elapsed() < 60000) {
-        if (bare.waitForReadyRead(50)) {
-            output += bare.readAll();
-            if (output.contains("loaded\n")) {
-                seconds = clock.elapsed() / 1000.0;
-                break;
-            }
-        }
-        if (bare.state() == QProcess::NotRunning)
-            break;
+    QString text;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.log")}, QDir::Files)) {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(file.readAll());
     }
-    if (seconds < 0)
-        bare.kill();
-    bare.waitForFinished(10000);
-    static const QRegularExpression markLine(QStringLiteral("mark (\\d+) ([^\\n]+)"));
-    QStringList marks;
-    for (auto it = markLine.globalMatch(QString::fromUtf8(output)); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        marks << match.captured(2) + QLatin1Char(' ') + match.captured(1);
-    }
-    std::printf("  bare timeline ms: %s\n", qPrintable(marks.join(QStringLiteral(", "))));
-    return seconds;
+    return text;
 }
 
-// The program's own start-up marks of this round, on one line: where the time went.
-void printTimeline(const QString &log)
+void removeLogs(const QString &folder)
+{
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.log")}, QDir::Files))
+        QFile::remove(dir.filePath(name));
+}
+
+// A round's start-up marks of one side on one line: where the time went.
+void printTimeline(const char *who, const QString &log)
 {
     static const QRegularExpression mark(QStringLiteral("startup (\\d+) ms: ([^\\r\\n]+)"));
     QStringList marks;
@@ -88,28 +80,56 @@ void printTimeline(const QString &log)
         const QRegularExpressionMatch match = it.next();
         marks << match.captured(2) + QLatin1Char(' ') + match.captured(1);
     }
-    if (!marks.isEmpty())
-        std::printf("  timeline ms: %s\n", qPrintable(marks.join(QStringLiteral(", "))));
+    std::printf("  %s timeline ms: %s\n", who, qPrintable(marks.join(QStringLiteral(", "))));
 }
 
-// Seconds until the program has loaded its first page: its timeline's mark, logged when the view reports the load
-// finished, the event at which the bare program stops its clock too.
-double timeProgram(ProgramDriver &program)
+// Seconds from the start until the folder's log has the first-page line; negative when it does not come. start
+// starts the process and returns whether it is running.
+double timeFirstPage(const QString &folder, const std::function<bool()> &start,
+                     const std::function<bool()> &running)
 {
     QElapsedTimer clock;
     clock.start();
-    double seconds = -1;
-    if (program.launch() != 0) {
-        while (clock.elapsed() < 60000) {
-            if (program.log().contains(QLatin1String("ms: first page loaded"))) {
-                seconds = clock.elapsed() / 1000.0;
-                break;
-            }
-            QThread::msleep(10);
-        }
+    if (!start())
+        return -1;
+    while (clock.elapsed() < kLimitMs) {
+        if (folderLog(folder).contains(kFirstPageLine))
+            return clock.elapsed() / 1000.0;
+        if (!running())
+            break;
+        QThread::msleep(10);
     }
+    return -1;
+}
+
+double timeProgram(ProgramDriver &program)
+{
+    const double seconds = timeFirstPage(
+        program.homePath(), [&program] { return program.launch() != 0; },
+        [&program] { return program.programId() != 0; });
     program.stopProgram();
-    printTimeline(program.log());
+    printTimeline("program", folderLog(program.homePath()));
+    return seconds;
+}
+
+double timeBare(const QString &self, const QString &address, const QString &folder)
+{
+    QProcess bare;
+    bare.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    bare.setStandardOutputFile(QProcess::nullDevice());
+    const double seconds = timeFirstPage(
+        folder,
+        [&] {
+            removeLogs(folder);
+            bare.start(self, {QStringLiteral("--bare"), address, folder});
+            return bare.waitForStarted(10000);
+        },
+        [&bare] { return bare.state() != QProcess::NotRunning; });
+    if (!bare.waitForFinished(10000)) {
+        bare.kill();
+        bare.waitForFinished(5000);
+    }
+    printTimeline("bare", folderLog(folder));
     return seconds;
 }
 
@@ -117,8 +137,8 @@ double timeProgram(ProgramDriver &program)
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && QByteArray(argv[1]) == "--bare")
-        return runBare(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc == 4 && QByteArray(argv[1]) == "--bare")
+        return runBare(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
 
     QCoreApplication app(argc, argv);
     BenchDisplay display;
@@ -134,16 +154,34 @@ int main(int argc, char **argv)
         return 1;
     }
     const QString login = home.sim().base() + QStringLiteral("/member/login.jhtml");
+    // The bare program's folder: its log, turned on by the same marker.
+    QTemporaryDir bareFolder;
+    QFile marker(bareFolder.filePath(QStringLiteral("debug")));
+    if (!bareFolder.isValid() || !marker.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "bench_startup: no folder for the bare program\n");
+        return 1;
+    }
+    marker.close();
 
     std::vector<double> programTimes, bareTimes;
     for (int round = 0; round < kRounds; ++round) {
-        const double p = timeProgram(home);
-        const double b = timeBare(QCoreApplication::applicationFilePath(), login);
+        const bool programFirst = round % 2 == 0;
+        double p = -1;
+        double b = -1;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == programFirst)
+                p = timeProgram(home);
+            else
+                b = timeBare(QCoreApplication::applicationFilePath(), login, bareFolder.path());
+        }
         if (p <= 0 || b <= 0) {
-            std::fprintf(stderr, "bench_startup: round %d did not load (program %.3f s, bare %.3f s)\n", round, p, b);
+            std::fprintf(stderr, "bench_startup: round %d did not load (program %.3f s, bare %.3f s)\n", round + 1,
+                         p, b);
             return 1;
         }
-        std::printf("round %d: program %.3f s, bare %.3f s\n", round + 1, p, b);
+        std::printf("round %d (%s first): program %.3f s, bare %.3f s\n", round + 1,
+                    programFirst ? "program" : "bare", p, b);
+        std::fflush(stdout);
         programTimes.push_back(p);
         bareTimes.push_back(b);
     }

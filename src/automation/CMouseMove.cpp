@@ -326,7 +326,7 @@ void CMouseMove::clickInOwnWindow(int x, int y, const QString &windowTitle)
 
 void CMouseMove::slotClickPostion(int x, int y, const MouseSettings &settings)
 {
-    if (pause(m_secondMs))
+    if (pause(kClickSeconds * m_secondMs))
         clickAt(x, y, settings);
 }
 

@@ -33,7 +33,12 @@ public:
     void dropQueued();
 
     // Length of the whole-second waits in milliseconds; only tests shorten it.
+    static constexpr int kSecondMs = 1000;
     void setSecondMs(int ms) { m_secondMs = ms; }
+    // The whole seconds the worker waits at the least: before a requested click, and in an apply sequence before
+    // the front check, before the first try of each of its two waits and before the closing click.
+    static constexpr int kClickSeconds = 1;
+    static constexpr int kApplySequenceSeconds = 4;
     // How long a request waits for the program's window in front before it fails; only tests shorten it.
     void setFrontWaitMs(int ms) { m_frontWaitMs = ms; }
     static constexpr int kFrontWaitMs = 30000;
@@ -95,6 +100,6 @@ private:
     // Worker thread only: the photograph measured last.
     PngSizeCache m_pngSizes;
     std::shared_ptr<StopState> m_stop;
-    int m_secondMs = 1000;
+    int m_secondMs = kSecondMs;
     int m_frontWaitMs = kFrontWaitMs;
 };

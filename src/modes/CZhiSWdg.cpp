@@ -60,6 +60,8 @@ QTimer *singleShotTimer(QObject *parent)
 {
     auto *timer = new QTimer(parent);
     timer->setSingleShot(true);
+    // A coarse timer may end a pause up to 5 % early or late: the grid pause is two seconds, not about two.
+    timer->setTimerType(Qt::PreciseTimer);
     return timer;
 }
 
