@@ -1,3 +1,4 @@
+#include "DisplaySize.h"
 #include "WorkerFixture.h"
 
 #include "automation/CMouseMove.h"
@@ -138,9 +139,7 @@ private:
 
 void TestMouseWorkerX11::initTestCase()
 {
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    if (screen.width() < 1300 || screen.height() < 845)
-        QFAIL("the display must be at least 1300 x 845");
+    QVERIFY2(displayFitsProgram(), kDisplayTooSmall);
     QVERIFY(m_worker.setUp());
 }
 

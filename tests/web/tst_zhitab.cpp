@@ -52,7 +52,7 @@ void TestZhiTab::initTestCase()
 {
     QString error;
     QVERIFY2(m_fixture.start(&error), qPrintable(error));
-    m_category = QString::number(m_fixture.trial(QStringLiteral("open"), QStringLiteral("plain"))[u"category"].toInt());
+    m_category = m_fixture.plainTrialCategory();
     QVERIFY(m_category != u"0");
 }
 
@@ -60,14 +60,10 @@ void TestZhiTab::init()
 {
     QVERIFY(m_fixture.reset());
     // The choice as the chooser stores it: a success reads the settings file again.
-    m_fixture.config().removeGroup(QStringLiteral("deid"));
-    m_fixture.config().writeValue(QStringLiteral("deid/id0"), QStringLiteral("测试&") + m_category);
-    m_fixture.config().readAll();
+    m_fixture.chooseOnly(m_category);
     QCOMPARE(CConfig::ms_deidList, QStringList{QStringLiteral("测试&") + m_category});
     QCOMPARE(QList<int>({CConfig::ms_zhi_x, CConfig::ms_zhi_y, CConfig::ms_zhi_w, CConfig::ms_zhi_h}),
              QList<int>({430, 279, 400, 165}));
-    usedCategoryIds.clear();
-    randomSuccessCount = 0;
     startPositionChanged = false;
 
     m_tab = new CZhiSWdg;
@@ -84,7 +80,10 @@ void TestZhiTab::cleanup()
 
 QString TestZhiTab::listAddress(int page) const
 {
-    return CategoryPick::pageAddress(CConfig::ms_mourl, m_category, page);
+    return m_fixture.sim().base() + QStringLiteral("/list.htm?spm=a1z0i.1000799.0.0.B5l0GI&catid=100#!/search/"
+                                                   "?o_cat_id=%1&page=%2&tab=0&anchor=true")
+                                        .arg(m_category)
+                                        .arg(page);
 }
 
 bool TestZhiTab::startRun()
