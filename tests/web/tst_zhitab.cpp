@@ -67,6 +67,11 @@ void TestZhiTab::init()
     startPositionChanged = false;
 
     m_tab = new CZhiSWdg;
+    // The simulator's list page settles well within these pauses; the defaults' two seconds only cost time here.
+    ZhiRun::Timings timings;
+    timings.gridPauseMs = 100;
+    timings.backPauseMs = 100;
+    m_tab->setTimings(timings);
     m_fixture.show(m_tab);
     m_worker = StandInWorker::serve(m_tab);
 }
@@ -105,7 +110,7 @@ void TestZhiTab::gridPositionsAndTheSeventhLoad()
     QCOMPARE(TrialTabFixture::log().filter(QStringLiteral("cat_id随机id为:")).size(), 2);
     // The seventh click is the first of the category's page 2, asked for by that page's own load.
     QCOMPARE(m_tab->listUrl(), QUrl(listAddress(2)));
-    QVERIFY(m_tab->clickNum() >= 1);
+    QCOMPARE(m_tab->clickNum(), int(m_worker->clicks().size()) - 6);
 }
 
 void TestZhiTab::thirdPickOfACategoryLoadsItsPage3()
@@ -155,10 +160,10 @@ void TestZhiTab::limitTextAfterThe21stSuccess()
 void TestZhiTab::noClickOnAListPageBeforeTheLogin()
 {
     m_tab->slotShowZhiZhuPage();
-    QVERIFY(TrialTabFixture::waitForLog(QStringLiteral("currenturl") + CConfig::ms_shouurl));
+    QVERIFY(TrialTabFixture::waitForLog(CZhiSWdg::kPageLine + CConfig::ms_shouurl));
     // The list page was handled; a second page load shows that nothing was left pending.
     m_tab->slotOpenUrl(QUrl(listAddress(1)));
-    QVERIFY(TrialTabFixture::waitForLog(QStringLiteral("currenturl") + listAddress(1)));
+    QVERIFY(TrialTabFixture::waitForLog(CZhiSWdg::kPageLine + listAddress(1)));
     QVERIFY(m_worker->clicks().isEmpty());
     QVERIFY(!m_tab->walking());
 }
@@ -183,7 +188,7 @@ void TestZhiTab::reloadDuringTheApplicationIsNotANewTrial()
     QVERIFY(startRun());
     m_worker->hold();
     const QJsonObject trial = m_fixture.trial(QStringLiteral("open"), QStringLiteral("plain"));
-    const QString handled = QStringLiteral("currenturl") + trial[u"url"].toString();
+    const QString handled = CZhiSWdg::kPageLine + trial[u"url"].toString();
     m_tab->slotOpenUrl(QUrl(trial[u"url"].toString()));
     QTRY_COMPARE_WITH_TIMEOUT(m_worker->applyRequests(), 1, 40000);
     m_tab->webView()->reload();
@@ -260,7 +265,7 @@ void TestZhiTab::stopEndsTheRunAndAStartBeginsAnother()
     QTRY_COMPARE(TrialTabFixture::records().size(), 1);
     QCOMPARE(m_tab->webView()->url(), QUrl(trial[u"url"].toString()));
     // A list page that loads now is not walked.
-    const QString listLoaded = QStringLiteral("currenturl") + listAddress(1);
+    const QString listLoaded = CZhiSWdg::kPageLine + listAddress(1);
     const int listLoads = int(TrialTabFixture::log().filter(listLoaded).size());
     m_tab->slotOpenUrl(QUrl(listAddress(1)));
     QVERIFY(TrialTabFixture::waitForLog(listLoaded, listLoads + 1));
