@@ -40,7 +40,7 @@ private slots:
 private:
     // Starts a run on the category, logs in by itself and waits for the first grid click.
     bool startRun();
-    QString listAddress(int page) const;
+    QString listAddress(int page);
 
     TrialTabFixture m_fixture;
     StandInWorker *m_worker = nullptr;
@@ -83,7 +83,7 @@ void TestZhiTab::cleanup()
     m_worker = nullptr;
 }
 
-QString TestZhiTab::listAddress(int page) const
+QString TestZhiTab::listAddress(int page)
 {
     return m_fixture.sim().base() + QStringLiteral("/list.htm?spm=a1z0i.1000799.0.0.B5l0GI&catid=100#!/search/"
                                                    "?o_cat_id=%1&page=%2&tab=0&anchor=true")
