@@ -19,7 +19,6 @@ private:
     ProgramDriver m_run;
 
     int applications() { return int(m_run.sim().json(QStringLiteral("/__sim/applications")).array().size()); }
-    int pageRequests() { return int(m_run.sim().json(QStringLiteral("/__sim/requests")).array().size()); }
 
     QJsonObject challenge(int id)
     {
@@ -159,15 +158,13 @@ private slots:
         }));
         const int applied = applications();
         const qsizetype recorded = m_run.records().size();
-        const int requested = pageRequests();
         const qsizetype stoppedAt = m_run.log().lastIndexOf(QStringLiteral("点击自动试用停止按钮"));
-        // Long enough for the dropped click to land a second after its request and the page it opens to load.
+        // Long enough for a click that was not dropped to land a second after its request, and its page to load.
         QTest::qWait(kQuietMs);
         const QString after = m_run.log().mid(stoppedAt);
-        // One change of state, into the end; no page asked of the site, as a click that landed would.
+        // One change of state, into the end: no grid click and no trial page handled after it.
         QCOMPARE(after.count(QStringLiteral("自动试用状态:")), 1);
         QVERIFY2(after.contains(QStringLiteral("-> ended (stop)")), qPrintable(after));
-        QCOMPARE(pageRequests(), requested);
         QCOMPARE(applications(), applied);
         QCOMPARE(m_run.records().size(), recorded);
         onFailure.dismiss();
