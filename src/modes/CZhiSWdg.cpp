@@ -513,7 +513,7 @@ QString CZhiSWdg::loginAddressText(const LoadedPage &page)
 
 void CZhiSWdg::recognisePage(const LoadedPage &page)
 {
-    qDebug().noquote() << QStringLiteral("currenturl") + page.address.toString();
+    qDebug().noquote() << kPageLine + page.address.toString();
     if (m_scrollAfterLoad) {
         m_scrollAfterLoad = false;
         webPage()->runJavaScript(PageScripts::scrollTo(0, CConfig::ms_zhiScrollY));

@@ -72,6 +72,8 @@ public:
     static inline const QString kApplyUnansweredLine = QStringLiteral("鼠标操作没有在限定时间内完成,放弃此条,继续下一条");
     static inline const QString kLoginAgainLine = QStringLiteral("淘宝登录已失效,重新登录");
     static inline const QString kRenderGoneLine = QStringLiteral("页面进程已结束,重新加载页面");
+    // Followed by the address: the tab has a loaded page's HTML and recognises it, whether a run is on or not.
+    static inline const QString kPageLine = QStringLiteral("currenturl");
 
 signals:
     // Requests to the worker, with the settings to serve them with: a grid click, the apply sequence.

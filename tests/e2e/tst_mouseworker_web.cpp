@@ -1,3 +1,4 @@
+#include "DisplaySize.h"
 #include "SimPageWindow.h"
 #include "TrialSimProcess.h"
 #include "WorkerFixture.h"
@@ -41,9 +42,7 @@ private:
 
 void TestMouseWorkerWeb::initTestCase()
 {
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    if (screen.width() < 1300 || screen.height() < 845)
-        QFAIL("the display must be at least 1300 x 845");
+    QVERIFY2(displayFitsProgram(), kDisplayTooSmall);
     QVERIFY(m_worker.setUp());
 
     m_sim = std::make_unique<TrialSimProcess>(QStringList{QStringLiteral("--account"), kAccount + u":secret"});

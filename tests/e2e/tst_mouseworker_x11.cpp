@@ -1,3 +1,4 @@
+#include "DisplaySize.h"
 #include "WorkerFixture.h"
 
 #include "automation/CMouseMove.h"
@@ -18,6 +19,8 @@ const QString kTitle = QStringLiteral("QuillfinchE2E");
 const QRect kApply(120, 140, 160, 50);
 const QRect kSubmit(420, 520, 120, 40);
 const QRect kClose(900, 300, 80, 40);
+// The worker's "second": long enough for the display to show a click's result, short enough to keep the tries quick.
+constexpr int kSecondMs = 250;
 
 QPoint centre(const QRect &r)
 {
@@ -138,9 +141,7 @@ private:
 
 void TestMouseWorkerX11::initTestCase()
 {
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    if (screen.width() < 1300 || screen.height() < 845)
-        QFAIL("the display must be at least 1300 x 845");
+    QVERIFY2(displayFitsProgram(), kDisplayTooSmall);
     QVERIFY(m_worker.setUp());
 }
 
@@ -175,7 +176,7 @@ void TestMouseWorkerX11::sequenceSucceeds()
 {
     QFETCH(int, clickMode);
     CConfig::ms_showcursor = clickMode;
-    m_worker.start();
+    m_worker.start(kSecondMs);
     m_worker.requestShou();
     QTRY_COMPARE_WITH_TIMEOUT(m_worker.results().size(), 1, 30000);
 
@@ -184,7 +185,7 @@ void TestMouseWorkerX11::sequenceSucceeds()
     QCOMPARE(m_window->submitClicks, 1);
     QCOMPARE(m_window->closeClicks, 1);
     // The closing click comes a second after the notice was seen, which is after it appeared.
-    QVERIFY(m_window->closedAt - m_window->noticeShownAt >= 1000);
+    QVERIFY(m_window->closedAt - m_window->noticeShownAt >= kSecondMs);
     for (const char *name : {"mainsize", "shenqsize", "sucessSize"})
         QVERIFY(QFileInfo::exists(QDir(m_worker.homePath()).filePath(QStringLiteral("image/") + QLatin1String(name) + ".png")));
 }
@@ -203,7 +204,7 @@ void TestMouseWorkerX11::screenNeverChanges()
     QFETCH(int, applyClicks);
     CConfig::ms_showcursor = clickMode;
     m_window->applyOpensForm = 0;
-    m_worker.start();
+    m_worker.start(kSecondMs);
     m_worker.requestZhi();
     QTRY_COMPARE_WITH_TIMEOUT(m_worker.results().size(), 1, 30000);
 
@@ -216,7 +217,7 @@ void TestMouseWorkerX11::screenNeverChanges()
 void TestMouseWorkerX11::requestsRunInOrder()
 {
     m_window->applyOpensForm = 1;
-    m_worker.start();
+    m_worker.start(kSecondMs);
     m_worker.requestShou();
     m_worker.requestZhi();
     QTRY_COMPARE_WITH_TIMEOUT(m_worker.results().size(), 2, 40000);
@@ -243,14 +244,15 @@ void TestMouseWorkerX11::quitMidSequence()
     if (!inFront)
         G_EXENAME = QStringLiteral("another-program");
     auto restoreName = qScopeGuard([ownName] { G_EXENAME = ownName; });
-    m_worker.start();
+    const int checks = m_worker.frontChecks();
+    m_worker.start(kSecondMs);
     m_worker.requestShou();
     if (inFront) {
         // The apply click came; the worker now waits for the form.
         QTRY_COMPARE_WITH_TIMEOUT(m_window->applyClicks, 1, 10000);
     } else {
-        // Nothing is to happen: a while in which the worker keeps waiting for the program to come to the front.
-        QTest::qWait(2500);
+        // Nothing is to happen: the worker has looked for the program in front a few times and keeps waiting.
+        QTRY_VERIFY_WITH_TIMEOUT(m_worker.frontChecks() >= checks + 3, 10000);
         QCOMPARE(m_window->applyClicks, 0);
     }
 

@@ -1,3 +1,4 @@
+#include "DisplaySize.h"
 #include "ProgramDriver.h"
 
 #include "persistence/CResultDatabase.h"
@@ -60,9 +61,7 @@ private:
 
 void TestShouE2e::initTestCase()
 {
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    if (screen.width() < 1300 || screen.height() < 845)
-        QFAIL("the display must be at least 1300 x 845");
+    QVERIFY2(displayFitsProgram(), kDisplayTooSmall);
     m_viewOffset = demoViewOffset();
     QVERIFY2(!m_viewOffset.isNull(), "scripts/run names no view offset");
 }

@@ -104,6 +104,8 @@ struct WireAnswer
     QByteArray head; // status line and headers, once all of them have come
     QByteArray body;
     bool closed = false;
+    // Neither the whole answer nor the close came in time.
+    bool timedOut = false;
 
     int status() const { return head.startsWith("HTTP/1.1 ") ? head.mid(9, 3).toInt() : 0; }
     QByteArray header(const QByteArray &name) const
@@ -130,7 +132,7 @@ WireAnswer askOnWire(quint16 port, const QByteArray &target, const QByteArray &c
                  (cookie.isEmpty() ? QByteArray() : "Cookie: " + cookie + "\r\n") + "\r\n");
     QByteArray received;
     // Running out of time leaves what has come so far.
-    static_cast<void>(QTest::qWaitFor(
+    answer.timedOut = !QTest::qWaitFor(
         [&] {
             received += socket.readAll();
             const qsizetype end = received.indexOf("\r\n\r\n");
@@ -141,7 +143,7 @@ WireAnswer askOnWire(quint16 port, const QByteArray &target, const QByteArray &c
             answer.closed = socket.state() == QAbstractSocket::UnconnectedState;
             return answer.closed || answer.complete();
         },
-        waitMs));
+        waitMs);
     if (answer.head.isEmpty() && !received.isEmpty())
         answer.body = received;
     return answer;
@@ -220,13 +222,7 @@ void TestTrialSim::cleanupTestCase()
 
 QJsonObject TestTrialSim::trialWhere(const QString &state, const QString &shape, int pattern)
 {
-    for (const QJsonValue &v : std::as_const(m_trials)) {
-        const QJsonObject t = v.toObject();
-        if (t.value(u"state").toString() == state && (shape.isEmpty() || t.value(u"shape").toString() == shape) &&
-            (pattern == 0 || t.value(u"pattern").toInt() == pattern))
-            return t;
-    }
-    return {};
+    return TrialSimProcess::findTrial(m_trials, state, shape, pattern);
 }
 
 void TestTrialSim::configPointsAtSimulator()
@@ -800,7 +796,7 @@ void TestTrialSim::faultAnswersOnce()
     const QByteArray target = m_sim->url(path).toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
     const QByteArray cookie = "lgc=" + m_account.toUtf8();
     const auto isThePage = [](const WireAnswer &a) {
-        return a.status() == 200 && a.complete() && !a.closed &&
+        return a.status() == 200 && a.complete() && !a.closed && !a.timedOut &&
                (a.body.contains(gbk(QStringLiteral("正在进行"))) ||
                 a.body.contains(gbk(QStringLiteral("我的收货地址"))) ||
                 a.body.contains(gbk(QStringLiteral("所有会员都可以免费申请"))));
@@ -820,6 +816,7 @@ void TestTrialSim::faultAnswersOnce()
     const WireAnswer faulted = askOnWire(m_sim->port(), target, cookie, kind == u"hang" ? 1500 : 10000);
     if (kind == u"hang") {
         // Headers and the start of the page come; the announced rest does not, and the connection stays open.
+        QVERIFY(faulted.timedOut);
         QCOMPARE(faulted.status(), 200);
         QVERIFY(!faulted.closed);
         QVERIFY(!faulted.complete());

@@ -160,13 +160,7 @@ void TestTrialSimBrowser::click(const QPoint &pagePoint)
 
 QJsonObject TestTrialSimBrowser::trialWhere(const QString &state, const QString &shape, int pattern)
 {
-    for (const QJsonValue &v : std::as_const(m_trials)) {
-        const QJsonObject t = v.toObject();
-        if (t.value(u"state").toString() == state && (shape.isEmpty() || t.value(u"shape").toString() == shape) &&
-            (pattern == 0 || t.value(u"pattern").toInt() == pattern))
-            return t;
-    }
-    return {};
+    return TrialSimProcess::findTrial(m_trials, state, shape, pattern);
 }
 
 void TestTrialSimBrowser::gridSitsAtStablePositions()

@@ -1,3 +1,5 @@
+#include "DisplaySize.h"
+
 #include "platform/x11/X11Screen.h"
 
 #include <QCursor>
@@ -51,9 +53,7 @@ QRgb pixelAt(const x11::Rgb32Image &image, int x, int y)
 
 void TestX11Screen::initTestCase()
 {
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    if (screen.width() < 1300 || screen.height() < 845)
-        QFAIL("the display must be at least 1300 x 845");
+    QVERIFY2(displayFitsProgram(), kDisplayTooSmall);
 }
 
 void TestX11Screen::grabMatchesWindow()

@@ -74,6 +74,8 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(served().size() == kinds.indexOf(kind) + 1, 120000);
             QTRY_VERIFY2_WITH_TIMEOUT(applications() > before, qPrintable(kind), 180000);
         }
+        // The run met the ended session once and logged in again (both tabs log their logins).
+        QCOMPARE(m_run.logCount(QStringLiteral("淘宝登录已失效,重新登录")), 1);
         QVERIFY(m_run.logCount(QStringLiteral("已经成功登录到淘宝")) >= 2);
 
         // Another program's window comes to the front between two applications, twice: the run brings its own

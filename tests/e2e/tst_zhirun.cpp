@@ -1,3 +1,4 @@
+#include "DisplaySize.h"
 #include "ProgramDriver.h"
 
 #include <QDate>
@@ -15,17 +16,17 @@ class TestZhiRun : public QObject
     Q_OBJECT
 
 private:
+    static constexpr int kPauseMs = 500;
     ProgramDriver m_run;
     QStringList m_firstAccountTrials; // sorted addresses qfa applied for in the random run
 
 private slots:
     void initTestCase()
     {
-        const QSize screen = QGuiApplication::primaryScreen()->size();
-        QVERIFY2(screen.width() >= 1300 && screen.height() >= 845, "the display must be at least 1300 x 845");
+        QVERIFY2(displayFitsProgram(), kDisplayTooSmall);
         QVERIFY2(m_run.prepare(), qPrintable(m_run.error()));
         // The list page settles well within these pauses; the walk's default two seconds only cost time here.
-        m_run.setSettings({{QStringLiteral("zhi/gridpausems"), 500}, {QStringLiteral("zhi/backpausems"), 500}});
+        m_run.setSettings({{QStringLiteral("zhi/gridpausems"), kPauseMs}, {QStringLiteral("zhi/backpausems"), kPauseMs}});
     }
 
     void randomTrialAcrossTwoCategories()
@@ -36,8 +37,11 @@ private slots:
 
         // Unattended from here: both categories walked to their ended trials, then the closing notice, once.
         QTRY_VERIFY_WITH_TIMEOUT(!windowsTitled(ProgramDriver::kNoticeTitle).isEmpty(), 600000);
-        QTest::qWait(4000);
+        // The run ended once; a second notice would come from a timer or a load still under way, within a pause.
+        QCOMPARE(m_run.logCount(QStringLiteral("-> ended (nothing left)")), 1);
+        QTest::qWait(3 * kPauseMs);
         QCOMPARE(windowsTitled(ProgramDriver::kNoticeTitle).size(), 1);
+        QCOMPARE(m_run.logCount(QStringLiteral("-> ended")), 1);
         QCOMPARE(m_run.storedChoice(), QStringList());
         QVERIFY(m_run.log().contains(QStringLiteral("已经成功登录到淘宝")));
 

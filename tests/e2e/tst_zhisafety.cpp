@@ -57,10 +57,7 @@ private:
             return !(chooser = windowsTitled(ProgramDriver::kChooserTitle)).isEmpty();
         }));
         QVERIFY(m_run.waitForLog(kStartLine, starts + 1, 10000));
-        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), chooser.first()});
-        xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150"), QStringLiteral("Tab"),
-                 QStringLiteral("Tab"), QStringLiteral("space"), QStringLiteral("Tab"), QStringLiteral("Tab"),
-                 QStringLiteral("Tab"), QStringLiteral("space"), QStringLiteral("Return")});
+        ProgramDriver::tickChosen(chooser.first());
         QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(ProgramDriver::kChooserTitle).isEmpty(), 10000);
         QCOMPARE(m_run.storedChoice(), ProgramDriver::kChosen);
     }
@@ -75,9 +72,9 @@ private:
         QVERIFY(m_run.waitForLog(kPauseLine, pauses));
         const int applied = applications();
         const qsizetype recorded = m_run.records().size();
-        // A grid click comes three seconds after a page has loaded, an apply sequence's first click sooner: while
-        // the verification shows, neither may come.
-        QTest::qWait(8000);
+        // A grid click comes a grid pause after a page has loaded, an apply sequence's first click a second after
+        // its request: while the verification shows, neither may come.
+        QTest::qWait(kQuietMs);
         QCOMPARE(challenge(id).value(u"clicks").toInt(), 0);
         QCOMPARE(applications(), applied);
         QCOMPARE(m_run.records().size(), recorded);
@@ -93,12 +90,20 @@ private:
 
     static inline const QString kPauseLine = QStringLiteral("淘宝要求安全验证");
     static inline const QString kStartLine = QStringLiteral("点击自动试用开始按钮");
+    // The run's event line for a grid click.
+    static inline const QString kGridClickLine = QStringLiteral("-> opening an item (grid pause over)");
+    // The run's pauses, shortened: the list page of the simulator settles well within them.
+    static constexpr int kPauseMs = 500;
+    // What the run would do wrong comes within a pause and the worker's second after it: a while past both.
+    static constexpr int kQuietMs = 3000;
 
 private slots:
     void initTestCase()
     {
         QVERIFY2(m_run.prepareCalibrated(), qPrintable(m_run.error()));
-        QSettings(m_run.configPath(), QSettings::IniFormat).setValue(QStringLiteral("zhi/daylimit"), 2);
+        m_run.setSettings({{QStringLiteral("zhi/daylimit"), 2},
+                           {QStringLiteral("zhi/gridpausems"), kPauseMs},
+                           {QStringLiteral("zhi/backpausems"), kPauseMs}});
     }
 
     // The verification comes with the first page the walk asks for after its first application; the cap of two
@@ -145,8 +150,8 @@ private slots:
             return;
 
         // Stop while a grid click is on its way to the worker.
-        const int gridClicks = m_run.logCount(QStringLiteral("m_clickNum"));
-        QVERIFY(m_run.waitForLog(QStringLiteral("m_clickNum"), gridClicks + 1, 240000));
+        const int gridClicks = m_run.logCount(kGridClickLine);
+        QVERIFY(m_run.waitForLog(kGridClickLine, gridClicks + 1, 240000));
         const QRect buttons = tabButtons();
         QVERIFY(ProgramDriver::clickUntil(QPoint(buttons.right() - 90, buttons.top() + 17), [&] {
             return m_run.logCount(QStringLiteral("点击自动试用停止按钮")) > 0;
@@ -154,11 +159,12 @@ private slots:
         const int applied = applications();
         const qsizetype recorded = m_run.records().size();
         const qsizetype stoppedAt = m_run.log().lastIndexOf(QStringLiteral("点击自动试用停止按钮"));
-        // Long enough for a dropped click and a whole application that ought not to come.
-        QTest::qWait(12000);
+        // Long enough for a click that was not dropped to land a second after its request, and its page to load.
+        QTest::qWait(kQuietMs);
         const QString after = m_run.log().mid(stoppedAt);
-        QVERIFY2(!after.contains(QStringLiteral("m_shenUrl")), qPrintable(after));
-        QVERIFY2(!after.contains(QStringLiteral("m_clickNum")), qPrintable(after));
+        // One change of state, into the end: no grid click and no trial page handled after it.
+        QCOMPARE(after.count(QStringLiteral("自动试用状态:")), 1);
+        QVERIFY2(after.contains(QStringLiteral("-> ended (stop)")), qPrintable(after));
         QCOMPARE(applications(), applied);
         QCOMPARE(m_run.records().size(), recorded);
         onFailure.dismiss();

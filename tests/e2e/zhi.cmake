@@ -1,7 +1,7 @@
 # The random automatic trial as a user runs it: the program against the simulator, unattended.
 qf_add_test(tst_zhirun
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_zhirun.cpp
-    LIBS qf_test_support DISPLAY WEB TIMEOUT 900)
+    LIBS qf_test_support_gui DISPLAY WEB TIMEOUT 900)
 add_dependencies(tst_zhirun quillfinch trialsim)
 # It moves the real pointer and takes the focus: never alongside another test on the same display.
 set_tests_properties(tst_zhirun PROPERTIES RESOURCE_LOCK display)
@@ -10,7 +10,7 @@ set_property(TEST tst_zhirun APPEND PROPERTY ENVIRONMENT "QTEST_FUNCTION_TIMEOUT
 # The random run started by --start-random meets each of the simulator's faults and another window in front.
 qf_add_test(tst_zhirecovery
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_zhirecovery.cpp
-    LIBS qf_test_support DISPLAY WEB TIMEOUT 900)
+    LIBS qf_test_support_gui DISPLAY WEB TIMEOUT 900)
 add_dependencies(tst_zhirecovery quillfinch trialsim)
 set_tests_properties(tst_zhirecovery PROPERTIES RESOURCE_LOCK display)
 set_property(TEST tst_zhirecovery APPEND PROPERTY ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=800000")

@@ -1,5 +1,6 @@
 #include "ProgramDriver.h"
 
+#include "DisplaySize.h"
 #include "EndsWithTest.h"
 
 #include <QDeadlineTimer>
@@ -83,9 +84,8 @@ bool ProgramDriver::calibrate()
 
 bool ProgramDriver::prepareCalibrated()
 {
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    if (screen.width() < 1300 || screen.height() < 845)
-        return fail(QStringLiteral("the display must be at least 1300 x 845"));
+    if (!displayFitsProgram())
+        return fail(QString::fromLatin1(kDisplayTooSmall));
     return prepare() && calibrate();
 }
 
@@ -192,13 +192,18 @@ bool ProgramDriver::startRandomRun()
     QStringList chooser;
     if (!clickUntil(start + QPoint(90, 12), [&] { return !(chooser = windowsTitled(kChooserTitle)).isEmpty(); }))
         return fail(QStringLiteral("the chooser did not open"));
-    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), chooser.first()});
-    xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150"), QStringLiteral("Tab"),
-             QStringLiteral("Tab"), QStringLiteral("space"), QStringLiteral("Tab"), QStringLiteral("Tab"),
-             QStringLiteral("Tab"), QStringLiteral("space"), QStringLiteral("Return")});
+    tickChosen(chooser.first());
     if (!waitFor([this] { return storedChoice() == kChosen; }, 10000))
         return fail(QStringLiteral("the choice stored is ") + storedChoice().join(u' '));
     return true;
+}
+
+void ProgramDriver::tickChosen(const QString &chooser)
+{
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), chooser});
+    xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150"), QStringLiteral("Tab"),
+             QStringLiteral("Tab"), QStringLiteral("space"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+             QStringLiteral("Tab"), QStringLiteral("space"), QStringLiteral("Return")});
 }
 
 QRect ProgramDriver::tabRow() const

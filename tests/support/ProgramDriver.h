@@ -85,6 +85,8 @@ public:
     qint64 launch();
     // Starts the program, selects the random tab, presses its start button and confirms two categories.
     bool startRandomRun();
+    // In the chooser window of this id: ticks the categories of kChosen by their keys and confirms.
+    static void tickChosen(const QString &chooser);
     // The manual tab's way to an address: its find button, the address typed into the dialog, Return.
     bool openAddress(const QString &address);
     // The sync tab: its first account and day chosen, then its sync button.

@@ -116,6 +116,19 @@ public:
         return {};
     }
 
+    // The first of the trials in the state, with the item-page shape and answer pattern when given (0: any).
+    static QJsonObject findTrial(const QJsonArray &trials, const QString &state, const QString &shape = {},
+                                 int pattern = 0)
+    {
+        for (const QJsonValue &v : trials) {
+            const QJsonObject t = v.toObject();
+            if (t.value(u"state").toString() == state && (shape.isEmpty() || t.value(u"shape").toString() == shape) &&
+                (pattern == 0 || t.value(u"pattern").toInt() == pattern))
+                return t;
+        }
+        return {};
+    }
+
     static Response wait(QNetworkReply *reply, int timeoutMs = 30000)
     {
         QEventLoop loop;

@@ -1,8 +1,10 @@
 #include "TrialTabFixture.h"
 
+#include "LogCapture.h"
 #include "core/AppGlobals.h"
 #include "core/CConfig.h"
 #include "core/ProgramFolder.h"
+#include "model/CategoryPick.h"
 #include "modes/CTabPage.h"
 #include "persistence/CResultDatabase.h"
 #include "web/CWebPage.h"
@@ -16,32 +18,17 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-namespace {
-
-void captureLog(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    TrialTabFixture::log().append(message);
-}
-
-} // namespace
-
 TrialTabFixture::TrialTabFixture() = default;
 
 TrialTabFixture::~TrialTabFixture()
 {
     clear();
-    qInstallMessageHandler(nullptr);
-}
-
-QStringList &TrialTabFixture::log()
-{
-    static QStringList lines;
-    return lines;
+    LogCapture::remove();
 }
 
 bool TrialTabFixture::start(QString *error, const QStringList &simArguments)
 {
-    qInstallMessageHandler(captureLog);
+    LogCapture::install();
     ProgramFolder::setPath(m_home.path());
     if (!QFile::copy(QStringLiteral(QF_BIN_DIR "/geans.xde"), m_home.filePath(QStringLiteral("geans.xde")))) {
         *error = QStringLiteral("no decoding page");
@@ -71,7 +58,7 @@ bool TrialTabFixture::start(QString *error, const QStringList &simArguments)
 
 bool TrialTabFixture::reset()
 {
-    log().clear();
+    LogCapture::clear();
     QSqlQuery(QStringLiteral("delete from tbUser"), G_DATABASE);
     m_platform.foregroundTitle = kTitle;
     m_platform.foregroundProcess = G_EXENAME;
@@ -109,16 +96,21 @@ void TrialTabFixture::clear()
 
 QJsonObject TrialTabFixture::trial(const QString &state, const QString &shape) const
 {
-    for (const QJsonValue &t : m_trials) {
-        if (t[u"state"].toString() == state && (shape.isEmpty() || t[u"shape"].toString() == shape))
-            return t.toObject();
-    }
-    return {};
+    return TrialSimProcess::findTrial(m_trials, state, shape);
 }
 
-bool TrialTabFixture::waitForLog(const QString &text, int count, int timeoutMs)
+QString TrialTabFixture::plainTrialCategory() const
 {
-    return QTest::qWaitFor([&] { return log().filter(text).size() >= count; }, timeoutMs);
+    return QString::number(trial(QStringLiteral("open"), QStringLiteral("plain"))[u"category"].toInt());
+}
+
+void TrialTabFixture::chooseOnly(const QString &category)
+{
+    m_config->removeGroup(QStringLiteral("deid"));
+    m_config->writeValue(QStringLiteral("deid/id0"), QStringLiteral("测试&") + category);
+    m_config->readAll();
+    usedCategoryIds.clear();
+    randomSuccessCount = 0;
 }
 
 QList<TrialTabFixture::Record> TrialTabFixture::records()

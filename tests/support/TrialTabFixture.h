@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LogCapture.h"
 #include "TrialSimProcess.h"
 #include "platform/fake/FakePlatform.h"
 
@@ -55,9 +56,17 @@ public:
 
     // The first trial in the state (and item-page shape, when given).
     QJsonObject trial(const QString &state, const QString &shape = {}) const;
-    static QStringList &log();
+    // The category of the first open trial with a plain item page, as the chooser stores its id.
+    QString plainTrialCategory() const;
+    // The random run's choice as the chooser stores it, this category alone, read as the program reads it; the
+    // run's used categories and successes of earlier tests forgotten.
+    void chooseOnly(const QString &category);
+    static QStringList log() { return LogCapture::lines(); }
     // Waits until the log holds count lines containing the text.
-    static bool waitForLog(const QString &text, int count = 1, int timeoutMs = 40000);
+    static bool waitForLog(const QString &text, int count = 1, int timeoutMs = 40000)
+    {
+        return LogCapture::waitFor(text, count, timeoutMs);
+    }
     static QList<Record> records();
     // Opens the list page's item in the grid cell at the screen point, as a real click on it would (the random
     // tab's calibrated grid).

@@ -10,6 +10,46 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
+
+namespace {
+
+// The native OS layer, counting how often it is asked which program is in front.
+class FrontCounter : public Platform
+{
+public:
+    explicit FrontCounter(Platform &native) : m_native(native) {}
+    std::atomic<int> checks{0};
+
+    QString foregroundWindowTitle() override { return m_native.foregroundWindowTitle(); }
+    QString foregroundProcessName() override
+    {
+        ++checks;
+        return m_native.foregroundProcessName();
+    }
+    bool raiseWindowByTitle(const QString &title) override { return m_native.raiseWindowByTitle(title); }
+    QImage grabScreenRegion(const QRect &region) override { return m_native.grabScreenRegion(region); }
+    bool movePointer(const QPoint &screenPos) override { return m_native.movePointer(screenPos); }
+    bool pressLeftButton() override { return m_native.pressLeftButton(); }
+    bool releaseLeftButton() override { return m_native.releaseLeftButton(); }
+    std::optional<QByteArray> protectSecret(const QByteArray &plain) override
+    {
+        return m_native.protectSecret(plain);
+    }
+    std::optional<QByteArray> unprotectSecret(const QByteArray &blob) override
+    {
+        return m_native.unprotectSecret(blob);
+    }
+    QString refusedSecretKey() override { return m_native.refusedSecretKey(); }
+    bool openFolderAccess(const QString &folder) override { return m_native.openFolderAccess(folder); }
+    bool openAddress(const QUrl &address) override { return m_native.openAddress(address); }
+
+private:
+    Platform &m_native;
+};
+
+} // namespace
+
 WorkerFixture::WorkerFixture() = default;
 
 WorkerFixture::~WorkerFixture()
@@ -26,7 +66,10 @@ bool WorkerFixture::setUp()
         return false;
     G_EXENAME = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     m_platform = Platform::createNative();
-    return m_platform != nullptr;
+    if (!m_platform)
+        return false;
+    m_counted = std::make_unique<FrontCounter>(*m_platform);
+    return true;
 }
 
 void WorkerFixture::setPositions(const QString &title, int clickMode, const QPoint &apply, const QPoint &submit,
@@ -53,9 +96,14 @@ void WorkerFixture::setPagePositions(const QString &title, int clickMode, const 
     setPositions(title, clickMode, point("apply"), point("submit"), point("close"));
 }
 
-void WorkerFixture::start()
+void WorkerFixture::start(int secondMs)
 {
-    start(*m_platform, -1);
+    start(*m_counted, secondMs);
+}
+
+int WorkerFixture::frontChecks() const
+{
+    return m_counted ? static_cast<FrontCounter &>(*m_counted).checks.load() : 0;
 }
 
 void WorkerFixture::start(Platform &platform, int secondMs)

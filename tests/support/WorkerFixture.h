@@ -36,10 +36,12 @@ public:
     // The same, from the simulator's page layout for a view that fills the screen from its top left corner.
     static void setPagePositions(const QString &title, int clickMode, const QJsonObject &layout);
 
-    // Starts the worker on its thread with the native OS layer (after setUp), or with this one and this length of
-    // its one-second sleeps.
-    void start();
+    // Starts the worker on its thread with the native OS layer (after setUp), its one-second sleeps this long
+    // (-1: a real second); or with this OS layer.
+    void start(int secondMs = -1);
     void start(Platform &platform, int secondMs);
+    // How often the worker started with the native OS layer has asked which program is in front.
+    int frontChecks() const;
     // Stops the worker and waits for its thread; false when the thread did not end in time.
     bool stop(unsigned long timeoutMs = ULONG_MAX);
     CMouseMove *worker() const { return m_worker; }
@@ -56,6 +58,8 @@ private:
     ConfigSnapshot m_settings;
     QTemporaryDir m_home;
     std::unique_ptr<Platform> m_platform;
+    // The native OS layer, its front checks counted.
+    std::unique_ptr<Platform> m_counted;
     QThread *m_thread = nullptr;
     CMouseMove *m_worker = nullptr;
     QStringList m_results;

@@ -1,4 +1,4 @@
-qf_add_test(tst_config SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_config.cpp LIBS qf_test_support)
+qf_add_test(tst_config SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_config.cpp LIBS qf_test_support_core qf_base qf_platform_fake)
 qf_add_test(tst_programfolder SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_programfolder.cpp LIBS qf_base)
 qf_add_test(tst_diagnosticlog SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_diagnosticlog.cpp LIBS qf_base)
 qf_add_test(tst_resultdatabase SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resultdatabase.cpp LIBS qf_base)

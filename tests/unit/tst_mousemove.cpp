@@ -1,4 +1,5 @@
 #include "ConfigSnapshot.h"
+#include "LogCapture.h"
 #include "WorkerFixture.h"
 
 #include "automation/CMouseMove.h"
@@ -7,6 +8,7 @@
 #include "core/ProgramFolder.h"
 #include "platform/fake/FakePlatform.h"
 
+#include <QBuffer>
 #include <QMouseEvent>
 #include <QMutex>
 #include <QPainter>
@@ -44,35 +46,20 @@ QImage screenImage(int noisyBlocks)
     return image;
 }
 
-// The PNG sizes of the plain picture and of the one with a noisy block, as the worker measures them.
+// The size of the picture as a PNG, as any PNG writer at its default level makes it: what the worker is to measure.
+int pngSize(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return int(png.size());
+}
+
+// The PNG sizes of the plain picture and of the one with a noisy block.
 std::pair<int, int> plainAndNoisySizes()
 {
-    FakePlatform measure;
-    measure.screenImages = {screenImage(0), screenImage(1)};
-    CMouseMove measurer(measure);
-    const int plain = measurer.captureSize(0, 0, 1300, 845, {});
-    return {plain, measurer.captureSize(0, 0, 1300, 845, {})};
-}
-
-// Collects the worker's log lines, which come from its own thread.
-QMutex g_logMutex;
-QStringList g_log;
-QtMessageHandler g_previousHandler = nullptr;
-
-void captureLog(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    {
-        QMutexLocker lock(&g_logMutex);
-        g_log.append(text);
-    }
-    if (type != QtDebugMsg)
-        g_previousHandler(type, context, text);
-}
-
-QStringList takeLog()
-{
-    QMutexLocker lock(&g_logMutex);
-    return std::exchange(g_log, {});
+    return {pngSize(screenImage(0)), pngSize(screenImage(1))};
 }
 
 // A screen that answers clicks like the trial page: the apply button opens the form, the form's submit
@@ -96,7 +83,11 @@ public:
         }
         return screenImage(stage);
     }
-    QString foregroundProcessName() override { return inFront ? G_EXENAME : QStringLiteral("other-program"); }
+    QString foregroundProcessName() override
+    {
+        ++frontChecks;
+        return inFront ? G_EXENAME : QStringLiteral("other-program");
+    }
     QString foregroundWindowTitle() override { return inFront ? kTitle : QStringLiteral("其他程序"); }
     bool movePointer(const QPoint &pos) override
     {
@@ -146,6 +137,7 @@ public:
     std::atomic<int> appliesAnswered{1000};
     // The form shows only at the second photograph after the apply click.
     std::atomic<bool> formOpensLate{false};
+    std::atomic<int> frontChecks{0};
     QPoint loseFrontAt{-1, -1};
 
 private:
@@ -179,6 +171,31 @@ protected:
 private:
     ReactiveScreen &m_screen;
     bool m_pressed = false;
+};
+
+// Meets the first call posted to the application object, which is the worker's click on its way to the GUI thread,
+// and there does what the main window does when the program quits: stops the worker and waits for its thread.
+class GuiThreadQuits : public QObject
+{
+public:
+    explicit GuiThreadQuits(WorkerFixture &fixture) : m_fixture(fixture) {}
+    bool met = false;
+    bool ended = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!met && watched == QCoreApplication::instance() && event->type() == QEvent::MetaCall) {
+            met = true;
+            m_fixture.worker()->stop();
+            m_fixture.thread()->quit();
+            ended = m_fixture.thread()->wait(2000);
+        }
+        return false;
+    }
+
+private:
+    WorkerFixture &m_fixture;
 };
 
 } // namespace
@@ -242,7 +259,7 @@ void TestMouseMove::initTestCase()
     QVERIFY(m_home.isValid());
     ProgramFolder::setPath(m_home.path());
     G_EXENAME = kOwnExe;
-    g_previousHandler = qInstallMessageHandler(captureLog);
+    LogCapture::install();
 }
 
 void TestMouseMove::init()
@@ -260,7 +277,7 @@ void TestMouseMove::init()
     m_pad->setGeometry(50, 50, 500, 400);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    takeLog();
+    LogCapture::take();
 }
 
 void TestMouseMove::cleanup()
@@ -343,7 +360,7 @@ void TestMouseMove::waitForChange()
         expectedLog.append(QStringLiteral("wait shenqsize %1").arg(t));
     if (!changed)
         expectedLog.append(QStringLiteral("shenqsize pos is error"));
-    QCOMPARE(takeLog(), expectedLog);
+    QCOMPARE(LogCapture::take(), expectedLog);
 }
 
 void TestMouseMove::tryIsPreparedBeforeItsSecondEnds_data()
@@ -397,15 +414,17 @@ void TestMouseMove::captureSizeWritesNamedCaptures()
     const QString file = m_home.path() + QStringLiteral("/image/mainsize.png");
 
     const int first = worker.captureSize(0, 0, 1300, 845, QStringLiteral("mainsize"));
+    QCOMPARE(first, pngSize(screenImage(0)));
     QCOMPARE(QFileInfo(file).size(), qint64(first));
     QCOMPARE(QImage(file), screenImage(0));
 
     const int second = worker.captureSize(0, 0, 1300, 845, QStringLiteral("mainsize"));
+    QCOMPARE(second, pngSize(screenImage(2)));
     QVERIFY(second != first);
     QCOMPARE(QFileInfo(file).size(), qint64(second)); // overwritten at every try
     QCOMPARE(QImage(file), screenImage(2));
 
-    QVERIFY(worker.captureSize(0, 0, 1300, 845, {}) > 0);
+    QCOMPARE(worker.captureSize(0, 0, 1300, 845, {}), pngSize(screenImage(1)));
     QCOMPARE(QDir(m_home.path() + QStringLiteral("/image")).entryList(QDir::Files),
              QStringList{QStringLiteral("mainsize.png")});
 }
@@ -417,8 +436,8 @@ void TestMouseMove::captureSizeWithoutImageFolder()
     platform.screenImages = {screenImage(1)};
     CMouseMove worker(platform);
     const int named = worker.captureSize(0, 0, 1300, 845, QStringLiteral("shenqsize"));
-    QCOMPARE(named, worker.captureSize(0, 0, 1300, 845, {}));
-    QVERIFY(named > 0);
+    QCOMPARE(named, pngSize(screenImage(1)));
+    QCOMPARE(worker.captureSize(0, 0, 1300, 845, {}), named);
     QVERIFY(!QFileInfo::exists(m_home.path() + QStringLiteral("/image")));
 }
 
@@ -481,7 +500,7 @@ void TestMouseMove::applySequence()
         QVERIFY(m_pad->localPresses.isEmpty());
     }
     if (clicks.size() == 1)
-        QVERIFY(takeLog().contains(QStringLiteral("shenqsize pos is error")));
+        QVERIFY(LogCapture::take().contains(QStringLiteral("shenqsize pos is error")));
 }
 
 void TestMouseMove::sequenceWaitsForProgramInFront()
@@ -489,7 +508,8 @@ void TestMouseMove::sequenceWaitsForProgramInFront()
     m_screen->inFront = false;
     startWorker();
     m_fixture->requestZhi();
-    QTest::qWait(300);
+    // The worker has looked for the program in front several times and found another program there.
+    QTRY_VERIFY_WITH_TIMEOUT(m_screen->frontChecks >= 5, 5000);
     QVERIFY(m_fixture->results().isEmpty());
     QVERIFY(m_screen->clicks().isEmpty());
     QCOMPARE(m_screen->grabs(), 0);
@@ -547,7 +567,7 @@ void TestMouseMove::frontWaitFailsAtItsDeadline()
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture->results(), QStringList{tab + QStringLiteral(" 0")}, 10000);
     QVERIFY(m_screen->clicks().isEmpty());
     QCOMPARE(m_screen->grabs(), 0);
-    QVERIFY(takeLog().contains(QStringLiteral("等待程序窗口到前台超时, 申请失败")));
+    QVERIFY(LogCapture::take().contains(QStringLiteral("等待程序窗口到前台超时, 申请失败")));
 
     m_screen->inFront = true;
     random ? m_fixture->requestZhi() : m_fixture->requestShou();
@@ -589,7 +609,7 @@ void TestMouseMove::realPointerClicksOnlyInFront()
     if (sequence) {
         m_fixture->requestShou();
         QTRY_COMPARE_WITH_TIMEOUT(m_fixture->results(), QStringList{QStringLiteral("shou 0")}, 20000);
-        QVERIFY(takeLog().contains(QStringLiteral("程序窗口不在前台, 不点击")));
+        QVERIFY(LogCapture::take().contains(QStringLiteral("程序窗口不在前台, 不点击")));
     } else {
         requestClickAndWait();
     }
@@ -702,15 +722,18 @@ void TestMouseMove::stopEndsWorkerPromptly()
     m_screen->inFront = inFront;
     m_screen->formOpens = false;
     startWorker();
-    // Waits far longer than the test may take: only the interruption can end them in time.
-    m_worker->setSecondMs(inFront ? 1 : 600000);
-    CConfig::ms_waitwin = inFront ? 1000000 : 6;
+    // Waits far longer than the test may take, looking every millisecond: only the interruption can end them in
+    // time.
+    m_worker->setSecondMs(1);
+    m_worker->setFrontWaitMs(600000);
+    CConfig::ms_waitwin = 1000000;
     m_fixture->requestShou();
     m_fixture->requestZhi();
+    // Inside the wait: photographing the page for a change, or looking for the program in front.
     if (inFront)
         QTRY_VERIFY_WITH_TIMEOUT(m_screen->grabs() > 3, 5000);
     else
-        QTest::qWait(100);
+        QTRY_VERIFY_WITH_TIMEOUT(m_screen->frontChecks > 3, 5000);
 
     if (byInterruption)
         m_fixture->thread()->requestInterruption();
@@ -729,12 +752,13 @@ void TestMouseMove::stopWhileClickWaitsForGuiThread()
     // The worker waits for the GUI thread to deliver a click while the GUI thread, quitting, waits for the
     // worker: stopping must break that knot, and the late click must not land.
     startWorker();
+    // The GUI thread quits the moment the worker's click arrives for delivery: the worker has posted it and waits.
+    GuiThreadQuits quits(*m_fixture);
+    QCoreApplication::instance()->installEventFilter(&quits);
     m_fixture->requestClick(300, 400);
-    QThread::msleep(500); // no events: the worker has posted its click and waits
-
-    m_worker->stop();
-    m_fixture->thread()->quit();
-    QVERIFY(m_fixture->thread()->wait(2000));
+    QTRY_VERIFY_WITH_TIMEOUT(quits.met, 5000);
+    QCoreApplication::instance()->removeEventFilter(&quits);
+    QVERIFY2(quits.ended, "the worker did not end while its click waited for the GUI thread");
     QCoreApplication::processEvents();
     QVERIFY(m_pad->localPresses.isEmpty());
 }

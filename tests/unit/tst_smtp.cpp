@@ -45,6 +45,8 @@ public:
 
     QString port() const { return QString::number(m_server.serverPort()); }
     int connections() const { return int(m_sessions.size()); }
+    // Connections closed since, by either side.
+    int closed() const { return m_closed; }
     const Session &session(int i) const { return m_sessions.at(i); }
     QList<QByteArray> allCommands() const
     {
@@ -71,6 +73,7 @@ private:
             m_modes.append(Command);
             m_greeted.append(false);
             connect(socket, &QTcpSocket::readyRead, this, [this, socket, index] { read(socket, index); });
+            connect(socket, &QTcpSocket::disconnected, this, [this] { ++m_closed; });
             if (silent)
                 continue;
             // Each part of the greeting goes out on its own, a little apart, so it arrives as its own segment.
@@ -156,6 +159,7 @@ private:
     }
 
     QTcpServer m_server;
+    int m_closed = 0;
     QList<Session> m_sessions;
     QList<Mode> m_modes;
     QList<bool> m_greeted;
@@ -434,7 +438,8 @@ void TestSmtp::deletedByFinishedReceiver()
     smtp->setLogFolder(m_dir.path());
     connect(smtp, &Smtp::finished, this, [&] { delete smtp.data(); });
     QTRY_VERIFY_WITH_TIMEOUT(smtp.isNull(), 20000);
-    QTest::qWait(100);
+    // What the deleted client left behind runs until the peer sees its last connection closed.
+    QTRY_COMPARE_WITH_TIMEOUT(peer.closed(), peer.connections(), 5000);
 }
 
 void TestSmtp::tlsToPlainPeerSendsNothing()

@@ -30,7 +30,20 @@
 #include <QThread>
 #include <QWebEngineView>
 
+#include <atomic>
 #include <optional>
+
+// The fake desktop, counting how often the program asks which program is in front.
+class FrontCountingPlatform : public FakePlatform
+{
+public:
+    QString foregroundProcessName() override
+    {
+        ++frontChecks;
+        return FakePlatform::foregroundProcessName();
+    }
+    std::atomic<int> frontChecks{0};
+};
 
 // The shell around the trial tabs: main window, title bar buttons, tool bar and the information dialogs.
 class TestUiShell : public QObject
@@ -40,7 +53,7 @@ class TestUiShell : public QObject
 private:
     QTemporaryDir m_home;
     QTemporaryDir m_appData;
-    FakePlatform m_platform;
+    FrontCountingPlatform m_platform;
     std::unique_ptr<CCommonFun> m_common;
     std::unique_ptr<CConfig> m_config;
     // Each test's settings go back when it ends.
@@ -204,11 +217,14 @@ private slots:
         QThread *thread = worker->thread();
         QSignalSpy finished(worker, &CMouseMove::sigShouShenQFinish);
         QSignalSpy threadEnded(thread, &QThread::finished);
-        // The fake desktop never has the program in front, so the sequence waits until it is stopped.
+        // The fake desktop never has the program in front, so the sequence waits until it is stopped; it is in
+        // that wait once it has looked for the program in front.
+        worker->setSecondMs(10);
+        const int checksBefore = m_platform.frontChecks;
         QMetaObject::invokeMethod(
             worker, [worker, settings = MouseSettings::fromConfig()] { worker->slotShouMoveMess(settings); },
             Qt::QueuedConnection);
-        QTest::qWait(300);
+        QTRY_VERIFY(m_platform.frontChecks > checksBefore);
         QVERIFY(thread->isRunning());
         window.reset();
         QCOMPARE(threadEnded.size(), 1);

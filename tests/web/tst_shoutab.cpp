@@ -25,8 +25,6 @@ int settingsDialogs()
     return TrialTabFixture::settingsDialogs();
 }
 
-QStringList &g_log = TrialTabFixture::log();
-
 } // namespace
 
 // The manual tab in a test window against the simulator, with a stand-in for the mouse-action worker that
@@ -125,17 +123,17 @@ void TestShouTab::answerButtonFollowsThePage()
     QFETCH(QString, tip);
     const QJsonObject page = trial(state, shape);
     QVERIFY(!page.isEmpty());
-    const qsizetype before = g_log.size();
+    const qsizetype before = LogCapture::size();
     m_tab->slotOpenUrl(QUrl(page[u"url"].toString()));
     // Handled when the answer button lit up, a tip says why not, or the page was recognised as closed.
     QVERIFY(QTest::qWaitFor(
         [&] {
             return m_tab->answerButton()->isEnabled() || m_tipLabel->text().contains(QStringLiteral("抱歉")) ||
                    m_tipLabel->text().contains(QStringLiteral("需手动")) ||
-                   !g_log.mid(before).filter(QStringLiteral("因此退出")).isEmpty();
+                   !LogCapture::since(before).filter(QStringLiteral("因此退出")).isEmpty();
         },
         40000));
-    QTest::qWait(300);
+    // Each of those comes once the tab has recognised the page: the button's state is final.
     QCOMPARE(m_tab->answerButton()->isEnabled(), enabled);
     if (!tip.isEmpty())
         QTRY_VERIFY(m_tipLabel->text().contains(tip));
@@ -146,13 +144,16 @@ void TestShouTab::answerButtonFollowsThePage()
     m_fixture.window()->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_fixture.window()));
     QTest::mouseClick(m_tab->answerButton(), Qt::LeftButton);
-    QTest::qWait(500);
-    QCOMPARE(m_worker->applyRequests(), enabled ? 1 : 0);
     if (enabled) {
-        QTRY_COMPARE(m_countLabel->text(), QStringLiteral("<font size=5>成功次数:%1 失败次数:0</font>").arg(1));
+        QTRY_COMPARE(m_worker->applyRequests(), 1);
+        QTRY_COMPARE(m_countLabel->text(), QStringLiteral("<font size=5>成功次数:1 失败次数:0</font>"));
         QCOMPARE(records().size(), 1);
         QCOMPARE(records()[0].title, page[u"title"].toString());
         QCOMPARE(records()[0].address, page[u"url"].toString());
+    } else {
+        // A disabled button takes no click: nothing is on its way to the worker.
+        QCOMPARE(m_worker->applyRequests(), 0);
+        QCOMPARE(records().size(), 0);
     }
 }
 
@@ -190,10 +191,12 @@ void TestShouTab::frontCheckRaisesOrGivesUp()
     m_platform.raiseResult = raiseResult;
     m_platform.clearCalls();
     m_tab->slotAnswerButton();
-    QTest::qWait(200);
+    // Asked, the worker has the request; not asked, the tab has given up on the raise.
+    QTRY_VERIFY(asked ? m_worker->applyRequests() == 1
+                      : LogCapture::lines().contains(QStringLiteral("setTopWindow is error")));
     QCOMPARE(m_platform.calls().contains(QStringLiteral("raise ") + kTitle), raised);
     QCOMPARE(m_worker->applyRequests(), asked ? 1 : 0);
-    QCOMPARE(g_log.contains(QStringLiteral("setTopWindow is error")), !asked);
+    QCOMPARE(LogCapture::lines().contains(QStringLiteral("setTopWindow is error")), !asked);
     // The stand-in worker answers success.
     QTRY_COMPARE(m_tab->successCount(), successesBefore + (asked ? 1 : 0));
     QCOMPARE(m_tab->failCount(), asked ? 0 : 1);
@@ -237,7 +240,7 @@ void TestShouTab::syncSkipsAddressesThatAreNotWebAddresses()
     // Addresses that are not http or https are logged and skipped, before and between the web addresses.
     const QJsonObject first = trial(QStringLiteral("open"), QStringLiteral("plain"));
     const QJsonObject second = trial(QStringLiteral("open"), QStringLiteral("nbsp"));
-    const qsizetype before = g_log.size();
+    const qsizetype before = LogCapture::size();
     m_tab->slotShouReceiveUrlList({QStringLiteral("file:///etc/hostname"), first[u"url"].toString(),
                                    QStringLiteral("javascript:alert(1)"), second[u"url"].toString(),
                                    QStringLiteral("data:text/html,x")});
@@ -245,7 +248,7 @@ void TestShouTab::syncSkipsAddressesThatAreNotWebAddresses()
     QCOMPARE(m_worker->applyRequests(), 2);
     QTRY_VERIFY(!m_tab->syncMode());
     QVERIFY(m_tab->syncUrls().isEmpty());
-    QCOMPARE(g_log.mid(before).filter(QStringLiteral("address not loaded, not http or https:")).size(), 3);
+    QCOMPARE(LogCapture::since(before).filter(QStringLiteral("address not loaded, not http or https:")).size(), 3);
     const QList<Record> written = records();
     QCOMPARE(written.size(), 2);
     QCOMPARE(written[0].address, first[u"url"].toString());
@@ -256,9 +259,9 @@ void TestShouTab::failureDialogClosesForTheNextApplication()
 {
     m_worker->answers = {false, false};
     for (const QString &shape : {QStringLiteral("plain"), QStringLiteral("nbsp")}) {
-        const qsizetype before = g_log.size();
+        const qsizetype before = LogCapture::size();
         m_tab->slotOpenUrl(QUrl(trial(QStringLiteral("open"), shape)[u"url"].toString()));
-        QVERIFY(QTest::qWaitFor([&] { return !g_log.mid(before).filter(QStringLiteral("答案是:")).isEmpty(); }, 40000));
+        QVERIFY(QTest::qWaitFor([&] { return !LogCapture::since(before).filter(QStringLiteral("答案是:")).isEmpty(); }, 40000));
         QTRY_VERIFY(m_tab->answerButton()->isEnabled());
         m_tab->slotAnswerButton();
         // Each application starts with no settings dialog of an earlier failure over the page.

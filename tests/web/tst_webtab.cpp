@@ -1,3 +1,4 @@
+#include "LogCapture.h"
 #include "TrialSimProcess.h"
 
 #include "core/CConfig.h"
@@ -55,12 +56,6 @@ public:
 protected:
     void slotFinishWeb(bool ok) override { finished << ok; }
 };
-
-QStringList g_log;
-void captureLog(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    g_log << message;
-}
 
 QString fixture(const QString &name)
 {
@@ -241,18 +236,18 @@ private slots:
 
         TestTab manual;
         QVERIFY(manual.loadAndWait(QUrl(login)));
-        g_log.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+        LogCapture::clear();
+        LogCapture::install();
         QSignalSpy loaded(manual.webPage(), &QWebEnginePage::loadFinished);
         // The manual tab passes its home address, which is the login page until the login is recognised.
         manual.autoLogin(login);
         const bool arrived = loaded.wait(30000);
-        qInstallMessageHandler(previous);
+        LogCapture::remove();
         QVERIFY(arrived);
         const QString html = manual.pageHtml();
         QCOMPARE(PageRecognition::recognise(html), Kind::LoggedIn);
-        QCOMPARE(g_log.count(QStringLiteral("autologin")), 1);
-        for (const QString &line : std::as_const(g_log))
+        QCOMPARE(LogCapture::lines().count(QStringLiteral("autologin")), 1);
+        for (const QString &line : LogCapture::lines())
             QVERIFY2(!line.contains(QLatin1String("trial123")), "the password reached the log");
 
         QVERIFY(!manual.cookieJar()->cookiesForUrl(manual.webView()->url()).isEmpty());
@@ -290,16 +285,16 @@ private slots:
         QCOMPARE(tab.script(PageScripts::fieldValue(QStringLiteral("TPL_username_1"))).toString(), QString());
 
         CConfig::ms_autologin = 1;
-        g_log.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+        LogCapture::clear();
+        LogCapture::install();
         tab.autoLogin(CConfig::ms_lurl);
-        qInstallMessageHandler(previous);
+        LogCapture::remove();
         QCOMPARE(tab.script(PageScripts::fieldValue(QStringLiteral("TPL_username_1"))).toString(), CConfig::ms_lguser);
         QCOMPARE(tab.script(PageScripts::fieldValue(QStringLiteral("TPL_password_1"))).toString(),
                  CConfig::ms_lgpasswd);
         // The fixture's login button is of type "button": not pressed, nothing logged.
         QCOMPARE(tab.script(QStringLiteral("window.clicked.join(',')")).toString(), QString());
-        QVERIFY(!g_log.contains(QStringLiteral("autologin")));
+        QVERIFY(!LogCapture::lines().contains(QStringLiteral("autologin")));
         CConfig::ms_autologin = 0;
     }
 
@@ -422,9 +417,9 @@ private slots:
         const QUrl url(address.arg(local.fileName()));
         QVERIFY(!WebAddress::isWebAddress(url));
 
-        g_log.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(captureLog);
-        const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        LogCapture::clear();
+        LogCapture::install();
+        const auto restore = qScopeGuard([] { LogCapture::remove(); });
         TestTab tab;
         QSignalSpy started(tab.webPage(), &QWebEnginePage::loadStarted);
         QVERIFY(!tab.loadPage(url));
@@ -436,7 +431,8 @@ private slots:
         // Nothing was started in the tab: the next load is its first.
         QVERIFY(tab.loadAndWait(QUrl(m_sim->base() + QStringLiteral("/list.htm"))));
         QCOMPARE(started.size(), 1);
-        const QStringList refused = g_log.filter(QStringLiteral("address not loaded, not http or https:"));
+        const QStringList refused =
+            LogCapture::lines().filter(QStringLiteral("address not loaded, not http or https:"));
         QCOMPARE(refused.size(), 4);
         for (const QString &line : refused)
             QVERIFY2(!line.contains(u'\n') && line.size() < 240, qPrintable(line));
@@ -486,14 +482,14 @@ private slots:
         QFETCH(QString, line);
         TestTab tab;
         QVERIFY(setFixture(tab, QStringLiteral("forms.html")));
-        g_log.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+        LogCapture::clear();
+        LogCapture::install();
         tab.script(QStringLiteral("console.log(%1);").arg(ScriptLiteral::quoted(message)));
-        const bool arrived = QTest::qWaitFor([] { return !g_log.filter(QStringLiteral("page console:")).isEmpty(); });
-        qInstallMessageHandler(previous);
+        const bool arrived = LogCapture::waitFor(QStringLiteral("page console:"), 1, 5000);
+        LogCapture::remove();
         QVERIFY(arrived);
-        QCOMPARE(g_log.filter(QStringLiteral("page console:")), QStringList{line});
-        for (const QString &logged : std::as_const(g_log))
+        QCOMPARE(LogCapture::lines().filter(QStringLiteral("page console:")), QStringList{line});
+        for (const QString &logged : LogCapture::lines())
             QVERIFY(!logged.contains(QLatin1Char('\n')) && !logged.contains(QLatin1Char('\r')));
     }
 

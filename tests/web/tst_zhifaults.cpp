@@ -2,7 +2,6 @@
 #include "TrialTabFixture.h"
 
 #include "core/CConfig.h"
-#include "model/CategoryPick.h"
 #include "modes/CZhiSWdg.h"
 #include "web/CWebPage.h"
 #include "widget/UiGlobals.h"
@@ -46,19 +45,15 @@ void TestZhiFaults::initTestCase()
     QString error;
     // Endless lists: no trial ends the run's only category however far the walk goes.
     QVERIFY2(m_fixture.start(&error, {QStringLiteral("--endless")}), qPrintable(error));
-    m_category = QString::number(m_fixture.trial(QStringLiteral("open"), QStringLiteral("plain"))[u"category"].toInt());
+    m_category = m_fixture.plainTrialCategory();
     QVERIFY(m_category != u"0");
 }
 
 void TestZhiFaults::init()
 {
     QVERIFY(m_fixture.reset());
-    m_fixture.config().removeGroup(QStringLiteral("deid"));
-    m_fixture.config().writeValue(QStringLiteral("deid/id0"), QStringLiteral("测试&") + m_category);
     m_fixture.config().writeValue(QStringLiteral("main/autologin"), QStringLiteral("1"));
-    m_fixture.config().readAll();
-    usedCategoryIds.clear();
-    randomSuccessCount = 0;
+    m_fixture.chooseOnly(m_category);
 
     m_tab = new CZhiSWdg;
     ZhiRun::Timings timings;
@@ -141,7 +136,9 @@ void TestZhiFaults::faultsAreRecovered()
     if (kind == u"logout") {
         // Logged in again, and back on the list page it was walking, its next cell from where it was.
         QCOMPARE(TrialTabFixture::log().filter(QStringLiteral("已经成功登录到淘宝")).size(), 2);
-        QCOMPARE(m_tab->listUrl(), QUrl(CategoryPick::pageAddress(CConfig::ms_mourl, m_category, 1)));
+        QCOMPARE(m_tab->listUrl().query(), QStringLiteral("spm=a1z0i.1000799.0.0.B5l0GI&catid=100"));
+        QCOMPARE(m_tab->listUrl().fragment(),
+                 QStringLiteral("!/search/?o_cat_id=%1&page=1&tab=0&anchor=true").arg(m_category));
     }
 }
 

@@ -40,7 +40,7 @@ private slots:
 private:
     // Starts a run on the category, logs in by itself and waits for the first grid click.
     bool startRun();
-    QString listAddress(int page) const;
+    QString listAddress(int page);
 
     TrialTabFixture m_fixture;
     StandInWorker *m_worker = nullptr;
@@ -52,7 +52,7 @@ void TestZhiTab::initTestCase()
 {
     QString error;
     QVERIFY2(m_fixture.start(&error), qPrintable(error));
-    m_category = QString::number(m_fixture.trial(QStringLiteral("open"), QStringLiteral("plain"))[u"category"].toInt());
+    m_category = m_fixture.plainTrialCategory();
     QVERIFY(m_category != u"0");
 }
 
@@ -60,17 +60,18 @@ void TestZhiTab::init()
 {
     QVERIFY(m_fixture.reset());
     // The choice as the chooser stores it: a success reads the settings file again.
-    m_fixture.config().removeGroup(QStringLiteral("deid"));
-    m_fixture.config().writeValue(QStringLiteral("deid/id0"), QStringLiteral("测试&") + m_category);
-    m_fixture.config().readAll();
+    m_fixture.chooseOnly(m_category);
     QCOMPARE(CConfig::ms_deidList, QStringList{QStringLiteral("测试&") + m_category});
     QCOMPARE(QList<int>({CConfig::ms_zhi_x, CConfig::ms_zhi_y, CConfig::ms_zhi_w, CConfig::ms_zhi_h}),
              QList<int>({430, 279, 400, 165}));
-    usedCategoryIds.clear();
-    randomSuccessCount = 0;
     startPositionChanged = false;
 
     m_tab = new CZhiSWdg;
+    // The simulator's list page settles well within these pauses; the defaults' two seconds only cost time here.
+    ZhiRun::Timings timings;
+    timings.gridPauseMs = 100;
+    timings.backPauseMs = 100;
+    m_tab->setTimings(timings);
     m_fixture.show(m_tab);
     m_worker = StandInWorker::serve(m_tab);
 }
@@ -82,9 +83,12 @@ void TestZhiTab::cleanup()
     m_worker = nullptr;
 }
 
-QString TestZhiTab::listAddress(int page) const
+QString TestZhiTab::listAddress(int page)
 {
-    return CategoryPick::pageAddress(CConfig::ms_mourl, m_category, page);
+    return m_fixture.sim().base() + QStringLiteral("/list.htm?spm=a1z0i.1000799.0.0.B5l0GI&catid=100#!/search/"
+                                                   "?o_cat_id=%1&page=%2&tab=0&anchor=true")
+                                        .arg(m_category)
+                                        .arg(page);
 }
 
 bool TestZhiTab::startRun()
@@ -106,7 +110,7 @@ void TestZhiTab::gridPositionsAndTheSeventhLoad()
     QCOMPARE(TrialTabFixture::log().filter(QStringLiteral("cat_id随机id为:")).size(), 2);
     // The seventh click is the first of the category's page 2, asked for by that page's own load.
     QCOMPARE(m_tab->listUrl(), QUrl(listAddress(2)));
-    QVERIFY(m_tab->clickNum() >= 1);
+    QCOMPARE(m_tab->clickNum(), int(m_worker->clicks().size()) - 6);
 }
 
 void TestZhiTab::thirdPickOfACategoryLoadsItsPage3()
@@ -156,10 +160,10 @@ void TestZhiTab::limitTextAfterThe21stSuccess()
 void TestZhiTab::noClickOnAListPageBeforeTheLogin()
 {
     m_tab->slotShowZhiZhuPage();
-    QVERIFY(TrialTabFixture::waitForLog(QStringLiteral("currenturl") + CConfig::ms_shouurl));
+    QVERIFY(TrialTabFixture::waitForLog(CZhiSWdg::kPageLine + CConfig::ms_shouurl));
     // The list page was handled; a second page load shows that nothing was left pending.
     m_tab->slotOpenUrl(QUrl(listAddress(1)));
-    QVERIFY(TrialTabFixture::waitForLog(QStringLiteral("currenturl") + listAddress(1)));
+    QVERIFY(TrialTabFixture::waitForLog(CZhiSWdg::kPageLine + listAddress(1)));
     QVERIFY(m_worker->clicks().isEmpty());
     QVERIFY(!m_tab->walking());
 }
@@ -184,7 +188,7 @@ void TestZhiTab::reloadDuringTheApplicationIsNotANewTrial()
     QVERIFY(startRun());
     m_worker->hold();
     const QJsonObject trial = m_fixture.trial(QStringLiteral("open"), QStringLiteral("plain"));
-    const QString handled = QStringLiteral("currenturl") + trial[u"url"].toString();
+    const QString handled = CZhiSWdg::kPageLine + trial[u"url"].toString();
     m_tab->slotOpenUrl(QUrl(trial[u"url"].toString()));
     QTRY_COMPARE_WITH_TIMEOUT(m_worker->applyRequests(), 1, 40000);
     m_tab->webView()->reload();
@@ -261,7 +265,7 @@ void TestZhiTab::stopEndsTheRunAndAStartBeginsAnother()
     QTRY_COMPARE(TrialTabFixture::records().size(), 1);
     QCOMPARE(m_tab->webView()->url(), QUrl(trial[u"url"].toString()));
     // A list page that loads now is not walked.
-    const QString listLoaded = QStringLiteral("currenturl") + listAddress(1);
+    const QString listLoaded = CZhiSWdg::kPageLine + listAddress(1);
     const int listLoads = int(TrialTabFixture::log().filter(listLoaded).size());
     m_tab->slotOpenUrl(QUrl(listAddress(1)));
     QVERIFY(TrialTabFixture::waitForLog(listLoaded, listLoads + 1));

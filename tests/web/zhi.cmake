@@ -1,6 +1,6 @@
 # The random trial tab against the trial-centre simulator, with a stand-in for the mouse-action worker.
-qf_add_test(tst_zhitab SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_zhitab.cpp LIBS qf_test_support WEB TIMEOUT 900)
+qf_add_test(tst_zhitab SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_zhitab.cpp LIBS qf_test_support_gui WEB TIMEOUT 900)
 add_dependencies(tst_zhitab trialsim quillfinch)
 # The random run recovering from the simulator's faults, with its timers shortened.
-qf_add_test(tst_zhifaults SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_zhifaults.cpp LIBS qf_test_support WEB TIMEOUT 600)
+qf_add_test(tst_zhifaults SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_zhifaults.cpp LIBS qf_test_support_gui WEB TIMEOUT 600)
 add_dependencies(tst_zhifaults trialsim quillfinch)
