@@ -106,8 +106,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "bench_apply_sequence: sequence %d did not succeed\n", round + 1);
             return 1;
         }
-        std::printf("sequence %d: %.3f s for %.3f s mandated, %d tries of the two waits (2 at the least)\n",
-                    round + 1, wall, mandated, g_waitLines);
+        std::printf("sequence %d: %.3f s for %.3f s mandated, %d tries of the two waits (2 at the least)\n", round + 1,
+                    wall, mandated, g_waitLines);
         ratios.push_back(wall / mandated);
     }
     qInstallMessageHandler(g_previous);

@@ -59,8 +59,8 @@ int runBare(int argc, char **argv, const QStringList &addresses)
         std::printf("%s\n", line.constData());
         std::fflush(stdout);
     };
-    QObject::connect(views.first(), &QWebEngineView::loadFinished, &app, [&] { say("loaded"); },
-                     Qt::SingleShotConnection);
+    QObject::connect(
+        views.first(), &QWebEngineView::loadFinished, &app, [&] { say("loaded"); }, Qt::SingleShotConnection);
     views.first()->load(QUrl(addresses.first()));
     QSocketNotifier input(0, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
@@ -79,8 +79,9 @@ int runBare(int argc, char **argv, const QStringList &addresses)
             say(shown);
             return;
         }
-        QObject::connect(views.at(index), &QWebEngineView::loadFinished, &app, [&say, shown] { say(shown); },
-                         Qt::SingleShotConnection);
+        QObject::connect(
+            views.at(index), &QWebEngineView::loadFinished, &app, [&say, shown] { say(shown); },
+            Qt::SingleShotConnection);
         views.at(index)->load(QUrl(addresses.at(index)));
     });
     tabs.showFullScreen();
@@ -142,8 +143,8 @@ Figures measureProgram(ProgramDriver &program)
     const auto logCount = [&program](const QString &text) { return program.logCount(text); };
     Figures figures;
     // The same event at which the bare program says "loaded": the manual tab's view has finished its first page.
-    if (pid == 0 || !ProgramDriver::waitFor([&] { return logCount(QStringLiteral("ms: first page loaded")) > 0; },
-                                            kLimitMs)) {
+    if (pid == 0 ||
+        !ProgramDriver::waitFor([&] { return logCount(QStringLiteral("ms: first page loaded")) > 0; }, kLimitMs)) {
         program.stopProgram();
         return figures;
     }
@@ -155,9 +156,10 @@ Figures measureProgram(ProgramDriver &program)
         const QImage before = pageArea();
         const int pagesBefore = logCount(kRandomPageLine);
         const bool loads = tab == 2;
-        if (!ProgramDriver::clickUntil(centres.at(tab), [&] {
-                return pageArea() != before && (!loads || logCount(kRandomPageLine) > pagesBefore);
-            }, kLimitMs)) {
+        if (!ProgramDriver::clickUntil(
+                centres.at(tab),
+                [&] { return pageArea() != before && (!loads || logCount(kRandomPageLine) > pagesBefore); },
+                kLimitMs)) {
             std::fprintf(stderr, "bench_memory: the program's tab %d did not show\n", tab);
             program.stopProgram();
             return figures;
@@ -260,8 +262,8 @@ int main(int argc, char **argv)
         }
         std::printf("round %d (%s first): first page program %lld kB, bare %lld kB; every tab shown program %lld "
                     "kB, bare %lld kB\n",
-                    round + 1, programFirst ? "program" : "bare", program.firstPage, bare.firstPage,
-                    program.allTabs, bare.allTabs);
+                    round + 1, programFirst ? "program" : "bare", program.firstPage, bare.firstPage, program.allTabs,
+                    bare.allTabs);
         std::fflush(stdout);
         firstRatios.push_back(double(program.firstPage) / double(bare.firstPage));
         allRatios.push_back(double(program.allTabs) / double(bare.allTabs));

@@ -122,8 +122,8 @@ int main(int argc, char **argv)
     std::printf("items:%s\n", qPrintable(steps));
     const double elapsedS = from.msecsTo(to) / 1000.0;
     const Floor floor = floorOf(run.homePath());
-    std::printf("floor per item %.1f s, per application %.1f s, per new page %.1f s\n", floor.item,
-                floor.application, floor.page);
+    std::printf("floor per item %.1f s, per application %.1f s, per new page %.1f s\n", floor.item, floor.application,
+                floor.page);
     const double floorS = kItems * floor.item + applications * floor.application + pages * floor.page;
     const double perMinute = kItems * 60.0 / elapsedS;
     const double floorPerMinute = kItems * 60.0 / floorS;

@@ -85,8 +85,7 @@ void printTimeline(const char *who, const QString &log)
 
 // Seconds from the start until the folder's log has the first-page line; negative when it does not come. start
 // starts the process and returns whether it is running.
-double timeFirstPage(const QString &folder, const std::function<bool()> &start,
-                     const std::function<bool()> &running)
+double timeFirstPage(const QString &folder, const std::function<bool()> &start, const std::function<bool()> &running)
 {
     QElapsedTimer clock;
     clock.start();
@@ -175,12 +174,12 @@ int main(int argc, char **argv)
                 b = timeBare(QCoreApplication::applicationFilePath(), login, bareFolder.path());
         }
         if (p <= 0 || b <= 0) {
-            std::fprintf(stderr, "bench_startup: round %d did not load (program %.3f s, bare %.3f s)\n", round + 1,
-                         p, b);
+            std::fprintf(stderr, "bench_startup: round %d did not load (program %.3f s, bare %.3f s)\n", round + 1, p,
+                         b);
             return 1;
         }
-        std::printf("round %d (%s first): program %.3f s, bare %.3f s\n", round + 1,
-                    programFirst ? "program" : "bare", p, b);
+        std::printf("round %d (%s first): program %.3f s, bare %.3f s\n", round + 1, programFirst ? "program" : "bare",
+                    p, b);
         std::fflush(stdout);
         programTimes.push_back(p);
         bareTimes.push_back(b);

@@ -277,8 +277,8 @@ void CConfig::convertLegacyPassword(const QString &key, const QString &password)
         return;
     case SecretSave::NotProtected:
         noteRefusedKey();
-        notePasswordProblem(key, writeValue(key, QString()) ? PasswordProblem::Removed
-                                                            : PasswordProblem::StillReadable);
+        notePasswordProblem(key,
+                            writeValue(key, QString()) ? PasswordProblem::Removed : PasswordProblem::StillReadable);
         return;
     case SecretSave::NotWritten:
         notePasswordProblem(key, PasswordProblem::StillReadable);

@@ -77,7 +77,7 @@ public:
     static constexpr Range kWaitWinRange{1, 60};
     static constexpr Range kShenDiffRange{0, std::numeric_limits<int>::max()};
     static constexpr Range kScrollRange{0, 100000};
-    static constexpr Range kPauseRange{0, 60000};       // the random run's pauses, milliseconds
+    static constexpr Range kPauseRange{0, 60000}; // the random run's pauses, milliseconds
     static constexpr Range kLoginsPerHourRange{0, 60};
     static constexpr int kMinTimeLimit = 1;
     static constexpr int kMaxTimeLimit = 600;

@@ -276,9 +276,9 @@ QList<Action> ZhiRun::handle(Event event)
             break;
         case Action::StartRetry:
             ++m_retryCount;
-            m_retryDelayMs = m_retryDelayMs <= 0 ? m_timings.retryFirstMs
-                                                 : std::max(m_timings.retryFirstMs,
-                                                            std::min(m_retryDelayMs * 2, m_timings.retryMaxMs));
+            m_retryDelayMs = m_retryDelayMs <= 0
+                                 ? m_timings.retryFirstMs
+                                 : std::max(m_timings.retryFirstMs, std::min(m_retryDelayMs * 2, m_timings.retryMaxMs));
             break;
         default:
             break;
@@ -311,23 +311,48 @@ ZhiRun::Timings ZhiRun::timingsFromSettings()
 
 const char *ZhiRun::stateName(State state)
 {
-    static const char *const names[] = {"idle",       "logging in",  "walking a list page",
-                                        "opening an item", "on a trial page", "applying",
-                                        "paused for a verification", "returning to the list",
-                                        "waiting to retry", "ended"};
+    static const char *const names[] = {"idle",
+                                        "logging in",
+                                        "walking a list page",
+                                        "opening an item",
+                                        "on a trial page",
+                                        "applying",
+                                        "paused for a verification",
+                                        "returning to the list",
+                                        "waiting to retry",
+                                        "ended"};
     static_assert(std::size(names) == int(State::Ended) + 1, "a name for every state");
     return names[int(state)];
 }
 
 const char *ZhiRun::eventName(Event event)
 {
-    static const char *const names[] = {
-        "start",        "stop",          "login page",     "logged-in page", "list page",
-        "open trial",   "ended trial",   "applied trial",  "error page",     "other page",
-        "load failed",  "load started",  "verification",   "render process gone",
-        "grid pause over", "click unanswered", "apply unanswered", "back pause over", "retry due",
-        "answer found", "answer not found", "lookup dropped", "applied",     "apply failed",
-        "nothing left", "cap reached"};
+    static const char *const names[] = {"start",
+                                        "stop",
+                                        "login page",
+                                        "logged-in page",
+                                        "list page",
+                                        "open trial",
+                                        "ended trial",
+                                        "applied trial",
+                                        "error page",
+                                        "other page",
+                                        "load failed",
+                                        "load started",
+                                        "verification",
+                                        "render process gone",
+                                        "grid pause over",
+                                        "click unanswered",
+                                        "apply unanswered",
+                                        "back pause over",
+                                        "retry due",
+                                        "answer found",
+                                        "answer not found",
+                                        "lookup dropped",
+                                        "applied",
+                                        "apply failed",
+                                        "nothing left",
+                                        "cap reached"};
     static_assert(std::size(names) == int(Event::CapReached) + 1, "a name for every event");
     return names[int(event)];
 }

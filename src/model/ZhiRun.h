@@ -35,8 +35,8 @@ public:
         OpenTrial,
         EndedTrial,
         AppliedTrial,
-        ErrorPage, // HTTP 4xx/5xx, a dropped connection, the engine's own error page
-        OtherPage, // matches no marker
+        ErrorPage,  // HTTP 4xx/5xx, a dropped connection, the engine's own error page
+        OtherPage,  // matches no marker
         LoadFailed, // a load that failed, also one stopped at its deadline
         LoadStarted,
         VerificationShown,
@@ -102,14 +102,14 @@ public:
     // Pause lengths and limits, in milliseconds; tests shorten them.
     struct Timings
     {
-        int gridPauseMs = 2000;     // before each grid click, while the list page settles
-        int backPauseMs = 2000;     // after a trial page that failed, before the list page loads again
-        int clickAnswerMs = 15000;  // a grid click that starts no load by then opened nothing
-        int applyLimitMs = 180000;  // the worker's apply sequence has answered by then, or is given up
-        int pageLimitMs = 60000;    // a load not finished by then is stopped and counts as failed
-        int retryFirstMs = 10000;   // the first wait before a failed list page is loaded again
-        int retryMaxMs = 300000;    // the back-off doubles up to this
-        int loginsPerHour = 3;      // login button presses allowed within any hour
+        int gridPauseMs = 2000;    // before each grid click, while the list page settles
+        int backPauseMs = 2000;    // after a trial page that failed, before the list page loads again
+        int clickAnswerMs = 15000; // a grid click that starts no load by then opened nothing
+        int applyLimitMs = 180000; // the worker's apply sequence has answered by then, or is given up
+        int pageLimitMs = 60000;   // a load not finished by then is stopped and counts as failed
+        int retryFirstMs = 10000;  // the first wait before a failed list page is loaded again
+        int retryMaxMs = 300000;   // the back-off doubles up to this
+        int loginsPerHour = 3;     // login button presses allowed within any hour
     };
     // The settings' values (zhi/pagelimit, zhi/retryfirst, zhi/retrymax, zhi/clicklimit, zhi/loginsperhour,
     // zhi/gridpausems, zhi/backpausems).

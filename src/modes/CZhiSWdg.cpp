@@ -520,8 +520,8 @@ void CZhiSWdg::recognisePage(const LoadedPage &page)
     }
     if (!m_run.active())
         return;
-    const bool waitingForLogin = m_run.state() == State::LoggingIn ||
-                                 (m_run.state() == State::PausedForVerification && !m_run.listKnown());
+    const bool waitingForLogin =
+        m_run.state() == State::LoggingIn || (m_run.state() == State::PausedForVerification && !m_run.listKnown());
     const PageRecognition::PageKind kind = PageRecognition::recogniseWalkPage(
         page.html, page.address, QUrl(CConfig::ms_lurl), page.errorPage, waitingForLogin);
     if (kind == PageRecognition::PageKind::AlreadyApplied)

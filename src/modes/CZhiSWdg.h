@@ -57,7 +57,8 @@ public:
     static inline const QString kLogInByHandText =
         QStringLiteral("<font color=white size=5>淘宝登录已失效,请在页面中登录,登录后自动试用继续</font>");
     static inline const QString kNoPasswordText = QStringLiteral(
-        "<font color=white size=5>淘宝登录已失效,保存的登录密码为空或无法使用,请在页面中登录或在功能设置中重新输入密码</font>");
+        "<font color=white "
+        "size=5>淘宝登录已失效,保存的登录密码为空或无法使用,请在页面中登录或在功能设置中重新输入密码</font>");
     static inline const QString kBadAddressText = QStringLiteral(
         "<font color=red size=5>配置文件中的淘宝网址不是网页地址(http或https),自动试用无法进行,请检查配置</font>");
     static inline const QString kLoginLimitText = QStringLiteral(
@@ -69,7 +70,8 @@ public:
     static inline const QString kItemFailedLine = QStringLiteral("试用页面无法使用,返回列表页面,继续下一条");
     static inline const QString kListRetryLine = QStringLiteral("列表页面无法加载,等待网络恢复后重试");
     static inline const QString kClickUnansweredLine = QStringLiteral("点击没有打开页面,继续下一条");
-    static inline const QString kApplyUnansweredLine = QStringLiteral("鼠标操作没有在限定时间内完成,放弃此条,继续下一条");
+    static inline const QString kApplyUnansweredLine =
+        QStringLiteral("鼠标操作没有在限定时间内完成,放弃此条,继续下一条");
     static inline const QString kLoginAgainLine = QStringLiteral("淘宝登录已失效,重新登录");
     static inline const QString kRenderGoneLine = QStringLiteral("页面进程已结束,重新加载页面");
     // Followed by the address: the tab has a loaded page's HTML and recognises it, whether a run is on or not.

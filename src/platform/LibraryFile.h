@@ -10,7 +10,8 @@ namespace libraryfile {
 std::string fileName(const std::string &base);
 
 // The file may be loaded: a regular file (not a link) owned by the current user or the system's administrator,
-// not writable by group or others, in a folder not writable by group or others. why receives the reason when not ("missing", ...).
+// not writable by group or others, in a folder not writable by group or others. why receives the reason when not
+// ("missing", ...).
 bool check(const std::string &path, std::string &why);
 // Checks and loads it; nullptr, with the reason, when refused or not a library. It stays loaded for the run, and later
 // loads of the same path give the library first loaded.

@@ -1,8 +1,8 @@
 #include "web/PageFetch.h"
 
 #include "core/LocalWait.h"
-#include "text/PageDecoder.h"
 #include "core/WebAddress.h"
+#include "text/PageDecoder.h"
 #include "web/WebWait.h"
 
 #include <QDebug>

@@ -187,7 +187,8 @@ void TestMouseWorkerX11::sequenceSucceeds()
     // The closing click comes a second after the notice was seen, which is after it appeared.
     QVERIFY(m_window->closedAt - m_window->noticeShownAt >= kSecondMs);
     for (const char *name : {"mainsize", "shenqsize", "sucessSize"})
-        QVERIFY(QFileInfo::exists(QDir(m_worker.homePath()).filePath(QStringLiteral("image/") + QLatin1String(name) + ".png")));
+        QVERIFY(QFileInfo::exists(
+            QDir(m_worker.homePath()).filePath(QStringLiteral("image/") + QLatin1String(name) + ".png")));
 }
 
 void TestMouseWorkerX11::screenNeverChanges_data()

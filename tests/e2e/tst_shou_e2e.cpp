@@ -129,9 +129,9 @@ void TestShouE2e::applyWithF2()
     const QJsonObject apply = m_layout[u"apply"].toObject();
     const QRect area(0, m_viewOffset.y() + 300, 1440, 600);
     QRect button;
-    QTRY_VERIFY2(!(button = ProgramDriver::boxOf(ProgramDriver::screenShot(), {ProgramDriver::kPageOrange}, area))
-                      .isEmpty(),
-                 "the apply button is not on the screen");
+    QTRY_VERIFY2(
+        !(button = ProgramDriver::boxOf(ProgramDriver::screenShot(), {ProgramDriver::kPageOrange}, area)).isEmpty(),
+        "the apply button is not on the screen");
     const QPoint measured = QPoint(button.left() + button.width() / 2, button.top() + button.height() / 2) -
                             QPoint(apply[u"x"].toInt(), apply[u"y"].toInt());
     QVERIFY2((measured - m_viewOffset).manhattanLength() <= 1,

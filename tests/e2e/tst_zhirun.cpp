@@ -26,7 +26,8 @@ private slots:
         QVERIFY2(displayFitsProgram(), kDisplayTooSmall);
         QVERIFY2(m_run.prepare(), qPrintable(m_run.error()));
         // The list page settles well within these pauses; the walk's default two seconds only cost time here.
-        m_run.setSettings({{QStringLiteral("zhi/gridpausems"), kPauseMs}, {QStringLiteral("zhi/backpausems"), kPauseMs}});
+        m_run.setSettings(
+            {{QStringLiteral("zhi/gridpausems"), kPauseMs}, {QStringLiteral("zhi/backpausems"), kPauseMs}});
     }
 
     void randomTrialAcrossTwoCategories()

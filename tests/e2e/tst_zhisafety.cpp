@@ -80,7 +80,8 @@ private:
         QCOMPARE(m_run.records().size(), recorded);
         QCOMPARE(m_run.logCount(kPauseLine), pauses);
 
-        const QJsonObject at = m_run.sim().json(QStringLiteral("/__sim/layout")).object().value(u"challenge").toObject();
+        const QJsonObject at =
+            m_run.sim().json(QStringLiteral("/__sim/layout")).object().value(u"challenge").toObject();
         const QPoint button = m_run.view() + QPoint(at.value(u"x").toInt(), at.value(u"y").toInt());
         QVERIFY(ProgramDriver::clickUntil(
             button, [&] { return challenge(id).value(u"state").toString() == QLatin1String("solved"); }));
@@ -153,9 +154,8 @@ private slots:
         const int gridClicks = m_run.logCount(kGridClickLine);
         QVERIFY(m_run.waitForLog(kGridClickLine, gridClicks + 1, 240000));
         const QRect buttons = tabButtons();
-        QVERIFY(ProgramDriver::clickUntil(QPoint(buttons.right() - 90, buttons.top() + 17), [&] {
-            return m_run.logCount(QStringLiteral("点击自动试用停止按钮")) > 0;
-        }));
+        QVERIFY(ProgramDriver::clickUntil(QPoint(buttons.right() - 90, buttons.top() + 17),
+                                          [&] { return m_run.logCount(QStringLiteral("点击自动试用停止按钮")) > 0; }));
         const int applied = applications();
         const qsizetype recorded = m_run.records().size();
         const qsizetype stoppedAt = m_run.log().lastIndexOf(QStringLiteral("点击自动试用停止按钮"));

@@ -64,8 +64,8 @@ bool ProgramDriver::prepare(const QStringList &simArguments)
     QFile marker(m_home.filePath(QStringLiteral("debug")));
     if (!marker.open(QIODevice::WriteOnly))
         return fail(QStringLiteral("cannot write the log marker"));
-    m_sim = std::make_unique<TrialSimProcess>(QStringList{QStringLiteral("--write-config"), configPath()} +
-                                              simArguments);
+    m_sim =
+        std::make_unique<TrialSimProcess>(QStringList{QStringLiteral("--write-config"), configPath()} + simArguments);
     QString error;
     if (!m_sim->start(&error))
         return fail(error);
@@ -214,8 +214,7 @@ QRect ProgramDriver::tabRow() const
 bool ProgramDriver::openAddress(const QString &address)
 {
     // The tab's find button is the leftmost of its green buttons right above the view.
-    const QRect buttons =
-        boxOf(screenShot(), {kTabButton, kTabButtonHover}, QRect(0, m_view.y() - 60, 600, 60));
+    const QRect buttons = boxOf(screenShot(), {kTabButton, kTabButtonHover}, QRect(0, m_view.y() - 60, 600, 60));
     if (buttons.isEmpty())
         return fail(QStringLiteral("no tab buttons above the view"));
     const qsizetype before = windowsTitled(kFindTitle).size();

@@ -68,6 +68,8 @@ bool SimPageWindow::waitForApplyButton(const QPoint &at)
 {
     const QRect around(at - QPoint(40, 15), QSize(80, 30));
     return QTest::qWaitFor(
-        [&] { return !ProgramDriver::boxOf(ProgramDriver::screenShot(), {ProgramDriver::kPageOrange}, around).isEmpty(); },
+        [&] {
+            return !ProgramDriver::boxOf(ProgramDriver::screenShot(), {ProgramDriver::kPageOrange}, around).isEmpty();
+        },
         10000);
 }

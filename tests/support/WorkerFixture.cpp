@@ -32,10 +32,7 @@ public:
     bool movePointer(const QPoint &screenPos) override { return m_native.movePointer(screenPos); }
     bool pressLeftButton() override { return m_native.pressLeftButton(); }
     bool releaseLeftButton() override { return m_native.releaseLeftButton(); }
-    std::optional<QByteArray> protectSecret(const QByteArray &plain) override
-    {
-        return m_native.protectSecret(plain);
-    }
+    std::optional<QByteArray> protectSecret(const QByteArray &plain) override { return m_native.protectSecret(plain); }
     std::optional<QByteArray> unprotectSecret(const QByteArray &blob) override
     {
         return m_native.unprotectSecret(blob);

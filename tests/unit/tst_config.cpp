@@ -612,8 +612,10 @@ private slots:
         QFile nextFile(next.filePath());
         QVERIFY(nextFile.open(QIODevice::ReadOnly));
         QVERIFY(!nextFile.readAll().contains(legacy.toLatin1()));
-        const QString stored = QSettings(next.filePath(), QSettings::IniFormat).value(QStringLiteral("main/lgpasswd")).toString();
-        QCOMPARE(m_platform.unprotectSecret(QByteArray::fromBase64(stored.toLatin1())), std::optional(QByteArray("pw")));
+        const QString stored =
+            QSettings(next.filePath(), QSettings::IniFormat).value(QStringLiteral("main/lgpasswd")).toString();
+        QCOMPARE(m_platform.unprotectSecret(QByteArray::fromBase64(stored.toLatin1())),
+                 std::optional(QByteArray("pw")));
     }
 
     void catalogueAddressFollowsTrialCentre()

@@ -258,12 +258,22 @@ private slots:
         QTest::addColumn<QString>("inFile");
         QTest::addColumn<int>("shown");
         QTest::addColumn<int>("entered");
-        QTest::newRow("page limit default") << "pageLimitBox" << "zhi/pagelimit" << QString() << 60 << 30;
-        QTest::newRow("page limit too long") << "pageLimitBox" << "zhi/pagelimit" << "99999" << 600 << 120;
-        QTest::newRow("click limit") << "clickLimitBox" << "zhi/clicklimit" << "20" << 20 << 15;
-        QTest::newRow("first retry default") << "retryFirstBox" << "zhi/retryfirst" << QString() << 10 << 5;
-        QTest::newRow("longest retry") << "retryMaxBox" << "zhi/retrymax" << "0" << 1 << 300;
-        QTest::newRow("logins per hour") << "loginsPerHourBox" << "zhi/loginsperhour" << "-2" << 0 << 3;
+        QTest::newRow("page limit default") << "pageLimitBox"
+                                            << "zhi/pagelimit" << QString() << 60 << 30;
+        QTest::newRow("page limit too long") << "pageLimitBox"
+                                             << "zhi/pagelimit"
+                                             << "99999" << 600 << 120;
+        QTest::newRow("click limit") << "clickLimitBox"
+                                     << "zhi/clicklimit"
+                                     << "20" << 20 << 15;
+        QTest::newRow("first retry default") << "retryFirstBox"
+                                             << "zhi/retryfirst" << QString() << 10 << 5;
+        QTest::newRow("longest retry") << "retryMaxBox"
+                                       << "zhi/retrymax"
+                                       << "0" << 1 << 300;
+        QTest::newRow("logins per hour") << "loginsPerHourBox"
+                                         << "zhi/loginsperhour"
+                                         << "-2" << 0 << 3;
     }
     void runLimitRows()
     {

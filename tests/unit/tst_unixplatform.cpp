@@ -105,7 +105,8 @@ private slots:
         const QByteArray blob = platform.protectSecret(pw.toUtf8()).value_or(QByteArray());
         QVERIFY(!blob.isEmpty());
         QSettings(settingsPath, QSettings::IniFormat)
-            .setValue(QStringLiteral("main/lgpasswd"), state == u"missing" ? QString() : QString::fromLatin1(blob.toBase64()));
+            .setValue(QStringLiteral("main/lgpasswd"),
+                      state == u"missing" ? QString() : QString::fromLatin1(blob.toBase64()));
 
         QFile key(keyPath);
         if (state == u"missing") {

@@ -111,8 +111,7 @@ private slots:
         row("worker never answers", State::Applying, Event::ApplyUnanswered, true, false, State::WalkingList,
             {Action::DropWorkerRequests, Action::GoBack});
         row("stale apply limit", State::WalkingList, Event::ApplyUnanswered, true, false, State::WalkingList, {});
-        row("no answer", State::OnTrialPage, Event::AnswerNotFound, true, false, State::WalkingList,
-            {Action::GoBack});
+        row("no answer", State::OnTrialPage, Event::AnswerNotFound, true, false, State::WalkingList, {Action::GoBack});
         row("lookup dropped", State::OnTrialPage, Event::LookupDropped, true, false, State::OnTrialPage, {});
         row("reload while applying", State::Applying, Event::OpenTrial, true, false, State::Applying, {});
         row("late failure while applying", State::Applying, Event::LoadFailed, true, false, State::Applying, {});
@@ -121,8 +120,8 @@ private slots:
         row("page changed before the worker was asked", State::Applying, Event::LookupDropped, true, false,
             State::OnTrialPage, {});
         row("apply failed", State::Applying, Event::ApplyFailed, true, false, State::WalkingList, {Action::GoBack});
-        row("late result after the run moved on", State::WalkingList, Event::Applied, true, false,
-            State::WalkingList, {});
+        row("late result after the run moved on", State::WalkingList, Event::Applied, true, false, State::WalkingList,
+            {});
 
         // Recovery.
         row("back pause over", State::ReturningToList, Event::BackPauseOver, true, false, State::WalkingList,
@@ -133,8 +132,7 @@ private slots:
             {Action::LoadLoginPage});
         row("stopped load after its deadline", State::WaitingToRetry, Event::LoadFailed, true, false,
             State::WaitingToRetry, {});
-        row("list back while waiting", State::WaitingToRetry, Event::ListPage, true, false, State::WalkingList,
-            kWalk);
+        row("list back while waiting", State::WaitingToRetry, Event::ListPage, true, false, State::WalkingList, kWalk);
         row("render process gone", State::OnTrialPage, Event::RenderProcessGone, true, false, State::OnTrialPage,
             {Action::ReloadPage});
 

@@ -261,7 +261,8 @@ void TestShouTab::failureDialogClosesForTheNextApplication()
     for (const QString &shape : {QStringLiteral("plain"), QStringLiteral("nbsp")}) {
         const qsizetype before = LogCapture::size();
         m_tab->slotOpenUrl(QUrl(trial(QStringLiteral("open"), shape)[u"url"].toString()));
-        QVERIFY(QTest::qWaitFor([&] { return !LogCapture::since(before).filter(QStringLiteral("答案是:")).isEmpty(); }, 40000));
+        QVERIFY(QTest::qWaitFor([&] { return !LogCapture::since(before).filter(QStringLiteral("答案是:")).isEmpty(); },
+                                40000));
         QTRY_VERIFY(m_tab->answerButton()->isEnabled());
         m_tab->slotAnswerButton();
         // Each application starts with no settings dialog of an earlier failure over the page.

@@ -160,8 +160,8 @@ private slots:
         QTest::newRow("link") << QStringLiteral("#hd a") << QStringLiteral("document.querySelector('#hd a').click();")
                               << false;
         QTest::newRow("link with target _blank")
-            << QStringLiteral("a[target=_blank]") << QStringLiteral("document.querySelector('a[target=_blank]').click();")
-            << true;
+            << QStringLiteral("a[target=_blank]")
+            << QStringLiteral("document.querySelector('a[target=_blank]').click();") << true;
         QTest::newRow("window.open") << QStringLiteral("a[target=_blank]")
                                      << QStringLiteral("window.open(document.querySelector('a[target=_blank]').href);")
                                      << true;

@@ -86,8 +86,7 @@ bool TestZhiFaults::startRun()
 
 void TestZhiFaults::postFault(const QString &kind, int after)
 {
-    const auto reply =
-        m_fixture.sim().post(QStringLiteral("/__sim/fault?kind=%1&after=%2").arg(kind).arg(after), {});
+    const auto reply = m_fixture.sim().post(QStringLiteral("/__sim/fault?kind=%1&after=%2").arg(kind).arg(after), {});
     QCOMPARE(reply.status, 200);
 }
 

@@ -3,8 +3,8 @@
 
 #include "core/CConfig.h"
 #include "model/CategoryPick.h"
-#include "persistence/CResultDatabase.h"
 #include "modes/CZhiSWdg.h"
+#include "persistence/CResultDatabase.h"
 #include "web/CWebPage.h"
 #include "web/WebWait.h"
 #include "widget/UiGlobals.h"
