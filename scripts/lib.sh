@@ -48,20 +48,31 @@ qf_start_display() {
     fd_file="$(mktemp)"
     Xvfb -displayfd 3 -screen 0 1440x900x24 -nolisten tcp "$@" 3>"$fd_file" >/dev/null 2>&1 &
     QF_XVFB_PID=$!
-    for _ in $(seq 100); do
+    # Generous limits: on a busy machine (tests side by side) either may take seconds to come up.
+    for _ in $(seq 600); do
         [ -s "$fd_file" ] && break
         sleep 0.05
     done
-    [ -s "$fd_file" ] || { rm -f "$fd_file"; return 1; }
+    [ -s "$fd_file" ] || {
+        rm -f "$fd_file"
+        echo "no virtual display: Xvfb did not start" >&2
+        return 1
+    }
     export DISPLAY=":$(head -n1 "$fd_file")"
     rm -f "$fd_file"
     openbox >/dev/null 2>&1 &
     QF_WM_PID=$!
     # The window manager announces itself on the root window; windows made before that go unmanaged.
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        # Started again should it have given up (it may find the new display not yet ready on a busy machine).
+        if ! kill -0 "$QF_WM_PID" 2>/dev/null; then
+            openbox >/dev/null 2>&1 &
+            QF_WM_PID=$!
+        fi
         sleep 0.05
     done
+    echo "no window manager: openbox did not start on $DISPLAY" >&2
     return 1
 }
 
