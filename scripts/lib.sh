@@ -77,8 +77,15 @@ qf_start_display() {
 }
 
 qf_stop_display() {
-    [ -n "$QF_WM_PID" ] && kill "$QF_WM_PID" 2>/dev/null || true
-    [ -n "$QF_XVFB_PID" ] && kill "$QF_XVFB_PID" 2>/dev/null || true
+    # The window manager first, and waited for: it aborts when its display goes away under it.
+    if [ -n "$QF_WM_PID" ]; then
+        kill "$QF_WM_PID" 2>/dev/null || true
+        wait "$QF_WM_PID" 2>/dev/null || true
+    fi
+    if [ -n "$QF_XVFB_PID" ]; then
+        kill "$QF_XVFB_PID" 2>/dev/null || true
+        wait "$QF_XVFB_PID" 2>/dev/null || true
+    fi
     QF_WM_PID=""
     QF_XVFB_PID=""
 }
