@@ -3,5 +3,5 @@ qf_add_test(tst_programfolder SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_programfolde
 qf_add_test(tst_diagnosticlog SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_diagnosticlog.cpp LIBS qf_base)
 qf_add_test(tst_resultdatabase SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resultdatabase.cpp LIBS qf_base)
 qf_add_test(tst_pagefetch SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_pagefetch.cpp LIBS qf_web qf_platform_fake)
-qf_add_test(tst_unixplatform SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_unixplatform.cpp LIBS qf_base)
+qf_add_test(tst_unixplatform SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_unixplatform.cpp LIBS qf_core)
 qf_add_test(tst_scenegraphchoice SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_scenegraphchoice.cpp LIBS qf_app)
