@@ -10,6 +10,9 @@ function(qf_add_test NAME)
     add_executable(${NAME} ${T_SOURCES})
     target_link_libraries(${NAME} PRIVATE quillfinch_flags qf_test_flags Qt6::Test ${T_LIBS})
     target_precompile_headers(${NAME} REUSE_FROM qf_test_pch) # see tests/CMakeLists.txt
+    # A test's own moc output is included by its source; the generated unit left over is empty and needs no header.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${NAME}_autogen/mocs_compilation.cpp
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     # The header-only helpers of the shared test support (simulator process, xdotool) serve every test.
     target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
     target_compile_definitions(${NAME} PRIVATE

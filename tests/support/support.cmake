@@ -10,9 +10,10 @@ target_include_directories(qf_test_support_core PUBLIC ${CMAKE_CURRENT_LIST_DIR}
 target_link_libraries(qf_test_support_core PUBLIC quillfinch_flags qf_core Qt6::Test Qt6::Network)
 target_compile_definitions(qf_test_support_core PRIVATE QF_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
 
-# qf_test_support_gui: the driver of the real program, the worker fixture, the simulator page window, and for the
-# trial-tab tests the stand-in worker and the fixture around the simulator.
+# qf_test_support_gui: the driver of the real program, the worker fixture, the simulator page window, the answer
+# lookup's program folder, and for the trial-tab tests the stand-in worker and the fixture around the simulator.
 add_library(qf_test_support_gui STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/AnswerFolder.h ${CMAKE_CURRENT_LIST_DIR}/AnswerFolder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DisplaySize.h
     ${CMAKE_CURRENT_LIST_DIR}/ProgramDriver.h ${CMAKE_CURRENT_LIST_DIR}/ProgramDriver.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WorkerFixture.h ${CMAKE_CURRENT_LIST_DIR}/WorkerFixture.cpp

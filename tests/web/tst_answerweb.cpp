@@ -1,5 +1,5 @@
+#include "AnswerFolder.h"
 #include "ConfigSnapshot.h"
-#include "TrialSimProcess.h"
 
 #include "answer/CAnswerLookup.h"
 #include "answer/WebAnswerFetchers.h"
@@ -10,7 +10,6 @@
 #include "web/PageSourceLibrary.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -22,12 +21,11 @@
 namespace {
 
 const QString kGeans = QStringLiteral(QF_FIXTURES_DIR "/../../resources/geans.xde");
-const QString kLibrary = QStringLiteral(QF_BIN_DIR "/libgsourc.so");
 
 } // namespace
 
 // The answer lookup against the simulator: each fetch method finds the answers made for it, the decoding
-// page decodes inertly, time limits end a method, and the --find-answer diagnostic prints its three lines.
+// page decodes inertly, and time limits end a method.
 class TestAnswerWeb : public QObject
 {
     Q_OBJECT
@@ -35,17 +33,10 @@ class TestAnswerWeb : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        m_sim = std::make_unique<TrialSimProcess>(
-            QStringList{QStringLiteral("--write-config"), m_home.filePath(QStringLiteral("cxauto.xdv"))});
         QString error;
-        QVERIFY2(m_sim->start(&error), qPrintable(error));
-        QVERIFY(QFile::copy(kGeans, m_home.filePath(QStringLiteral("geans.xde"))));
-        QVERIFY(QFile::copy(kLibrary, m_home.filePath(PageSourceLibrary::fileName())));
-        QVERIFY(QFile::setPermissions(m_home.filePath(PageSourceLibrary::fileName()),
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                          QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
-        QSettings settings(m_home.filePath(QStringLiteral("cxauto.xdv")), QSettings::IniFormat);
+        QVERIFY2(m_folder.start(&error), qPrintable(error));
+        m_sim = &m_folder.sim();
+        QSettings settings(m_folder.filePath(QStringLiteral("cxauto.xdv")), QSettings::IniFormat);
         m_tmall = settings.value(QStringLiteral("main/tmallprefix")).toString();
         m_taobao = settings.value(QStringLiteral("main/taobaoprefix")).toString();
         QVERIFY(!m_tmall.isEmpty());
@@ -53,13 +44,12 @@ private slots:
     void init()
     {
         m_settings.emplace();
-        ProgramFolder::setPath(m_home.path());
+        ProgramFolder::setPath(m_folder.path());
         CConfig::ms_tmallPrefix = m_tmall;
         CConfig::ms_taobaoPrefix = m_taobao;
         CConfig::ms_timeLimit = 30;
     }
     void cleanup() { m_settings.reset(); }
-    void cleanupTestCase() { m_sim.reset(); }
 
     void eachMethodFindsItsPages_data()
     {
@@ -130,7 +120,7 @@ private slots:
         for (const QString &name : {QStringLiteral("geans.xde"), PageSourceLibrary::fileName()}) {
             if (name == file && !writableByOthers)
                 continue;
-            QVERIFY(QFile::copy(m_home.filePath(name), folder.filePath(name)));
+            QVERIFY(QFile::copy(m_folder.filePath(name), folder.filePath(name)));
             QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
             if (name == file)
                 permissions |= QFile::WriteOther | QFile::ReadOther;
@@ -178,7 +168,7 @@ private slots:
         const QString outer = CharacterReferenceDecoder::decodeCharacterReferences(QStringLiteral("&#65;"));
         QCOMPARE(outer, QStringLiteral("A"));
         QCOMPARE(inner, QStringLiteral("B"));
-        QFile shipped(m_home.filePath(QStringLiteral("geans.xde")));
+        QFile shipped(m_folder.filePath(QStringLiteral("geans.xde")));
         QVERIFY(shipped.open(QIODevice::ReadOnly));
         QFile original(kGeans);
         QVERIFY(original.open(QIODevice::ReadOnly));
@@ -215,72 +205,9 @@ private slots:
         QCOMPARE(tried, (QStringList{QStringLiteral("plain"), QStringLiteral("rendered"), QStringLiteral("library")}));
     }
 
-    void diagnostic_data()
-    {
-        QTest::addColumn<QJsonObject>("trial");
-        QTest::addColumn<int>("exitCode");
-        QTest::addColumn<bool>("checkAnswer");
-        for (const QJsonValue &v : m_sim->trials()) {
-            const QJsonObject trial = v.toObject();
-            const QString state = trial.value(QStringLiteral("state")).toString();
-            const QString shape = trial.value(QStringLiteral("shape")).toString();
-            if (state == u"open") {
-                const bool accepted = shape != u"long" && shape != u"missing";
-                QTest::addRow("open %s %d", qPrintable(shape), trial.value(QStringLiteral("id")).toInt())
-                    << trial << (accepted ? 0 : 1) << true;
-            } else if (state == u"report") {
-                QTest::addRow("report %d", trial.value(QStringLiteral("id")).toInt()) << trial << 0 << true;
-            } else if (state == u"foreign-link" || state == u"personal") {
-                QTest::addRow("%s %d", qPrintable(state), trial.value(QStringLiteral("id")).toInt())
-                    << trial << 1 << false;
-            }
-        }
-    }
-    void diagnostic()
-    {
-        QFETCH(QJsonObject, trial);
-        QFETCH(int, exitCode);
-        QFETCH(bool, checkAnswer);
-        QProcess program;
-        program.start(QStringLiteral(QF_BIN_DIR "/quillfinch"),
-                      {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--home"),
-                       m_home.path(), QStringLiteral("--find-answer"), trial.value(QStringLiteral("url")).toString()});
-        QVERIFY(program.waitForFinished(120000));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), exitCode);
-        const QStringList lines = QString::fromUtf8(program.readAllStandardOutput()).split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 4);
-        QVERIFY(lines.at(3).isEmpty());
-        const QString state = trial.value(QStringLiteral("state")).toString();
-        const QString question = state == u"report" ? QString() : trial.value(QStringLiteral("question")).toString();
-        QCOMPARE(lines.at(0), QStringLiteral("question: ") + question);
-        const QString item = state == u"open" ? trial.value(QStringLiteral("item")).toString() : QString();
-        if (state != u"personal")
-            QCOMPARE(lines.at(1), QStringLiteral("item: ") + item);
-        if (checkAnswer && exitCode == 0)
-            QCOMPARE(lines.at(2), QStringLiteral("answer: ") + trial.value(QStringLiteral("answer")).toString());
-        if (!checkAnswer)
-            QCOMPARE(lines.at(2), QStringLiteral("answer: "));
-    }
-
-    void diagnosticUnreachablePage()
-    {
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        const QString address = QStringLiteral("http://127.0.0.1:%1/item.htm?id=1").arg(closed.serverPort());
-        closed.close();
-        QProcess program;
-        program.start(QStringLiteral(QF_BIN_DIR "/quillfinch"),
-                      {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--home"),
-                       m_home.path(), QStringLiteral("--find-answer"), address});
-        QVERIFY(program.waitForFinished(120000));
-        QCOMPARE(program.exitCode(), 2);
-        QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), QStringLiteral("question: \nitem: \nanswer: \n"));
-    }
-
 private:
-    QTemporaryDir m_home;
-    std::unique_ptr<TrialSimProcess> m_sim;
+    AnswerFolder m_folder;
+    TrialSimProcess *m_sim = nullptr;
     QString m_tmall;
     QString m_taobao;
     // Each test's settings go back when it ends.
