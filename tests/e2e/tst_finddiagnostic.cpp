@@ -48,7 +48,8 @@ private slots:
         QProcess program;
         program.start(QStringLiteral(QF_BIN_DIR "/quillfinch"),
                       {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--home"),
-                       m_folder.path(), QStringLiteral("--find-answer"), trial.value(QStringLiteral("url")).toString()});
+                       m_folder.path(), QStringLiteral("--find-answer"),
+                       trial.value(QStringLiteral("url")).toString()});
         QVERIFY(program.waitForFinished(120000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), exitCode);
