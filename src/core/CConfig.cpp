@@ -424,6 +424,16 @@ QRect CConfig::measureDesktop() const
     return {};
 }
 
+std::optional<CConfig::RangedSetting> CConfig::rangedSetting(const int *field)
+{
+    for (const Field &f : fields()) {
+        const auto *number = std::get_if<int *>(&f.field);
+        if (f.kind.kind == Kind::Ranged && number && *number == field)
+            return RangedSetting{QLatin1String(f.key), f.kind.range};
+    }
+    return std::nullopt;
+}
+
 QPoint CConfig::clampToDesktop(const QPoint &position)
 {
     const QRect &desk = ms_desktop;

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 
 class Platform;
 
@@ -82,6 +83,13 @@ public:
     static constexpr int kMinTimeLimit = 1;
     static constexpr int kMaxTimeLimit = 600;
     static constexpr Range kTimeLimitRange{kMinTimeLimit, kMaxTimeLimit}; // seconds
+    // A ranged number of the settings list, found by its field: its key and its range; none for another field.
+    struct RangedSetting
+    {
+        QString key;
+        Range range;
+    };
+    static std::optional<RangedSetting> rangedSetting(const int *field);
     // A screen position held within the virtual desktop that readPositions measured last.
     static QPoint clampToDesktop(const QPoint &position);
 

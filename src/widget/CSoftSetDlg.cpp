@@ -55,27 +55,20 @@ QString positionKey(const char *key)
     return QStringLiteral("postion%1%2/").arg(CConfig::ms_deskWidth).arg(CConfig::ms_deskHeight) + QLatin1String(key);
 }
 
-// The random run's limits as the dialog shows them: object name, label, key, field and range.
+// The random run's limits as the dialog shows them: object name, label and field; the key and the range are the
+// settings list's own.
 struct RunLimit
 {
     const char *name;
     const char *label;
-    const char *key;
     int *field;
-    int min;
-    int max;
 };
 const RunLimit kRunLimits[] = {
-    {"pageLimitBox", "页面加载超过此秒数则停止并跳过:", "zhi/pagelimit", &CConfig::ms_zhiPageLimit,
-     CConfig::kMinTimeLimit, CConfig::kMaxTimeLimit},
-    {"clickLimitBox", "点击后此秒数内没有打开页面则继续下一条:", "zhi/clicklimit", &CConfig::ms_zhiClickLimit,
-     CConfig::kMinTimeLimit, CConfig::kMaxTimeLimit},
-    {"retryFirstBox", "列表页面无法加载时首次重试等待秒数:", "zhi/retryfirst", &CConfig::ms_zhiRetryFirst,
-     CConfig::kMinTimeLimit, CConfig::kMaxTimeLimit},
-    {"retryMaxBox", "网络中断时重试等待最长秒数:", "zhi/retrymax", &CConfig::ms_zhiRetryMax, CConfig::kMinTimeLimit,
-     CConfig::kMaxTimeLimit},
-    {"loginsPerHourBox", "每小时自动登录最多次数:", "zhi/loginsperhour", &CConfig::ms_zhiLoginsPerHour,
-     CConfig::kLoginsPerHourRange.low, CConfig::kLoginsPerHourRange.high},
+    {"pageLimitBox", "页面加载超过此秒数则停止并跳过:", &CConfig::ms_zhiPageLimit},
+    {"clickLimitBox", "点击后此秒数内没有打开页面则继续下一条:", &CConfig::ms_zhiClickLimit},
+    {"retryFirstBox", "列表页面无法加载时首次重试等待秒数:", &CConfig::ms_zhiRetryFirst},
+    {"retryMaxBox", "网络中断时重试等待最长秒数:", &CConfig::ms_zhiRetryMax},
+    {"loginsPerHourBox", "每小时自动登录最多次数:", &CConfig::ms_zhiLoginsPerHour},
 };
 
 } // namespace
@@ -142,16 +135,19 @@ CSoftSetDlg::CSoftSetDlg(QWidget *parent) : QDialog(parent)
     dayLimitRow->addWidget(new QLabel(QStringLiteral("(0为不限制)"), zhiGroup));
     zhiLayout->addLayout(dayLimitRow);
     for (const RunLimit &limit : kRunLimits) {
+        const std::optional<CConfig::RangedSetting> setting = CConfig::rangedSetting(limit.field);
+        if (!setting)
+            continue; // every row names a ranged field of the list; the dialog's test finds each box
         auto *box = new QSpinBox(zhiGroup);
         box->setObjectName(QLatin1String(limit.name));
-        box->setRange(limit.min, limit.max);
+        box->setRange(setting->range.low, setting->range.high);
         box->setValue(*limit.field);
         auto *row = new QHBoxLayout;
         row->addWidget(new QLabel(QString::fromUtf8(limit.label), zhiGroup));
         row->addWidget(box);
         row->addStretch();
         zhiLayout->addLayout(row);
-        m_runLimitBoxes.append({box, limit.key, limit.field});
+        m_runLimitBoxes.append({box, setting->key, limit.field});
     }
     auto *zhiGuide = new QPushButton(QStringLiteral("随机试用设置使用文档"), zhiGroup);
     zhiGuide->setObjectName(QStringLiteral("zhiGuideButton"));
@@ -238,7 +234,7 @@ void CSoftSetDlg::slotSureClick()
     G_CONFIG->writeValue(QStringLiteral("zhi/daylimit"), QString::number(CConfig::ms_zhiDayLimit));
     for (const LimitBox &limit : std::as_const(m_runLimitBoxes)) {
         *limit.field = limit.box->value();
-        G_CONFIG->writeValue(QLatin1String(limit.key), QString::number(*limit.field));
+        G_CONFIG->writeValue(limit.key, QString::number(*limit.field));
     }
 
     close();

@@ -39,7 +39,7 @@ private:
     struct LimitBox
     {
         QSpinBox *box;
-        const char *key;
+        QString key;
         int *field;
     };
     QList<LimitBox> m_runLimitBoxes;

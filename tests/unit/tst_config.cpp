@@ -618,6 +618,34 @@ private slots:
                  std::optional(QByteArray("pw")));
     }
 
+    // The settings dialog takes a limit's key and range from the list, by the limit's field.
+    void rangedSettingFoundByField_data()
+    {
+        QTest::addColumn<int *>("field");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("low");
+        QTest::addColumn<int>("high");
+        QTest::newRow("page limit") << &CConfig::ms_zhiPageLimit << QStringLiteral("zhi/pagelimit") << 1 << 600;
+        QTest::newRow("logins per hour") << &CConfig::ms_zhiLoginsPerHour << QStringLiteral("zhi/loginsperhour") << 0
+                                         << 60;
+        QTest::newRow("not ranged") << &CConfig::ms_showzhi << QString() << 0 << 0;
+        QTest::newRow("not a setting") << static_cast<int *>(nullptr) << QString() << 0 << 0;
+    }
+    void rangedSettingFoundByField()
+    {
+        QFETCH(int *, field);
+        QFETCH(QString, key);
+        QFETCH(int, low);
+        QFETCH(int, high);
+        const std::optional<CConfig::RangedSetting> setting = CConfig::rangedSetting(field);
+        QCOMPARE(setting.has_value(), !key.isEmpty());
+        if (setting) {
+            QCOMPARE(setting->key, key);
+            QCOMPARE(setting->range.low, low);
+            QCOMPARE(setting->range.high, high);
+        }
+    }
+
     void catalogueAddressFollowsTrialCentre()
     {
         CConfig::ms_shouurl = QStringLiteral("http://127.0.0.1:8123/list.htm#!/search/?tab=2&page=1");
