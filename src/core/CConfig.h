@@ -80,9 +80,7 @@ public:
     static constexpr Range kScrollRange{0, 100000};
     static constexpr Range kPauseRange{0, 60000}; // the random run's pauses, milliseconds
     static constexpr Range kLoginsPerHourRange{0, 60};
-    static constexpr int kMinTimeLimit = 1;
-    static constexpr int kMaxTimeLimit = 600;
-    static constexpr Range kTimeLimitRange{kMinTimeLimit, kMaxTimeLimit}; // seconds
+    static constexpr Range kTimeLimitRange{1, 600}; // seconds
     // A ranged number of the settings list, found by its field: its key and its range; none for another field.
     struct RangedSetting
     {

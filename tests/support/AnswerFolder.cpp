@@ -11,6 +11,11 @@ const QString kLibrary = QStringLiteral(QF_BIN_DIR "/libgsourc.so");
 
 } // namespace
 
+QString AnswerFolder::shippedDecodingPage()
+{
+    return kGeans;
+}
+
 bool AnswerFolder::start(QString *error)
 {
     if (!m_home.isValid()) {

@@ -18,6 +18,8 @@ public:
     QString path() const { return m_home.path(); }
     QString filePath(const QString &name) const { return m_home.filePath(name); }
     TrialSimProcess &sim() { return *m_sim; }
+    // The decoding page as the program ships it, which the folder holds a copy of.
+    static QString shippedDecodingPage();
 
 private:
     QTemporaryDir m_home;

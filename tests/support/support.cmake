@@ -24,7 +24,3 @@ target_link_libraries(qf_test_support_gui PUBLIC
     qf_test_support_core qf_app qf_platform_fake Qt6::Sql Qt6::Widgets Qt6::WebEngineWidgets)
 target_compile_definitions(qf_test_support_gui PRIVATE
     QF_BIN_DIR="${CMAKE_BINARY_DIR}/bin" QF_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-
-# Both, for the benchmarks.
-add_library(qf_test_support INTERFACE)
-target_link_libraries(qf_test_support INTERFACE qf_test_support_gui)

@@ -18,12 +18,6 @@
 #include <memory>
 #include <optional>
 
-namespace {
-
-const QString kGeans = QStringLiteral(QF_FIXTURES_DIR "/../../resources/geans.xde");
-
-} // namespace
-
 // The answer lookup against the simulator: each fetch method finds the answers made for it, the decoding
 // page decodes inertly, and time limits end a method.
 class TestAnswerWeb : public QObject
@@ -170,7 +164,7 @@ private slots:
         QCOMPARE(inner, QStringLiteral("B"));
         QFile shipped(m_folder.filePath(QStringLiteral("geans.xde")));
         QVERIFY(shipped.open(QIODevice::ReadOnly));
-        QFile original(kGeans);
+        QFile original(AnswerFolder::shippedDecodingPage());
         QVERIFY(original.open(QIODevice::ReadOnly));
         QCOMPARE(shipped.readAll(), original.readAll());
     }
