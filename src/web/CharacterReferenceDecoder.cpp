@@ -2,13 +2,14 @@
 
 #include "core/ProgramFolder.h"
 #include "text/ScriptLiteral.h"
+#include "web/CWebPage.h"
+#include "web/HiddenPages.h"
 #include "web/WebWait.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QUrl>
 #include <QWebEnginePage>
-#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
 #include <memory>
@@ -64,13 +65,14 @@ QString CharacterReferenceDecoder::decodeCharacterReferences(const QString &text
 
     // Each decoding gets a page of its own, built in memory: two decodings never share one, and the shipped
     // file is never rewritten.
-    auto profile = std::make_unique<QWebEngineProfile>();
-    auto *settings = profile->settings();
+    const std::unique_ptr<CWebPage> webPage = HiddenPages::take();
+    if (!webPage)
+        return {}; // the application is going
+    auto *settings = webPage->settings();
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings->setAttribute(QWebEngineSettings::AutoLoadImages, false);
-    auto webPage = std::make_unique<QWebEnginePage>(profile.get());
 
     QString decoded;
     if (WebWait::setHtml(webPage.get(), content, QUrl(QStringLiteral("about:blank")), limitMs)) {
@@ -84,7 +86,5 @@ QString CharacterReferenceDecoder::decodeCharacterReferences(const QString &text
         qDebug() << "decoding page did not load";
     }
     qDebug() << "通过网页调用js获取答案:" << decoded;
-    webPage.reset();
-    profile.reset();
     return decoded;
 }

@@ -2,13 +2,11 @@
 
 #include "core/WebAddress.h"
 #include "web/CWebPage.h"
+#include "web/HiddenPages.h"
 #include "web/WebWait.h"
 
 #include <QDebug>
 #include <QUrl>
-#include <QWebEngineProfile>
-
-#include <memory>
 
 QString HiddenPageLoader::loadPageHtml(const QString &address, int limitMs, bool *loaded)
 {
@@ -17,11 +15,10 @@ QString HiddenPageLoader::loadPageHtml(const QString &address, int limitMs, bool
     const QUrl url(address);
     if (!WebAddress::allowLoad(url))
         return {};
-
-    // The page goes before its profile: the other order crashes.
-    auto profile = std::make_unique<QWebEngineProfile>();
-    auto page = std::make_unique<CWebPage>(profile.get());
     // Links a script clicks stay unfollowed: this page only reads what its address shows.
+    const std::unique_ptr<CWebPage> page = HiddenPages::take();
+    if (!page)
+        return {}; // the application is going
     const bool ok = WebWait::load(page.get(), url, limitMs);
     QString html;
     bool serialised = false;
@@ -31,7 +28,5 @@ QString HiddenPageLoader::loadPageHtml(const QString &address, int limitMs, bool
         *loaded = ok && serialised;
     if (!ok)
         qDebug() << "hidden page not loaded" << url.host();
-    page.reset();
-    profile.reset();
     return html;
 }

@@ -5,8 +5,10 @@
 #include "answer/WebAnswerFetchers.h"
 #include "core/CConfig.h"
 #include "core/ProgramFolder.h"
+#include "web/CWebPage.h"
 #include "web/CharacterReferenceDecoder.h"
 #include "web/HiddenPageLoader.h"
+#include "web/HiddenPages.h"
 #include "web/PageSourceLibrary.h"
 
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEnginePage>
 
 #include <memory>
 #include <optional>
@@ -167,6 +170,31 @@ private slots:
         QFile original(AnswerFolder::shippedDecodingPage());
         QVERIFY(original.open(QIODevice::ReadOnly));
         QCOMPARE(shipped.readAll(), original.readAll());
+    }
+
+    // Each hidden load gets a page of its own, and the one made ahead is what the next load gets. The last one is
+    // left to the test's exit, which must release it before the engine goes.
+    void hiddenLoadsGetThePageMadeAhead()
+    {
+        const QString item =
+            m_sim->trialWith(QStringLiteral("shape"), QStringLiteral("plain")).value(QStringLiteral("item")).toString();
+        bool loaded = false;
+        QVERIFY(!HiddenPageLoader::loadPageHtml(item, -1, &loaded).isEmpty());
+        QVERIFY(loaded);
+        QTRY_VERIFY(HiddenPages::pageMadeAhead());
+        const QWebEnginePage *ahead = HiddenPages::pageMadeAhead();
+        QCOMPARE(ahead->url(), QUrl(QStringLiteral("about:blank")));
+
+        std::unique_ptr<CWebPage> page = HiddenPages::take();
+        QCOMPARE(page.get(), ahead);
+        QVERIFY(!HiddenPages::pageMadeAhead());
+        // A take while that page is out, as from a load within a load, gets a new page.
+        std::unique_ptr<CWebPage> nested = HiddenPages::take();
+        QVERIFY(nested && nested.get() != page.get());
+        page.reset();
+        nested.reset();
+        QTRY_VERIFY(HiddenPages::pageMadeAhead());
+        QVERIFY(!HiddenPageLoader::loadPageHtml(item).isEmpty());
     }
 
     void pageThatNeverFinishesEndsItsMethod()
