@@ -63,11 +63,12 @@ QString CharacterReferenceDecoder::decodeCharacterReferences(const QString &text
     if (content.isEmpty())
         content = page;
 
-    // Each decoding gets a page of its own, built in memory: two decodings never share one, and the shipped
-    // file is never rewritten.
-    const std::unique_ptr<CWebPage> webPage = HiddenPages::take();
-    if (!webPage)
+    // Each decoding gets a page and profile of its own, built in memory: two decodings never share one, and the
+    // shipped file is never rewritten.
+    const std::unique_ptr<HiddenPage> hidden = HiddenPages::take();
+    if (!hidden)
         return {}; // the application is going
+    CWebPage *webPage = hidden->page();
     auto *settings = webPage->settings();
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
@@ -75,9 +76,9 @@ QString CharacterReferenceDecoder::decodeCharacterReferences(const QString &text
     settings->setAttribute(QWebEngineSettings::AutoLoadImages, false);
 
     QString decoded;
-    if (WebWait::setHtml(webPage.get(), content, QUrl(QStringLiteral("about:blank")), limitMs)) {
+    if (WebWait::setHtml(webPage, content, QUrl(QStringLiteral("about:blank")), limitMs)) {
         const QVariant result =
-            WebWait::runScript(webPage.get(),
+            WebWait::runScript(webPage,
                                QStringLiteral("(function(){tryalert();var d=document.querySelector('div[id=divCode]');"
                                               "return d?d.innerText:'';})();"),
                                nullptr, limitMs);

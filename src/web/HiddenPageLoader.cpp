@@ -16,14 +16,15 @@ QString HiddenPageLoader::loadPageHtml(const QString &address, int limitMs, bool
     if (!WebAddress::allowLoad(url))
         return {};
     // Links a script clicks stay unfollowed: this page only reads what its address shows.
-    const std::unique_ptr<CWebPage> page = HiddenPages::take();
-    if (!page)
+    const std::unique_ptr<HiddenPage> hidden = HiddenPages::take();
+    if (!hidden)
         return {}; // the application is going
-    const bool ok = WebWait::load(page.get(), url, limitMs);
+    CWebPage *page = hidden->page();
+    const bool ok = WebWait::load(page, url, limitMs);
     QString html;
     bool serialised = false;
     if (ok || page->url().isValid())
-        html = WebWait::toHtml(page.get(), &serialised, limitMs);
+        html = WebWait::toHtml(page, &serialised, limitMs);
     if (loaded)
         *loaded = ok && serialised;
     if (!ok)

@@ -2,9 +2,8 @@
 
 #include <QString>
 
-// Loads a page into a page without a view and returns its HTML after its scripts ran. The hidden pages share an
-// off-the-record profile: like a private window, what one leaves (cookies, cache) the next may see, but never the
-// tabs' cookies, and nothing is written to disk.
+// Loads a page into a page without a view, on an off-the-record profile of its own (no cookies of the
+// tabs), and returns its HTML after its scripts ran.
 class HiddenPageLoader
 {
 public:

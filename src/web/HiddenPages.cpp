@@ -13,20 +13,19 @@ bool s_shutDown = false;
 
 } // namespace
 
-HiddenPages::HiddenPages() : m_profile(std::make_unique<QWebEngineProfile>()) {}
+HiddenPage::HiddenPage()
+    : m_profile(std::make_unique<QWebEngineProfile>()), m_page(std::make_unique<CWebPage>(m_profile.get()))
+{}
 
-HiddenPages::~HiddenPages()
-{
-    // The page before its profile: the other order crashes.
-    m_next.reset();
-}
+HiddenPage::~HiddenPage() = default;
+
+HiddenPages::~HiddenPages() = default;
 
 HiddenPages *HiddenPages::instance()
 {
     if (!s_instance && !s_shutDown && QCoreApplication::instance()) {
         s_instance = new HiddenPages;
-        // The engine registered its own shutdown when its first profile appeared, at the latest the one above;
-        // routines added later run earlier, so these pages and their profile go while the engine still stands.
+        // Added after the engine's own shutdown routine, which its first profile registers, so it runs before it.
         qAddPostRoutine(shutDown);
     }
     return s_instance;
@@ -39,39 +38,39 @@ void HiddenPages::shutDown()
     s_shutDown = true;
 }
 
-std::unique_ptr<CWebPage> HiddenPages::take()
+std::unique_ptr<HiddenPage> HiddenPages::take()
 {
     HiddenPages *pages = instance();
     if (!pages)
         return nullptr;
     // A take within the wait may hand that page out instead; this one then gets a new page.
     if (pages->m_next && !pages->m_nextReady)
-        LocalWait::forSignal(pages->m_next.get(), &QWebEnginePage::loadFinished, kReadyLimitMs);
-    std::unique_ptr<CWebPage> page;
+        LocalWait::forSignal(pages->m_next->page(), &QWebEnginePage::loadFinished, kReadyLimitMs);
+    std::unique_ptr<HiddenPage> taken;
     if (pages->m_next && pages->m_nextReady) {
-        page = std::move(pages->m_next);
-        page->disconnect(pages);
+        taken = std::move(pages->m_next);
+        taken->page()->disconnect(pages);
         pages->m_nextReady = false;
     } else {
-        page = std::make_unique<CWebPage>(pages->m_profile.get());
+        taken = std::make_unique<HiddenPage>();
     }
     // Made once this page is done with, so that the two do not compete while this one loads. Queued: a page is not
     // made from within another's destruction.
-    connect(page.get(), &QObject::destroyed, pages, &HiddenPages::makeNext, Qt::QueuedConnection);
-    return page;
+    connect(taken->page(), &QObject::destroyed, pages, &HiddenPages::makeNext, Qt::QueuedConnection);
+    return taken;
 }
 
-const QWebEnginePage *HiddenPages::pageMadeAhead()
+const CWebPage *HiddenPages::pageMadeAhead()
 {
-    return s_instance && s_instance->m_nextReady ? s_instance->m_next.get() : nullptr;
+    return s_instance && s_instance->m_nextReady ? s_instance->m_next->page() : nullptr;
 }
 
 void HiddenPages::makeNext()
 {
     if (m_next)
         return;
-    m_next = std::make_unique<CWebPage>(m_profile.get());
+    m_next = std::make_unique<HiddenPage>();
     m_nextReady = false;
-    connect(m_next.get(), &QWebEnginePage::loadFinished, this, [this] { m_nextReady = true; });
-    m_next->load(QUrl(QStringLiteral("about:blank")));
+    connect(m_next->page(), &QWebEnginePage::loadFinished, this, [this] { m_nextReady = true; });
+    m_next->page()->load(QUrl(QStringLiteral("about:blank")));
 }

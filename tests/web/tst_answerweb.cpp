@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
@@ -182,19 +183,54 @@ private slots:
         QVERIFY(!HiddenPageLoader::loadPageHtml(item, -1, &loaded).isEmpty());
         QVERIFY(loaded);
         QTRY_VERIFY(HiddenPages::pageMadeAhead());
-        const QWebEnginePage *ahead = HiddenPages::pageMadeAhead();
+        const CWebPage *ahead = HiddenPages::pageMadeAhead();
         QCOMPARE(ahead->url(), QUrl(QStringLiteral("about:blank")));
 
-        std::unique_ptr<CWebPage> page = HiddenPages::take();
-        QCOMPARE(page.get(), ahead);
+        std::unique_ptr<HiddenPage> page = HiddenPages::take();
+        QCOMPARE(page->page(), ahead);
         QVERIFY(!HiddenPages::pageMadeAhead());
-        // A take while that page is out, as from a load within a load, gets a new page.
-        std::unique_ptr<CWebPage> nested = HiddenPages::take();
-        QVERIFY(nested && nested.get() != page.get());
+        // A take while that page is out, as from a load within a load, gets a new page on a profile of its own.
+        std::unique_ptr<HiddenPage> nested = HiddenPages::take();
+        QVERIFY(nested && nested->page() != page->page());
+        QVERIFY(nested->page()->profile() != page->page()->profile());
         page.reset();
         nested.reset();
         QTRY_VERIFY(HiddenPages::pageMadeAhead());
         QVERIFY(!HiddenPageLoader::loadPageHtml(item).isEmpty());
+    }
+
+    // A hidden load never carries the cookies an earlier one was given.
+    void hiddenLoadsStartWithoutCookies()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QList<QByteArray> pageRequests;
+        connect(&server, &QTcpServer::newConnection, this, [&server, &pageRequests] {
+            while (QTcpSocket *socket = server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QTcpSocket::readyRead, socket, [socket, &pageRequests] {
+                    const QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+                    socket->setProperty("request", request);
+                    if (!request.contains("\r\n\r\n"))
+                        return;
+                    if (request.startsWith("GET /item.htm "))
+                        pageRequests << request.toLower();
+                    const QByteArray body = "<html><body>item</body></html>";
+                    socket->write("HTTP/1.1 200 OK\r\nSet-Cookie: seen=1; Path=/\r\nContent-Type: text/html\r\n"
+                                  "Content-Length: " +
+                                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+        const QString address = QStringLiteral("http://127.0.0.1:%1/item.htm").arg(server.serverPort());
+        for (int load = 0; load < 2; ++load) {
+            bool loaded = false;
+            QVERIFY(HiddenPageLoader::loadPageHtml(address, -1, &loaded).contains(QStringLiteral("item")));
+            QVERIFY(loaded);
+        }
+        QCOMPARE(pageRequests.size(), 2);
+        QVERIFY2(!pageRequests.at(1).contains("\r\ncookie:"), pageRequests.at(1).constData());
     }
 
     void pageThatNeverFinishesEndsItsMethod()
