@@ -52,6 +52,8 @@ std::unique_ptr<HiddenPage> HiddenPages::take()
         taken->page()->disconnect(pages);
         pages->m_nextReady = false;
     } else {
+        // One that never became ready would hold up every later take: it goes, and the next is made anew.
+        pages->m_next.reset();
         taken = std::make_unique<HiddenPage>();
     }
     // Made once this page is done with, so that the two do not compete while this one loads. Queued: a page is not
