@@ -8,7 +8,7 @@
 
 namespace {
 
-HiddenPages *s_instance = nullptr;
+HiddenPages *s_current = nullptr;
 bool s_shutDown = false;
 
 } // namespace
@@ -21,26 +21,26 @@ HiddenPage::~HiddenPage() = default;
 
 HiddenPages::~HiddenPages() = default;
 
-HiddenPages *HiddenPages::instance()
+HiddenPages *HiddenPages::current()
 {
-    if (!s_instance && !s_shutDown && QCoreApplication::instance()) {
-        s_instance = new HiddenPages;
+    if (!s_current && !s_shutDown && QCoreApplication::instance()) {
+        s_current = new HiddenPages;
         // Added after the engine's own shutdown routine, which its first profile registers, so it runs before it.
         qAddPostRoutine(shutDown);
     }
-    return s_instance;
+    return s_current;
 }
 
 void HiddenPages::shutDown()
 {
-    delete s_instance;
-    s_instance = nullptr;
+    delete s_current;
+    s_current = nullptr;
     s_shutDown = true;
 }
 
 std::unique_ptr<HiddenPage> HiddenPages::take()
 {
-    HiddenPages *pages = instance();
+    HiddenPages *pages = current();
     if (!pages)
         return nullptr;
     // A take within the wait may hand that page out instead; this one then gets a new page.
@@ -64,7 +64,7 @@ std::unique_ptr<HiddenPage> HiddenPages::take()
 
 const CWebPage *HiddenPages::pageMadeAhead()
 {
-    return s_instance && s_instance->m_nextReady ? s_instance->m_next->page() : nullptr;
+    return s_current && s_current->m_nextReady ? s_current->m_next->page() : nullptr;
 }
 
 void HiddenPages::makeNext()

@@ -43,7 +43,7 @@ private:
     HiddenPages() = default;
     ~HiddenPages() override;
 
-    static HiddenPages *instance();
+    static HiddenPages *current();
     static void shutDown();
     void makeNext();
 
