@@ -9,7 +9,6 @@
 #include <QDebug>
 #include <QFile>
 #include <QUrl>
-#include <QWebEnginePage>
 #include <QWebEngineSettings>
 
 #include <memory>
@@ -69,9 +68,8 @@ QString CharacterReferenceDecoder::decodeCharacterReferences(const QString &text
     if (!hidden)
         return {}; // the application is going
     CWebPage *webPage = hidden->page();
+    // Beside the page's own policy (no local files, no remote loads from local content).
     auto *settings = webPage->settings();
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     settings->setAttribute(QWebEngineSettings::AutoLoadImages, false);
 

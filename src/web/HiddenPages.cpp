@@ -19,8 +19,6 @@ HiddenPage::HiddenPage()
 
 HiddenPage::~HiddenPage() = default;
 
-HiddenPages::~HiddenPages() = default;
-
 HiddenPages *HiddenPages::current()
 {
     if (!s_current && !s_shutDown && QCoreApplication::instance()) {

@@ -41,7 +41,6 @@ public:
 
 private:
     HiddenPages() = default;
-    ~HiddenPages() override;
 
     static HiddenPages *current();
     static void shutDown();
