@@ -81,6 +81,8 @@ public:
     static constexpr Range kPauseRange{0, 60000}; // the random run's pauses, milliseconds
     static constexpr Range kLoginsPerHourRange{0, 60};
     static constexpr Range kTimeLimitRange{1, 600}; // seconds
+    static constexpr Range kMinutesRange{1, 1440};
+    static constexpr Range kLogDaysRange{1, 3650};
     // A ranged number of the settings list, found by its field: its key and its range; none for another field.
     struct RangedSetting
     {

@@ -191,6 +191,11 @@ void CZhiSWdg::dispatch(Event event)
                                   QLatin1String(ZhiRun::stateName(m_run.state())) + QStringLiteral(" (") +
                                   QLatin1String(ZhiRun::eventName(event)) + u')';
     const QPointer<CZhiSWdg> self(this);
+    if (m_run.state() != before) {
+        emit runStateChanged(before, m_run.state(), event);
+        if (!self || serial != m_dispatches)
+            return;
+    }
     for (const Action action : actions) {
         perform(action, event);
         // A wait inside the action may have let another event decide anew.

@@ -2,9 +2,11 @@
 
 #include "automation/MouseSettings.h"
 #include "model/LoginAttempts.h"
+#include "model/RunNotice.h"
 #include "model/ZhiRun.h"
 #include "modes/CTabPage.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QUrl>
 
@@ -30,6 +32,8 @@ public:
     int clickNum() const { return m_run.clickNum(); }
     QString speciesItem() const { return m_speciesItem; }
     QUrl listUrl() const { return m_listUrl; }
+    // When a waiting run goes on by itself (after the daily cap's midnight, a retry); invalid when it is not waiting.
+    QDateTime waitingUntil() const { return m_waitingUntil; }
     // Pause lengths and limits of the run; taken from the settings at each start unless a test has set its own.
     void setTimings(const ZhiRun::Timings &timings);
 
@@ -81,6 +85,10 @@ signals:
     // Requests to the worker, with the settings to serve them with: a grid click, the apply sequence.
     void sigClickPostion(int x, int y, const MouseSettings &settings);
     void sigZhiMoveMess(const MouseSettings &settings);
+    // The run changed its state on this event.
+    void runStateChanged(ZhiRun::State from, ZhiRun::State to, ZhiRun::Event event);
+    // Only a person can help the run now, or its day has ended: what happened, and the words for the user.
+    void userNeeded(RunNotice notice, const QString &text);
 
 public slots:
     void slotStartButton();
@@ -137,6 +145,7 @@ private:
     quint64 m_dispatches = 0;
     // The page being recognised, for the lookup its event asks for.
     const LoadedPage *m_recognising = nullptr;
+    QDateTime m_waitingUntil;
     QString m_endTip;
     QString m_endNotice;
     QString m_speciesItem;
