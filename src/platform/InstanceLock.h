@@ -15,6 +15,10 @@ public:
 
     // True when this process now holds the lock; it is held until this object goes.
     bool tryAcquire();
+    // Where the copy that holds the lock listens for later starts (a QLocalServer name), the same for every start
+    // of this user in this desktop session. Unix: a socket path beside the lock file; Windows: a pipe name with the
+    // user and the session in it. Empty when there is no place for it.
+    std::string channelName() const;
 
 private:
     struct Held;

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 // A named mapping of one byte: it exists while a process holds a handle to it, so a killed copy leaves nothing behind.
 struct InstanceLock::Held
 {
@@ -39,4 +41,23 @@ bool InstanceLock::tryAcquire()
     m_held = std::make_unique<Held>();
     m_held->mapping = mapping;
     return true;
+}
+
+std::string InstanceLock::channelName() const
+{
+    // Pipe names are machine-wide, unlike the mapping: the user and the desktop session make it this session's own.
+    wchar_t user[257];
+    DWORD userLength = sizeof user / sizeof user[0];
+    if (!GetUserNameW(user, &userLength) || userLength < 2)
+        return {};
+    DWORD session = 0;
+    if (!ProcessIdToSessionId(GetCurrentProcessId(), &session))
+        return {};
+    const int wide = static_cast<int>(userLength - 1); // the count includes the terminating null
+    const int length = WideCharToMultiByte(CP_UTF8, 0, user, wide, nullptr, 0, nullptr, nullptr);
+    if (length <= 0)
+        return {};
+    std::string userName(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, user, wide, userName.data(), length, nullptr, nullptr);
+    return m_name + "-" + userName + "-" + std::to_string(session);
 }

@@ -72,3 +72,13 @@ bool InstanceLock::tryAcquire()
     m_held = std::move(held);
     return true;
 }
+
+std::string InstanceLock::channelName() const
+{
+    // The folder is the user's own (and the runtime folder this session's), so the name needs nothing more.
+    const QString folder = lockFolder();
+    if (folder.isEmpty())
+        return {};
+    const QString path = folder + QLatin1Char('/') + QString::fromStdString(m_name) + QLatin1String(".socket");
+    return path.toStdString();
+}
