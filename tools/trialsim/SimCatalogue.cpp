@@ -55,17 +55,75 @@ constexpr std::array<Shape, 8> kFirstShapes{Shape::Plain,  Shape::Nbsp, Shape::C
 constexpr std::array<Shape, 9> kShapeCycle{Shape::Plain, Shape::Nbsp,   Shape::CharRef, Shape::Script, Shape::Plain,
                                            Shape::Nbsp,  Shape::Hidden, Shape::Long,    Shape::Missing};
 
+// Posted trials take the shapes whose answer a plain download of the item page finds.
+constexpr std::array<Shape, 3> kPostedShapes{Shape::Plain, Shape::Nbsp, Shape::CharRef};
+
 QString str(const char16_t *s)
 {
     return QString::fromUtf16(s);
 }
 
+template <typename List> auto pick(QRandomGenerator &rng, const List &list)
+{
+    return *(std::begin(list) + rng.bounded(int(std::size(list))));
+}
+
+// count attributes of the item page other than the one named except, in a random order.
+QList<SimCatalogue::Attribute> otherAttributes(QRandomGenerator &rng, const QString &except, int count)
+{
+    QList<SimCatalogue::Attribute> result;
+    QList<int> order;
+    for (int i = 0; i < int(kAttributes.size()); ++i)
+        order.append(i);
+    for (qsizetype i = order.size() - 1; i > 0; --i)
+        order.swapItemsAt(i, rng.bounded(int(i) + 1));
+    for (int i : order) {
+        const QString name = str(kAttributes[i].name);
+        if (name == except || result.size() >= count)
+            continue;
+        result.append({name, str(pick(rng, kAttributes[i].values))});
+    }
+    return result;
+}
+
+// Title and the three numbers of the trial's head, for the category of that name.
+void fillHead(SimCatalogue::Trial &t, const QString &categoryName, QRandomGenerator &rng)
+{
+    t.title = str(pick(rng, kAdjectives)) % categoryName % str(pick(rng, kSuffixes)) % u"（第" % QString::number(t.id) %
+              u"期）";
+    t.price = 49 + rng.bounded(900);
+    t.copies = 5 + rng.bounded(46);
+    t.applicants = 300 + rng.bounded(9000);
+}
+
+// The question, answer and item page of an open trial whose shape, pattern and item host are set.
+void fillOpen(SimCatalogue::Trial &t, QRandomGenerator &rng)
+{
+    int attr = rng.bounded(int(kAttributes.size()));
+    if (t.shape == Shape::CharRef)
+        attr = kChineseAttributes[rng.bounded(int(kChineseAttributes.size()))];
+    if (t.shape == Shape::Long) {
+        t.question = str(kLongName);
+        t.answer = str(pick(rng, kLongValues));
+    } else {
+        t.question = str(kAttributes[attr].name);
+        t.answer = str(pick(rng, kAttributes[attr].values));
+    }
+    t.attributes = otherAttributes(rng, t.question, 3);
+    if (t.shape == Shape::Missing) {
+        // The item page lacks the attribute: nobody can know the answer.
+        t.answer.clear();
+    }
+}
+
 } // namespace
 
-SimCatalogue::SimCatalogue(quint32 seed)
+SimCatalogue::SimCatalogue(quint32 seed, const QDateTime &startedAt) : m_seed(seed)
 {
     buildCategories();
-    buildTrials(seed);
+    buildTrials();
+    for (Trial &t : m_trials)
+        t.posted = startedAt;
 }
 
 void SimCatalogue::buildCategories()
@@ -96,41 +154,23 @@ void SimCatalogue::buildCategories()
         m_categoryIndex.insert(m_categories.at(i).id, i);
 }
 
-void SimCatalogue::buildTrials(quint32 seed)
+void SimCatalogue::buildTrials()
 {
+    const quint32 seed = m_seed;
     QRandomGenerator rng(seed);
-    auto pick = [&rng](auto &&list) { return *(std::begin(list) + rng.bounded(int(std::size(list)))); };
-    auto otherAttributes = [&](const QString &except, int count) {
-        QList<Attribute> result;
-        QList<int> order;
-        for (int i = 0; i < int(kAttributes.size()); ++i)
-            order.append(i);
-        for (qsizetype i = order.size() - 1; i > 0; --i)
-            order.swapItemsAt(i, rng.bounded(int(i) + 1));
-        for (int i : order) {
-            const QString name = str(kAttributes[i].name);
-            if (name == except || result.size() >= count)
-                continue;
-            result.append({name, str(pick(kAttributes[i].values))});
-        }
-        return result;
-    };
-
     int nextId = 1001;
     int openCount = 0;
     for (const Category &cat : std::as_const(m_categories)) {
         if (cat.parent == 0)
             continue;
+        int place = 0;
         for (State state : kStateLayout) {
             Trial t;
             t.id = nextId++;
             t.category = cat.id;
             t.state = state;
-            t.title =
-                str(pick(kAdjectives)) % cat.name % str(pick(kSuffixes)) % u"（第" % QString::number(t.id) % u"期）";
-            t.price = 49 + rng.bounded(900);
-            t.copies = 5 + rng.bounded(46);
-            t.applicants = 300 + rng.bounded(9000);
+            t.place = ++place;
+            fillHead(t, cat.name, rng);
 
             switch (state) {
             case State::Open: {
@@ -140,21 +180,7 @@ void SimCatalogue::buildTrials(quint32 seed)
                               : kShapeCycle[(k - kFirstShapes.size() + seed) % kShapeCycle.size()];
                 t.pattern = 1 + int((k + seed) % 2);
                 t.linkHost = k % 2 == 0 ? LinkHost::Tmall : LinkHost::Taobao;
-                int attr = rng.bounded(int(kAttributes.size()));
-                if (t.shape == Shape::CharRef)
-                    attr = kChineseAttributes[rng.bounded(int(kChineseAttributes.size()))];
-                if (t.shape == Shape::Long) {
-                    t.question = str(kLongName);
-                    t.answer = str(pick(kLongValues));
-                } else {
-                    t.question = str(kAttributes[attr].name);
-                    t.answer = str(pick(kAttributes[attr].values));
-                }
-                t.attributes = otherAttributes(t.question, 3);
-                if (t.shape == Shape::Missing) {
-                    // The item page lacks the attribute: nobody can know the answer.
-                    t.answer.clear();
-                }
+                fillOpen(t, rng);
                 break;
             }
             case State::Personal:
@@ -162,7 +188,7 @@ void SimCatalogue::buildTrials(quint32 seed)
                 t.question = QStringLiteral("试驾申请：请填写手机号码并输入短信验证码");
                 t.answer = QString::number(1000 + rng.bounded(9000));
                 t.linkHost = LinkHost::Tmall;
-                t.attributes = otherAttributes(QString(), 4);
+                t.attributes = otherAttributes(rng, QString(), 4);
                 break;
             case State::Report:
                 t.answer = QStringLiteral("试用报告");
@@ -171,9 +197,9 @@ void SimCatalogue::buildTrials(quint32 seed)
                 const int attr = rng.bounded(int(kAttributes.size()));
                 t.pattern = 1;
                 t.question = str(kAttributes[attr].name);
-                t.answer = str(pick(kAttributes[attr].values));
+                t.answer = str(pick(rng, kAttributes[attr].values));
                 t.linkHost = LinkHost::Shop;
-                t.attributes = otherAttributes(t.question, 3);
+                t.attributes = otherAttributes(rng, t.question, 3);
                 break;
             }
             case State::Applied:
@@ -181,10 +207,41 @@ void SimCatalogue::buildTrials(quint32 seed)
             case State::Closed:
                 break;
             }
-            m_trialIndex.insert(t.id, m_trials.size());
-            m_trials.append(t);
+            add(t);
         }
     }
+    m_seededCount = m_trials.size();
+}
+
+void SimCatalogue::add(const Trial &trial)
+{
+    m_trialIndex.insert(trial.id, m_trials.size());
+    m_trials.append(trial);
+}
+
+const SimCatalogue::Trial &SimCatalogue::post(int categoryId, const QDateTime &when)
+{
+    const Category *cat = category(categoryId);
+    Q_ASSERT(cat && cat->parent != 0);
+    const int posting = postedCount() + 1;
+    // Its own generator: the n-th posted trial is the same whatever was asked of the simulator before it.
+    const std::array<quint32, 2> seeds{m_seed, quint32(posting)};
+    QRandomGenerator rng(seeds.data(), qsizetype(seeds.size()));
+
+    Trial t;
+    t.id = m_trials.last().id + 1;
+    t.category = categoryId;
+    t.state = State::Open;
+    t.posting = posting;
+    t.place = ++m_postedIn[categoryId];
+    t.posted = when;
+    fillHead(t, cat->name, rng);
+    t.shape = kPostedShapes[(posting + m_seed) % kPostedShapes.size()];
+    t.pattern = 1 + int((posting + m_seed) % 2);
+    t.linkHost = rng.bounded(2) == 0 ? LinkHost::Tmall : LinkHost::Taobao;
+    fillOpen(t, rng);
+    add(t);
+    return m_trials.last();
 }
 
 const SimCatalogue::Category *SimCatalogue::category(int id) const
@@ -205,16 +262,21 @@ const SimCatalogue::Trial *SimCatalogue::trialByItemId(int itemId) const
     return t && t->itemId() == itemId ? t : nullptr;
 }
 
-QList<const SimCatalogue::Trial *> SimCatalogue::listedUnder(int categoryId) const
+QList<const SimCatalogue::Trial *> SimCatalogue::newestFirst() const
 {
-    const Category *c = category(categoryId);
     QList<const Trial *> result;
-    for (const Trial &t : m_trials) {
-        const Category *own = category(t.category);
-        if (!c || t.category == categoryId || (own && own->parent == categoryId))
-            result.append(&t);
-    }
+    result.reserve(m_trials.size());
+    for (qsizetype i = m_trials.size() - 1; i >= m_seededCount; --i)
+        result.append(&m_trials.at(i));
+    for (qsizetype i = 0; i < m_seededCount; ++i)
+        result.append(&m_trials.at(i));
     return result;
+}
+
+int SimCatalogue::listIndex(const Trial &trial) const
+{
+    const int posted = m_postedIn.value(trial.category);
+    return trial.posting == 0 ? posted + trial.place : posted - trial.place + 1;
 }
 
 QStringList SimCatalogue::configGroups() const

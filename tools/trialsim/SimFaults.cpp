@@ -7,7 +7,8 @@ namespace {
 constexpr std::pair<SimFaults::Kind, const char16_t *> kNames[] = {{SimFaults::Kind::Hang, u"hang"},
                                                                    {SimFaults::Kind::Error, u"error"},
                                                                    {SimFaults::Kind::Reset, u"reset"},
-                                                                   {SimFaults::Kind::Logout, u"logout"}};
+                                                                   {SimFaults::Kind::Logout, u"logout"},
+                                                                   {SimFaults::Kind::EmptyList, u"emptylist"}};
 
 QJsonValue timeValue(const QDateTime &time)
 {

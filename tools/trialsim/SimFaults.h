@@ -10,7 +10,7 @@
 #include <optional>
 
 // The one-off faults of the open web that a test or benchmark queues for coming page requests: a page that never
-// ends, a gateway error, a connection closed without an answer, a session that ended.
+// ends, a gateway error, a connection closed without an answer, a session that ended, a list without its items.
 class SimFaults
 {
 public:
@@ -19,7 +19,8 @@ public:
         Hang,
         Error,
         Reset,
-        Logout
+        Logout,
+        EmptyList // a list page whose grid shows an error text instead of any item; counts list pages only
     };
 
     struct Fault

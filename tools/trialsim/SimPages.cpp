@@ -40,6 +40,19 @@ QString json(const QJsonValue &value)
     return QString::fromUtf8(doc.toJson(QJsonDocument::Compact));
 }
 
+// A script string literal in plain ASCII: a text that the page shows, but whose words are not in its source.
+QString asciiLiteral(const QString &text)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7f && c != u'"' && c != u'\\' && c != u'<' && c != u'>' && c != u'&')
+            out += c;
+        else
+            out += u"\\u" % QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return out + u'"';
+}
+
 // Every character as a decimal character reference, the way some item pages spell their values.
 QString charRefs(const QString &text)
 {
@@ -60,8 +73,8 @@ const QString kStyle = QStringLiteral(
 
 } // namespace
 
-SimPages::SimPages(const SimCatalogue &catalogue, const Bases &bases, bool endless)
-    : m_catalogue(catalogue), m_bases(bases), m_endless(endless)
+SimPages::SimPages(const SimCatalogue &catalogue, const Bases &bases, Lists lists)
+    : m_catalogue(catalogue), m_bases(bases), m_lists(lists)
 {}
 
 QString SimPages::document(const QString &title, const QString &style, const QString &body, bool declared) const
@@ -136,7 +149,7 @@ QString SimPages::accountPage(const QString &account) const
     return document(QStringLiteral("我的淘宝"), QString(), body);
 }
 
-QString SimPages::listPage() const
+QString SimPages::listPage(const QString &failure) const
 {
     // The navigation is in the plain source: the category parser reads it without running scripts.
     QString nav =
@@ -157,14 +170,15 @@ QString SimPages::listPage() const
     }
     nav += u"<s class=\"tips-l\"></s>\n<div class=\"guide\"><a href=\"/list.htm\">消费者指南</a></div>\n";
 
+    const bool endless = m_lists == Lists::Endless;
     QJsonArray trials;
-    for (const Trial &t : m_catalogue.trials()) {
-        if (m_endless && (t.state == State::Results || t.state == State::Closed))
+    for (const Trial *t : failure.isEmpty() ? m_catalogue.newestFirst() : QList<const Trial *>()) {
+        if (endless && (t->state == State::Results || t->state == State::Closed))
             continue;
-        trials.append(QJsonObject{{QStringLiteral("id"), t.id},
-                                  {QStringLiteral("t"), t.title},
-                                  {QStringLiteral("c"), t.category},
-                                  {QStringLiteral("p"), m_catalogue.category(t.category)->parent}});
+        trials.append(QJsonObject{{QStringLiteral("id"), t->id},
+                                  {QStringLiteral("t"), t->title},
+                                  {QStringLiteral("c"), t->category},
+                                  {QStringLiteral("p"), m_catalogue.category(t->category)->parent}});
     }
     const QRect g = SimLayout::gridFirst;
     const QJsonObject layout{{QStringLiteral("x"), g.x()},
@@ -173,7 +187,8 @@ QString SimPages::listPage() const
                              {QStringLiteral("h"), g.height()},
                              {QStringLiteral("dx"), SimLayout::gridDx},
                              {QStringLiteral("dy"), SimLayout::gridDy},
-                             {QStringLiteral("fill"), m_endless}};
+                             {QStringLiteral("fill"), endless},
+                             {QStringLiteral("wrap"), m_lists != Lists::Ending}};
 
     const QString style = QStringLiteral(
         "#J_CatNav h4{margin:10px 0 4px 0;font-size:15px}\n#J_CatNav p{margin:0;line-height:22px}\n"
@@ -181,7 +196,8 @@ QString SimPages::listPage() const
         ".tab{display:inline-block;width:120px;text-align:center;line-height:40px;background:#f2f2f2;color:#333}\n"
         ".tab.cur{background:#ff5000;color:#fff}\n"
         ".qf-pic{position:absolute;display:block;color:#fff;font-size:18px;padding:12px;box-sizing:border-box;"
-        "text-decoration:none}\n");
+        "text-decoration:none}\n"
+        ".qf-empty{position:absolute;color:#999;font-size:22px;text-align:center}\n");
     const QString body =
         u"<div id=\"hd\">淘宝试用中心 <a href=\"" % esc(listUrl()) %
         u"\">首页</a></div>\n"
@@ -205,6 +221,7 @@ QString SimPages::listPage() const
         u"<script>\n"
         u"var QF_TRIALS = " %
         json(trials) % u";\nvar QF_CATS = " % json(cats) % u";\nvar QF_LAYOUT = " % json(layout) %
+        u";\nvar QF_EMPTY = " % asciiLiteral(failure.isEmpty() ? QStringLiteral("暂无试用") : failure) %
         u";\n"
         u"var QF_COLORS = ['#e8743b', '#4a90e2', '#3fa34d', '#9b51e0', '#1aa3a3', '#c0392b'];\n"
         u"function qfParams(text) {\n"
@@ -228,7 +245,7 @@ QString SimPages::listPage() const
         u"    return (!known || t.c === cat || t.p === cat) && (!kw || t.t.indexOf(kw) >= 0);\n"
         u"  });\n"
         u"  var pages = Math.max(1, Math.ceil(list.length / 6));\n"
-        u"  var index = (page - 1) % pages;\n"
+        u"  var index = QF_LAYOUT.wrap ? (page - 1) % pages : page - 1;\n"
         u"  var grid = document.getElementById('J_Grid');\n"
         u"  grid.innerHTML = '';\n"
         u"  var shown = list.slice(index * 6, index * 6 + 6);\n"
@@ -246,6 +263,16 @@ QString SimPages::listPage() const
         u"    a.textContent = t.t;\n"
         u"    grid.appendChild(a);\n"
         u"  });\n"
+        u"  if (!shown.length) {\n"
+        u"    var none = document.createElement('div');\n"
+        u"    none.id = 'J_Empty';\n"
+        u"    none.className = 'qf-empty';\n"
+        u"    none.style.left = QF_LAYOUT.x + 'px';\n"
+        u"    none.style.top = (QF_LAYOUT.y + QF_LAYOUT.h / 2) + 'px';\n"
+        u"    none.style.width = (QF_LAYOUT.dx + QF_LAYOUT.w) + 'px';\n"
+        u"    none.textContent = QF_EMPTY;\n"
+        u"    grid.appendChild(none);\n"
+        u"  }\n"
         u"  document.getElementById('J_ListInfo').textContent =\n"
         u"    (known ? QF_CATS[String(cat)].n : '全部试用') + '  第 ' + (index + 1) + ' / ' + pages + ' 页';\n"
         u"  document.getElementById('J_NextPage').href = '#!/search/?o_cat_id=' + cat + '&page=' + (page + 1) + "

@@ -21,12 +21,20 @@ public:
     static inline const QString applyPath = QStringLiteral("/json/apply.htm");
     static inline const QString verifyPath = QStringLiteral("/verify/slide.htm");
 
-    // endless: the list pages leave out trials that have ended and fill every page of six, wrapping around.
-    SimPages(const SimCatalogue &catalogue, const Bases &bases, bool endless = false);
+    // What a list page past its last shows.
+    enum class Lists
+    {
+        Ending,   // no items, a short text in their place
+        Wrapping, // the list again from its start
+        Endless   // without the trials that have ended, every page filled with six, wrapping around
+    };
+
+    SimPages(const SimCatalogue &catalogue, const Bases &bases, Lists lists = Lists::Ending);
 
     QString loginPage(const QString &error) const;
     QString accountPage(const QString &account) const;
-    QString listPage() const;
+    // failure: a text the grid shows in place of any item, as when the site cannot fetch the list.
+    QString listPage(const QString &failure = {}) const;
     QString trialPage(const SimCatalogue::Trial &trial, bool appliedByAccount) const;
     // full: the page as only an outside page-source helper gets it (the hidden attribute included).
     QString itemPage(const SimCatalogue::Trial &trial, bool full) const;
@@ -54,5 +62,5 @@ private:
 
     const SimCatalogue &m_catalogue;
     Bases m_bases;
-    bool m_endless = false;
+    Lists m_lists = Lists::Ending;
 };

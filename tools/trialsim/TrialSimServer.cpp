@@ -64,11 +64,22 @@ constexpr qsizetype kKeptRequests = 20000;
 
 } // namespace
 
-TrialSimServer::TrialSimServer(quint32 seed, const QList<Account> &accounts, bool endless, QObject *parent)
-    : QAbstractHttpServer(parent), m_catalogue(seed), m_accounts(accounts), m_endless(endless)
+TrialSimServer::TrialSimServer(quint32 seed, const QList<Account> &accounts, SimPages::Lists lists, QObject *parent)
+    : QAbstractHttpServer(parent), m_catalogue(seed, QDateTime::currentDateTime()), m_accounts(accounts),
+      m_lists(lists), m_endless(lists == SimPages::Lists::Endless)
 {}
 
 TrialSimServer::~TrialSimServer() = default;
+
+bool TrialSimServer::startPosting(int seconds, const QList<int> &categories, QString *error)
+{
+    QList<int> rotation;
+    if (!SimPosting::rotationOf(m_catalogue, categories, &rotation, error))
+        return false;
+    m_posting = std::make_unique<SimPosting>(m_catalogue, rotation);
+    m_posting->start(seconds);
+    return true;
+}
 
 bool TrialSimServer::makeCertificate(QSslConfiguration *config, QString *error)
 {
@@ -145,7 +156,7 @@ bool TrialSimServer::start(quint16 port, bool https, QString *error)
         const QString suffix = u':' % QString::number(chosen);
         m_bases = {scheme % kAddresses[0].toString() % suffix, scheme % kAddresses[1].toString() % suffix,
                    scheme % kAddresses[2].toString() % suffix};
-        m_pages = std::make_unique<SimPages>(m_catalogue, m_bases, m_endless);
+        m_pages = std::make_unique<SimPages>(m_catalogue, m_bases, m_lists);
         return true;
     }
     return false;
@@ -292,6 +303,9 @@ void TrialSimServer::answerFault(SimFaults::Kind kind, const QHttpServerRequest 
              redirect(SimPages::loginPath % u"?redirectURL=" % QString::fromLatin1(QUrl::toPercentEncoding(url))));
         return;
     }
+    case SimFaults::Kind::EmptyList:
+        send(responder, html(m_pages->listPage(QStringLiteral("系统繁忙，试用列表暂时无法显示，请稍后再试"))));
+        return;
     }
 }
 
@@ -439,13 +453,23 @@ TrialSimServer::Reply TrialSimServer::postFault(const QHttpServerRequest &reques
     const std::optional<SimFaults::Kind> kind =
         SimFaults::kindNamed(request.query().queryItemValue(QStringLiteral("kind")));
     if (!kind)
-        return jsonReply(QJsonDocument(QJsonObject{
-                             {QStringLiteral("error"), QStringLiteral("kind must be hang, error, reset or logout")}}),
-                         400);
+        return jsonReply(
+            QJsonDocument(QJsonObject{
+                {QStringLiteral("error"), QStringLiteral("kind must be hang, error, reset, logout or emptylist")}}),
+            400);
     SimCountdown countdown;
     QString error;
     if (!SimCountdown::fromQuery(request.query(), &countdown, &error))
         return jsonReply(QJsonDocument(QJsonObject{{QStringLiteral("error"), error}}), 400);
+    // Only a list page can come without its items.
+    if (*kind == SimFaults::Kind::EmptyList) {
+        if (countdown.path.isEmpty())
+            countdown.path = QStringLiteral("/list.htm");
+        if (countdown.path != u"/list.htm")
+            return jsonReply(QJsonDocument(QJsonObject{
+                                 {QStringLiteral("error"), QStringLiteral("emptylist is for /list.htm only")}}),
+                             400);
+    }
     return jsonReply(QJsonDocument(
         QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("id"), m_faults.post(*kind, countdown)}}));
 }
@@ -462,7 +486,11 @@ TrialSimServer::Reply TrialSimServer::adminPage(const QString &path, const QHttp
                           {QStringLiteral("url"), m_pages->trialUrl(t)},
                           {QStringLiteral("state"), SimCatalogue::stateName(t.state)},
                           {QStringLiteral("category"), t.category},
-                          {QStringLiteral("title"), t.title}};
+                          {QStringLiteral("index"), m_catalogue.listIndex(t)},
+                          {QStringLiteral("title"), t.title},
+                          {QStringLiteral("posted"), t.posted.toString(Qt::ISODateWithMs)}};
+            if (t.posting != 0)
+                o.insert(QStringLiteral("posting"), t.posting);
             if (!t.question.isEmpty()) {
                 o.insert(QStringLiteral("question"), t.question);
                 o.insert(QStringLiteral("pattern"), t.pattern);

@@ -4,6 +4,7 @@
 #include "SimChallenges.h"
 #include "SimFaults.h"
 #include "SimPages.h"
+#include "SimPosting.h"
 
 #include <QAbstractHttpServer>
 #include <QDateTime>
@@ -30,13 +31,19 @@ public:
         QString password;
     };
 
-    // endless: trials never end for a long run: lists leave ended trials out and applications can be repeated.
-    TrialSimServer(quint32 seed, const QList<Account> &accounts, bool endless = false, QObject *parent = nullptr);
+    // With Lists::Endless trials never end for a long run: lists leave ended trials out and applications can be
+    // repeated.
+    TrialSimServer(quint32 seed, const QList<Account> &accounts, SimPages::Lists lists = SimPages::Lists::Ending,
+                   QObject *parent = nullptr);
     ~TrialSimServer() override;
 
     // Listens on 127.0.0.1 (trial centre), 127.0.0.2 (Tmall items) and 127.0.0.3 (Taobao items).
     // Port 0 picks one port that is free on all three.
     bool start(quint16 port, bool https, QString *error);
+
+    // A new open trial every so many seconds, into these categories in turn (every sub-category when empty);
+    // false with the reason for an id that is not in the catalogue.
+    bool startPosting(int seconds, const QList<int> &categories, QString *error);
 
     quint16 port() const { return m_port; }
     const SimPages::Bases &bases() const { return m_bases; }
@@ -119,7 +126,9 @@ private:
     QSet<QPair<int, QString>> m_applied;
     SimChallenges m_challenges;
     SimFaults m_faults;
+    SimPages::Lists m_lists = SimPages::Lists::Ending;
     bool m_endless = false;
+    std::unique_ptr<SimPosting> m_posting;
     // Accounts whose session a fault ended; their cookie counts again once they log in.
     QSet<QString> m_endedSessions;
     // The newest page requests of the centre, oldest first.

@@ -92,7 +92,17 @@ int main(int argc, char *argv[])
     const QCommandLineOption endlessOption(
         QStringLiteral("endless"),
         QStringLiteral("Trials never end: lists leave ended trials out, applications can be made again."));
-    parser.addOptions({portOption, accountOption, seedOption, httpsOption, configOption, loginOption, endlessOption});
+    const QCommandLineOption wrapOption(QStringLiteral("wrap"),
+                                        QStringLiteral("List pages past the last show the list again from its start."));
+    const QCommandLineOption postEveryOption(QStringLiteral("post-every"),
+                                             QStringLiteral("Post a new open trial every S seconds (S >= 1)."),
+                                             QStringLiteral("S"));
+    const QCommandLineOption postCategoriesOption(
+        QStringLiteral("post-categories"),
+        QStringLiteral("With --post-every: post into these category ids in turn, not into every sub-category."),
+        QStringLiteral("ID,ID,..."));
+    parser.addOptions({portOption, accountOption, seedOption, httpsOption, configOption, loginOption, endlessOption,
+                       wrapOption, postEveryOption, postCategoriesOption});
     parser.process(app);
 
     bool ok = false;
@@ -126,11 +136,33 @@ int main(int argc, char *argv[])
             return fail(QStringLiteral("--login-account names no account of this simulator"), 2);
     }
 
+    int postEvery = 0;
+    if (parser.isSet(postEveryOption)) {
+        postEvery = parser.value(postEveryOption).toInt(&ok);
+        if (!ok || postEvery < 1 || postEvery > 86400)
+            return fail(QStringLiteral("--post-every needs a whole number of seconds from 1 to 86400"), 2);
+    }
+    QList<int> postCategories;
+    if (parser.isSet(postCategoriesOption)) {
+        if (postEvery == 0)
+            return fail(QStringLiteral("--post-categories needs --post-every"), 2);
+        for (const QString &id : parser.value(postCategoriesOption).split(u',')) {
+            postCategories.append(id.trimmed().toInt(&ok));
+            if (!ok)
+                return fail(QStringLiteral("--post-categories needs category ids separated by commas"), 2);
+        }
+    }
+
     TermSignalWatcher termWatcher;
     QObject::connect(&termWatcher, &TermSignalWatcher::terminationRequested, &app, [] { QCoreApplication::quit(); });
 
-    TrialSimServer server(seed, accounts, parser.isSet(endlessOption));
+    const SimPages::Lists lists = parser.isSet(endlessOption) ? SimPages::Lists::Endless
+                                  : parser.isSet(wrapOption)  ? SimPages::Lists::Wrapping
+                                                              : SimPages::Lists::Ending;
+    TrialSimServer server(seed, accounts, lists);
     QString error;
+    if (postEvery > 0 && !server.startPosting(postEvery, postCategories, &error))
+        return fail(QStringLiteral("--post-categories: ") % error, 2);
     if (!server.start(quint16(port), parser.isSet(httpsOption), &error))
         return fail(QStringLiteral("cannot listen: ") % error, 1);
     if (parser.isSet(configOption) && !writeConfig(parser.value(configOption), server, login, &error))
