@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QMultiMap>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -149,6 +150,37 @@ WireAnswer askOnWire(quint16 port, const QByteArray &target, const QByteArray &c
     return answer;
 }
 
+// The trials a list page embeds for its script, in the order its grid shows them.
+QJsonArray listedOn(const QByteArray &listPage)
+{
+    const QString html = fromGbk(listPage);
+    return QJsonDocument::fromJson(between(html, QStringLiteral("var QF_TRIALS = "), QStringLiteral(";\n")).toUtf8())
+        .array();
+}
+
+// The ids of the listed trials of a sub-category (c) or of a top category's subs (p).
+QList<int> idsUnder(const QJsonArray &listed, const QString &key, int category)
+{
+    QList<int> ids;
+    for (const QJsonValue &v : listed) {
+        if (v[key].toInt() == category)
+            ids.append(v[u"id"].toInt());
+    }
+    return ids;
+}
+
+// The trials as /__sim/trials lists them, without what differs between two runs: ports and posting times.
+QByteArray withoutRunTimes(const QJsonArray &trials, quint16 port)
+{
+    QJsonArray kept;
+    for (const QJsonValue &v : trials) {
+        QJsonObject t = v.toObject();
+        t.remove(QStringLiteral("posted"));
+        kept.append(t);
+    }
+    return QJsonDocument(kept).toJson().replace(QByteArray::number(port), "PORT");
+}
+
 QStringList answersOf(const QJsonArray &requests)
 {
     QStringList answers;
@@ -188,6 +220,9 @@ private slots:
     void faultAnswersOnce();
     void faultsQueueAndComeBeforeVerifications();
     void endlessTrialsNeverEnd();
+    void postedTrialsComeOnTop();
+    void postingOptionsAreChecked_data();
+    void postingOptionsAreChecked();
 
 private:
     QJsonObject arm(const QString &query);
@@ -296,7 +331,9 @@ void TestTrialSim::pagesCarryMarkers_data()
                                          QStringLiteral("消费者指南"),
                                          QStringLiteral("id=\"q\""),
                                          QStringLiteral("<button class=\"btn-list\" type=\"submit\"")}
-                          << QStringList{QStringLiteral("我的收货地址"), QStringLiteral("所有会员都可以免费申请")};
+                          // The text of an empty grid only shows once the page's script has run.
+                          << QStringList{QStringLiteral("我的收货地址"), QStringLiteral("所有会员都可以免费申请"),
+                                         QStringLiteral("暂无试用")};
 }
 
 void TestTrialSim::pagesCarryMarkers()
@@ -536,13 +573,11 @@ void TestTrialSim::seedIsDeterministic()
         QString error;
         if (!sim.start(&error))
             return QByteArray();
-        // Ports differ between runs; everything else must not.
-        return sim.get(QStringLiteral("/__sim/trials")).body.replace(QByteArray::number(sim.port()), "PORT");
+        return withoutRunTimes(sim.trials(), sim.port());
     };
     const QByteArray first = trialsOf({});
     QVERIFY(!first.isEmpty());
-    QCOMPARE(first,
-             m_sim->get(QStringLiteral("/__sim/trials")).body.replace(QByteArray::number(m_sim->port()), "PORT"));
+    QCOMPARE(first, withoutRunTimes(m_sim->trials(), m_sim->port()));
     const QByteArray other = trialsOf({QStringLiteral("--seed"), QStringLiteral("7")});
     QVERIFY(!other.isEmpty());
     QVERIFY(other != first);
@@ -746,6 +781,8 @@ void TestTrialSim::faultPostingIsChecked_data()
     QTest::newRow("zero") << true << "kind=reset&after=0" << 400 << 0;
     QTest::newRow("not a number") << true << "kind=reset&after=x" << 400 << 0;
     QTest::newRow("not a page of the centre") << true << "kind=error&path=/__sim/layout" << 400 << 0;
+    QTest::newRow("list without items") << true << "kind=emptylist&after=2" << 200 << 2;
+    QTest::newRow("trial page without items") << true << "kind=emptylist&path=/item.htm" << 400 << 0;
 }
 
 void TestTrialSim::faultPostingIsChecked()
@@ -769,6 +806,9 @@ void TestTrialSim::faultPostingIsChecked()
         QCOMPARE(fault.value(u"after").toInt(), after);
         QCOMPARE(fault.value(u"remaining").toInt(), after);
         QVERIFY(fault.value(u"postedAt").toString().size() >= 19);
+        // Only list pages count for a list without its items.
+        if (fault.value(u"kind").toString() == u"emptylist")
+            QCOMPARE(fault.value(u"path").toString(), QStringLiteral("/list.htm"));
     }
     QVERIFY(m_sim->post(QStringLiteral("/__sim/reset"), {}).status == 200);
     listed = m_sim->json(QStringLiteral("/__sim/faults")).object();
@@ -786,6 +826,8 @@ void TestTrialSim::faultAnswersOnce_data()
                                     << "/list.htm";
     QTest::newRow("session ended") << "logout"
                                    << "/my_taobao.htm";
+    QTest::newRow("list without items") << "emptylist"
+                                        << "/list.htm?catid=100";
 }
 
 void TestTrialSim::faultAnswersOnce()
@@ -831,6 +873,11 @@ void TestTrialSim::faultAnswersOnce()
               QStringLiteral("所有会员都可以免费申请"), QStringLiteral("您已提交申请"),
               QStringLiteral("J_SubmitStatic"), QStringLiteral("请按住滑块")})
             QVERIFY2(!faulted.body.contains(gbk(marker)), qPrintable(u"unexpected: " % marker));
+    } else if (kind == u"emptylist") {
+        // The list page with all its markers, but nothing for its grid; the one after it has its trials again.
+        QVERIFY(isThePage(faulted));
+        QVERIFY(listedOn(faulted.body).isEmpty());
+        QVERIFY(!listedOn(askOnWire(m_sim->port(), target, cookie).body).isEmpty());
     } else if (kind == u"reset") {
         // Closed without a status line or a single byte.
         QVERIFY(faulted.closed);
@@ -877,7 +924,7 @@ void TestTrialSim::faultAnswersOnce()
     // The record of page requests: what answered each, the fault in its place.
     const QJsonArray requests = m_sim->json(QStringLiteral("/__sim/requests")).array();
     QStringList expected{QStringLiteral("page"), kind, QStringLiteral("page")};
-    if (kind == u"logout")
+    if (kind == u"logout" || kind == u"emptylist")
         expected.append(QStringLiteral("page"));
     QCOMPARE(answersOf(requests), expected);
     QCOMPARE(requests.at(1).toObject().value(u"url").toString(), m_sim->url(path).toString());
@@ -922,10 +969,7 @@ void TestTrialSim::endlessTrialsNeverEnd()
     QVERIFY2(endless.start(&error), qPrintable(error));
 
     // The list's trials leave out those that ended; the catalogue itself stays the same.
-    const QString html = fromGbk(endless.get(QStringLiteral("/list.htm")).body);
-    const QJsonArray listed =
-        QJsonDocument::fromJson(between(html, QStringLiteral("var QF_TRIALS = "), QStringLiteral(";\n")).toUtf8())
-            .array();
+    const QJsonArray listed = listedOn(endless.get(QStringLiteral("/list.htm")).body);
     QCOMPARE(endless.trials().size(), m_trials.size());
     QSet<int> ended;
     for (const QJsonValue &v : std::as_const(m_trials)) {
@@ -959,6 +1003,161 @@ void TestTrialSim::endlessTrialsNeverEnd()
         QVERIFY(endless.get(trialPath).body.contains(gbk(QStringLiteral("所有会员都可以免费申请"))));
     }
     QVERIFY(endless.stop());
+}
+
+void TestTrialSim::postedTrialsComeOnTop()
+{
+    // Two alike, started together: what they post must not depend on anything but the seed and the order.
+    const QStringList arguments{
+        QStringLiteral("--post-every"), QStringLiteral("1"),        QStringLiteral("--post-categories"),
+        QStringLiteral("10902,104"),    QStringLiteral("--seed"),   QStringLiteral("5"),
+        QStringLiteral("--account"),    QStringLiteral("qfa:passa")};
+    TrialSimProcess sim(arguments);
+    TrialSimProcess twin(arguments);
+    QString error;
+    QVERIFY2(sim.start(&error), qPrintable(error));
+    QVERIFY2(twin.start(&error), qPrintable(error));
+    const auto posted = [](const QJsonArray &trials) {
+        QJsonArray result;
+        for (const QJsonValue &v : trials) {
+            if (v[u"posting"].toInt() > 0)
+                result.append(v);
+        }
+        return result;
+    };
+    QVERIFY(
+        QTest::qWaitFor([&] { return posted(sim.trials()).size() >= 4 && posted(twin.trials()).size() >= 4; }, 30000));
+
+    // The trials and the list page as they were at one moment: none posted between the two reads of the trials.
+    QJsonArray trials;
+    QJsonArray listed;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            trials = sim.trials();
+            listed = listedOn(sim.get(QStringLiteral("/list.htm")).body);
+            return sim.trials().size() == trials.size();
+        },
+        30000));
+    const QJsonArray news = posted(trials);
+    QCOMPARE(trials.size() - news.size(), m_trials.size());
+
+    // In turn: the sub-category, then the top category's subs one after the other.
+    const QList<int> rotation{10902, 10401, 10902, 10402};
+    const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"));
+    const QString started = trials.first()[u"posted"].toString();
+    QVERIFY2(iso.match(started).hasMatch(), qPrintable(started));
+    for (qsizetype i = 0; i < news.size(); ++i) {
+        const QJsonObject t = news.at(i).toObject();
+        QCOMPARE(t[u"posting"].toInt(), i + 1);
+        if (i < rotation.size())
+            QCOMPARE(t[u"category"].toInt(), rotation.at(i));
+        const QString when = t[u"posted"].toString();
+        QVERIFY2(iso.match(when).hasMatch(), qPrintable(when));
+        QVERIFY(when > (i == 0 ? started : news.at(i - 1)[u"posted"].toString()));
+    }
+    for (const QJsonValue &v : std::as_const(trials)) {
+        if (v[u"posting"].toInt() == 0)
+            QCOMPARE(v[u"posted"].toString(), started);
+    }
+
+    // Newest first: the list of a sub-category in the order of the trials' places in it, the newest at 1, and the
+    // top category's list with the new trials of its subs on top, most recent first.
+    QMap<int, int> byIndex;
+    QList<int> expectedTop;
+    for (const QJsonValue &v : std::as_const(trials)) {
+        if (v[u"category"].toInt() == 10902)
+            byIndex.insert(v[u"index"].toInt(), v[u"id"].toInt());
+    }
+    for (qsizetype i = news.size() - 1; i >= 0; --i) {
+        if (news.at(i)[u"category"].toInt() / 100 == 109)
+            expectedTop.append(news.at(i)[u"id"].toInt());
+    }
+    QCOMPARE(byIndex.firstKey(), 1);
+    QCOMPARE(byIndex.lastKey(), byIndex.size());
+    QCOMPARE(idsUnder(listed, QStringLiteral("c"), 10902), byIndex.values());
+    QCOMPARE(idsUnder(listed, QStringLiteral("p"), 109).mid(0, expectedTop.size()), expectedTop);
+    QCOMPARE(listed.first()[u"id"].toInt(), news.last()[u"id"].toInt());
+
+    // A posted trial is a whole open trial: its page, its item page with the answer, and an application.
+    const QJsonObject trial = news.first().toObject();
+    QVERIFY(!trial[u"answer"].toString().isEmpty());
+    const QString page = fromGbk(sim.get(trial[u"url"].toString()).body);
+    QVERIFY(page.contains(u"<span class=\"current\">" % trial[u"title"].toString() % u"</span>"));
+    QVERIFY(page.contains(u"所有会员都可以免费申请"));
+    const QString start = trial[u"pattern"].toInt() == 1 ? QStringLiteral("属性描述</a>中&nbsp;\"<em>")
+                                                         : QStringLiteral("申请问题 : <em>");
+    QCOMPARE(between(page, start, QStringLiteral("</em>")), trial[u"question"].toString());
+    QVERIFY(page.contains(u"<a href=\"" % trial[u"item"].toString() % u"\" target=\"_blank\">"));
+    const QString entry = between(fromGbk(sim.get(trial[u"item"].toString()).body),
+                                  u'>' % trial[u"question"].toString() % u':', QStringLiteral("</li>"));
+    QString decoded = entry;
+    decoded.remove(QStringLiteral("&nbsp;"));
+    if (decoded.startsWith(u"&#")) {
+        decoded.clear();
+        for (const QString &ref : entry.split(u';', Qt::SkipEmptyParts))
+            decoded += QChar(ref.mid(2).toInt());
+    }
+    QCOMPARE(decoded, trial[u"answer"].toString());
+
+    sim.network().setCookieJar(new QNetworkCookieJar(&sim.network()));
+    QCOMPARE(
+        sim.post(QStringLiteral("/member/login.jhtml"), formBody({{"TPL_username", "qfa"}, {"TPL_password", "passa"}}))
+            .status,
+        200);
+    const QJsonObject applied =
+        QJsonDocument::fromJson(
+            sim.post(QStringLiteral("/json/apply.htm"), formBody({{"id", QByteArray::number(trial[u"id"].toInt())},
+                                                                  {"answer", trial[u"answer"].toString().toUtf8()}}))
+                .body)
+            .object();
+    QVERIFY2(applied[u"ok"].toBool(), qPrintable(applied[u"message"].toString()));
+    QVERIFY(sim.get(trial[u"url"].toString()).body.contains(gbk(QStringLiteral("您已提交申请"))));
+    QCOMPARE(sim.json(QStringLiteral("/__sim/applications"))[0][u"trial"].toInt(), trial[u"id"].toInt());
+
+    // The twin posted the same trials.
+    const auto firstFour = [](const QJsonArray &list) {
+        QJsonArray result;
+        for (qsizetype i = 0; i < 4 && i < list.size(); ++i)
+            result.append(list.at(i));
+        return result;
+    };
+    QCOMPARE(withoutRunTimes(firstFour(posted(twin.trials())), twin.port()),
+             withoutRunTimes(firstFour(news), sim.port()));
+    QVERIFY(sim.stop());
+    QVERIFY(twin.stop());
+}
+
+void TestTrialSim::postingOptionsAreChecked_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no period") << QStringList{QStringLiteral("--post-every"), QStringLiteral("0")}
+                               << "--post-every needs";
+    QTest::newRow("not a number") << QStringList{QStringLiteral("--post-every"), QStringLiteral("1.5")}
+                                  << "--post-every needs";
+    QTest::newRow("categories without a period")
+        << QStringList{QStringLiteral("--post-categories"), QStringLiteral("10902")} << "needs --post-every";
+    QTest::newRow("unknown category") << QStringList{QStringLiteral("--post-every"), QStringLiteral("5"),
+                                                     QStringLiteral("--post-categories"), QStringLiteral("10902,999")}
+                                      << "999 is not a category";
+    QTest::newRow("not a list of ids") << QStringList{QStringLiteral("--post-every"), QStringLiteral("5"),
+                                                      QStringLiteral("--post-categories"), QStringLiteral("10902;109")}
+                                       << "category ids separated by commas";
+}
+
+void TestTrialSim::postingOptionsAreChecked()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QProcess sim;
+    sim.start(QStringLiteral(QF_BIN_DIR "/trialsim"),
+              QStringList{QStringLiteral("--port"), QStringLiteral("0")} + arguments);
+    QVERIFY(sim.waitForFinished(30000));
+    QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sim.exitCode(), 2);
+    const QString said = QString::fromLocal8Bit(sim.readAllStandardError());
+    QVERIFY2(said.contains(message), qPrintable(said));
+    QVERIFY(sim.readAllStandardOutput().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestTrialSim)

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMap>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
@@ -41,6 +42,9 @@ private slots:
     void cleanupTestCase();
     void gridSitsAtStablePositions();
     void endlessGridLeavesEndedTrialsOut();
+    void pagesPastTheLast_data();
+    void pagesPastTheLast();
+    void newTrialOnTopOfPageOne();
     void itemAttributeAddedByScript();
     void applyByClicks_data();
     void applyByClicks();
@@ -209,6 +213,87 @@ void TestTrialSimBrowser::endlessGridLeavesEndedTrialsOut()
         QCOMPARE(gridLinks(), links);
     }
     QVERIFY(endless.stop());
+}
+
+void TestTrialSimBrowser::pagesPastTheLast_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QList<int>>("indexes"); // of the sub-category's trials, in grid order
+    QTest::addColumn<QString>("text");       // what the grid shows in place of items
+    QTest::newRow("nothing past the last") << QStringList() << QString() << 3 << QList<int>() << "暂无试用";
+    QTest::newRow("the last") << QStringList() << QString() << 2 << QList<int>{6, 7, 8, 9, 10, 11} << QString();
+    QTest::newRow("wrapped around") << QStringList{QStringLiteral("--wrap")} << QString() << 3
+                                    << QList<int>{0, 1, 2, 3, 4, 5} << QString();
+    QTest::newRow("list that failed") << QStringList() << "emptylist" << 1 << QList<int>() << "系统繁忙";
+}
+
+void TestTrialSimBrowser::pagesPastTheLast()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, fault);
+    QFETCH(int, page);
+    QFETCH(QList<int>, indexes);
+    QFETCH(QString, text);
+    QList<int> trials;
+    for (const QJsonValue &v : std::as_const(m_trials)) {
+        if (v.toObject().value(u"category").toInt() == 10102)
+            trials.append(v.toObject().value(u"id").toInt());
+    }
+    QCOMPARE(trials.size(), 12);
+    TrialSimProcess sim(arguments);
+    QString error;
+    QVERIFY2(sim.start(&error), qPrintable(error));
+    if (!fault.isEmpty())
+        QCOMPARE(sim.post(u"/__sim/fault?kind=" % fault, {}).status, 200);
+
+    QVERIFY(load(
+        sim.url(QStringLiteral("/list.htm?catid=100#!/search/?o_cat_id=10102&page=%1&tab=0&anchor=true").arg(page))));
+    QStringList links(6);
+    for (qsizetype i = 0; i < indexes.size(); ++i)
+        links[i] = u"/item.htm?id=" % QString::number(trials.at(indexes.at(i)));
+    QCOMPARE(gridLinks(), links);
+    const QString shown =
+        js(QStringLiteral("var e = document.getElementById('J_Empty'); e ? e.textContent : ''")).toString();
+    QVERIFY2(text.isEmpty() ? shown.isEmpty() : shown.contains(text), qPrintable(shown));
+    // Still a list page by its markers.
+    QVERIFY(html().contains(u"正在进行"));
+    QVERIFY(sim.stop());
+}
+
+void TestTrialSimBrowser::newTrialOnTopOfPageOne()
+{
+    TrialSimProcess sim({QStringLiteral("--post-every"), QStringLiteral("1"), QStringLiteral("--post-categories"),
+                         QStringLiteral("10102")});
+    QString error;
+    QVERIFY2(sim.start(&error), qPrintable(error));
+    int newest = 0;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (const QJsonValue &v : sim.trials())
+                newest = std::max(newest, v[u"posting"].toInt());
+            return newest >= 2;
+        },
+        30000));
+    QVERIFY(load(sim.url(QStringLiteral("/list.htm?catid=100#!/search/?o_cat_id=10102&page=1&tab=0&anchor=true"))));
+    const QStringList links = gridLinks();
+
+    // More may have been posted since the page loaded; that moves every trial down alike.
+    QMap<QString, QJsonObject> byLink;
+    for (const QJsonValue &v : sim.trials())
+        byLink.insert(u"/item.htm?id=" % QString::number(v[u"id"].toInt()), v.toObject());
+    QCOMPARE(links.size(), 6);
+    const QJsonObject top = byLink.value(links.first());
+    QCOMPARE(top.value(u"category").toInt(), 10102);
+    QVERIFY2(top.value(u"posting").toInt() >= newest, qPrintable(links.first()));
+    for (qsizetype i = 1; i < links.size(); ++i)
+        QCOMPARE(byLink.value(links.at(i)).value(u"index").toInt(), top.value(u"index").toInt() + i);
+
+    // The newest trial, opened from the grid, can be applied for.
+    QVERIFY(load(sim.url(links.first())));
+    QVERIFY(html().contains(u"所有会员都可以免费申请"));
+    QVERIFY(sim.stop());
 }
 
 QStringList TestTrialSimBrowser::gridLinks()
