@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -53,6 +54,14 @@ bool insertDayRowIfMissing(const QString &day)
     insert.addBindValue(day);
     insert.addBindValue(day);
     return insert.exec();
+}
+
+// Lets the statistics read a date range and the newest records from the index alone, however many rows a
+// database kept. An index changes nothing for an older program reading the same file.
+void createIndexes()
+{
+    exec(QStringLiteral("create index if not exists tbResult_mdate on tbResult(mdate)"));
+    exec(QStringLiteral("create index if not exists tbUser_mdate on tbUser(mdate)"));
 }
 
 } // namespace
@@ -112,6 +121,7 @@ bool CResultDatabase::openDatabase(const QString &appDataFolder, const QString &
     createTable("tbUser",
                 "(mid integer primary key autoincrement,mname vchar,murl vchar,muser vchar,mdate date,mstate vchar)");
     createTable("tberrans", "(mid integer primary key autoincrement,mdatetime datetime,murl vchar)");
+    createIndexes();
     return true;
 }
 
@@ -211,6 +221,49 @@ bool CResultDatabase::removeApplication(qint64 id)
     query.prepare(QStringLiteral("delete from tbUser where mid=?"));
     query.addBindValue(id);
     return query.exec();
+}
+
+std::optional<QList<DayCount>> CResultDatabase::dailySuccessRange(const QDate &from, const QDate &to)
+{
+    QList<DayCount> days;
+    if (!from.isValid() || !to.isValid() || from > to)
+        return days;
+    // Dates are "yyyy-MM-dd" text, so the range is a text range the index answers.
+    QSqlQuery query(G_DATABASE);
+    query.prepare(QStringLiteral("select mdate,sum(mscu) from tbResult where mdate>=? and mdate<=? group by mdate"));
+    query.addBindValue(from.toString(kDateFormat));
+    query.addBindValue(to.toString(kDateFormat));
+    if (!query.exec())
+        return std::nullopt;
+    QHash<QDate, int> stored;
+    while (query.next()) {
+        const QDate day = QDate::fromString(query.value(0).toString(), kDateFormat);
+        if (day.isValid())
+            stored.insert(day, query.value(1).toInt());
+    }
+    days.reserve(from.daysTo(to) + 1);
+    for (QDate day = from; day <= to; day = day.addDays(1))
+        days.append({day, stored.value(day, 0)});
+    return days;
+}
+
+std::optional<QList<ApplicationRecord>> CResultDatabase::recentApplications(int limit)
+{
+    QList<ApplicationRecord> result;
+    if (limit <= 0)
+        return result;
+    // mid is the row id: ordered by day and row id, the newest rows come straight off the index on mdate.
+    QSqlQuery query(G_DATABASE);
+    query.prepare(QStringLiteral("select mid,mname,murl,muser,mdate,mstate from tbUser "
+                                 "order by mdate desc,mid desc limit ?"));
+    query.addBindValue(limit);
+    if (!query.exec())
+        return std::nullopt;
+    while (query.next()) {
+        result.append({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
+                       query.value(3).toString(), query.value(4).toString(), query.value(5).toString()});
+    }
+    return result;
 }
 
 QString CResultDatabase::databasePath()

@@ -25,6 +25,15 @@ struct AccountDay
     QString day;
 };
 
+// The stored success count of one day.
+struct DayCount
+{
+    QDate day;
+    int count = 0;
+
+    bool operator==(const DayCount &) const = default;
+};
+
 // The small SQLite database of today's success count, application records and pages without an answer.
 // One connection, used on the GUI thread only.
 class CResultDatabase
@@ -60,6 +69,13 @@ public:
     static QList<ApplicationRecord> applications(const QString &account, const QString &day);
     // Removes one tbUser row. False when the database refused it.
     static bool removeApplication(qint64 id);
+
+    // The success count of every day from `from` to `to`, oldest first; a day without a tbResult row counts 0.
+    // Empty when `from` is after `to`; nullopt when the table cannot be read.
+    static std::optional<QList<DayCount>> dailySuccessRange(const QDate &from, const QDate &to);
+    // The newest `limit` tbUser rows, newest day first and, within a day, the last recorded first;
+    // nullopt when the table cannot be read.
+    static std::optional<QList<ApplicationRecord>> recentApplications(int limit);
 
     static QString databasePath();
     static void close();
