@@ -7,6 +7,7 @@
 #include "ui/CJiangX.h"
 #include "ui/CSoftExplainDlg.h"
 #include "ui/CToolButton.h"
+#include "ui/StatisticsDialog.h"
 #include "widget/CSoftSetDlg.h"
 
 #include <QHBoxLayout>
@@ -30,7 +31,7 @@ CToolWidget::CToolWidget(QWidget *parent) : QWidget(parent)
     static const ToolEntry entries[] = {
         {Page::Explain, ":/image/title/explain.png", "使用介绍"}, {Page::Daili, ":/image/title/daili.png", "代理合作"},
         {Page::Settings, ":/image/title/set.png", "功能设置"},    {Page::JiangX, ":/image/title/jiang.png", "有奖参与"},
-        {Page::About, ":/image/title/about.png", "关于软件"},
+        {Page::Statistics, ":/image/title/stats.png", "统计"},    {Page::About, ":/image/title/about.png", "关于软件"},
     };
 
     auto *mapper = new QSignalMapper(this);
@@ -90,6 +91,10 @@ void CToolWidget::slotTurnPage(const QString &position)
     case Page::JiangX:
         // The prize panel sets its own title.
         dialog = new CJiangX(this);
+        break;
+    case Page::Statistics:
+        dialog = new StatisticsDialog(this);
+        dialog->setWindowTitle(QStringLiteral("统计"));
         break;
     case Page::About:
         dialog = new AboutUsDialog(this);

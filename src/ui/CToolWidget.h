@@ -20,6 +20,7 @@ public:
         Daili,
         Settings,
         JiangX,
+        Statistics,
         About
     };
 

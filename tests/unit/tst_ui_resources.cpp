@@ -31,6 +31,7 @@ private slots:
             {":/image/title/jiang.png", icon},
             {":/image/title/about.png", icon},
             {":/image/title/gaofun.png", icon},
+            {":/image/title/stats.png", icon},
             {":/image/content/answer.png", contentIcon},
             {":/image/content/find.png", contentIcon},
             {":/image/content/return.png", contentIcon},

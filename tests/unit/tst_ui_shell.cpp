@@ -304,13 +304,13 @@ private slots:
     {
         QTest::addColumn<int>("showDaili");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("no reseller button") << 0
-                                            << QStringList{QStringLiteral("使用介绍"), QStringLiteral("功能设置"),
-                                                           QStringLiteral("有奖参与"), QStringLiteral("关于软件")};
+        QTest::newRow("no reseller button")
+            << 0
+            << QStringList{QStringLiteral("使用介绍"), QStringLiteral("功能设置"), QStringLiteral("有奖参与"),
+                           QStringLiteral("统计"), QStringLiteral("关于软件")};
         QTest::newRow("with reseller button")
-            << 1
-            << QStringList{QStringLiteral("使用介绍"), QStringLiteral("代理合作"), QStringLiteral("功能设置"),
-                           QStringLiteral("有奖参与"), QStringLiteral("关于软件")};
+            << 1 << QStringList{QStringLiteral("使用介绍"), QStringLiteral("代理合作"), QStringLiteral("功能设置"),
+                                QStringLiteral("有奖参与"), QStringLiteral("统计"),     QStringLiteral("关于软件")};
     }
     void toolBarButtons()
     {
@@ -359,6 +359,7 @@ private slots:
         QTest::newRow("reseller") << QStringLiteral("代理合作") << QStringLiteral("代理合作");
         QTest::newRow("settings") << QStringLiteral("功能设置") << QStringLiteral("功能设置");
         QTest::newRow("prize") << QStringLiteral("有奖参与") << QStringLiteral("有奖参与");
+        QTest::newRow("statistics") << QStringLiteral("统计") << QStringLiteral("统计");
         QTest::newRow("about") << QStringLiteral("关于软件") << QStringLiteral("关于软件");
     }
     void toolButtonOpensIndependentDialogs()

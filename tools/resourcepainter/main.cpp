@@ -198,6 +198,19 @@ void paintTitleIcons()
                    }),
          QStringLiteral("image/title/gaofun.png"));
 
+    save(smallIcon(32,
+                   [](QPainter &p) {
+                       badge(p, QColor(63, 81, 181));
+                       p.setPen(Qt::NoPen);
+                       p.setBrush(Qt::white);
+                       p.drawRoundedRect(QRectF(30, 64, 16, 36), 3, 3); // bars
+                       p.drawRoundedRect(QRectF(56, 38, 16, 62), 3, 3);
+                       p.drawRoundedRect(QRectF(82, 52, 16, 48), 3, 3);
+                       p.setPen(whitePen(6));
+                       p.drawLine(QPointF(24, 106), QPointF(104, 106)); // axis
+                   }),
+         QStringLiteral("image/title/stats.png"));
+
     // The program's own picture: a finch's quill on the about dialog's green.
     save(smallIcon(32,
                    [](QPainter &p) {
