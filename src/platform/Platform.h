@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <memory>
@@ -57,6 +58,24 @@ public:
     virtual bool openFolderAccess(const QString &folder) = 0;
     // Opens an address with the desktop's default program.
     virtual bool openAddress(const QUrl &address) = 0;
+
+    // Shows a desktop notification from the program. True when the desktop's notification service took it; false
+    // when there is none or it did not answer in time (the caller may show a tray message instead). Never hangs.
+    virtual bool notify(const QString &title, const QString &text) { return false; }
+
+    // What the desktop starts when the current user logs in.
+    struct LoginCommand
+    {
+        QString id;            // the entry's name: the desktop id of an autostart file, a Run key's value name
+        QString name;          // the program's name as the user sees it
+        QString program;       // a program name found on the PATH, or an absolute path
+        QStringList arguments; // unquoted: each system quotes the command line its own way
+    };
+    // Writes (on) or removes (off) the current user's start-at-login entry of command.id. True when the entry is
+    // as asked afterwards; false also on systems that have none.
+    virtual bool setStartAtLogin(bool on, const LoginCommand &command) { return false; }
+    // True when the current user's start-at-login entry of this id is there and not switched off.
+    virtual bool startsAtLogin(const QString &id) { return false; }
 
     // The implementation of the OS this program was built for.
     static std::unique_ptr<Platform> createNative();

@@ -101,3 +101,27 @@ bool FakePlatform::openAddress(const QUrl &address)
     record(QStringLiteral("open ") + address.toString());
     return true;
 }
+
+bool FakePlatform::notify(const QString &title, const QString &text)
+{
+    QMutexLocker lock(&m_mutex);
+    notifications.append({title, text});
+    return notifyResult;
+}
+
+bool FakePlatform::setStartAtLogin(bool on, const LoginCommand &command)
+{
+    record(QStringLiteral("login %1 %2").arg(on ? QStringLiteral("on") : QStringLiteral("off"), command.id));
+    if (!loginEntryResult)
+        return false;
+    if (on)
+        loginEntries.insert(command.id, command);
+    else
+        loginEntries.remove(command.id);
+    return true;
+}
+
+bool FakePlatform::startsAtLogin(const QString &id)
+{
+    return loginEntries.contains(id);
+}

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include <QList>
+#include <QMap>
 #include <QMutex>
 #include <QStringList>
 
@@ -21,6 +22,9 @@ public:
     std::optional<QByteArray> unprotectSecret(const QByteArray &blob) override;
     bool openFolderAccess(const QString &folder) override;
     bool openAddress(const QUrl &address) override;
+    bool notify(const QString &title, const QString &text) override;
+    bool setStartAtLogin(bool on, const LoginCommand &command) override;
+    bool startsAtLogin(const QString &id) override;
 
     // Everything asked, one line per call ("move 10,20", "press", "raise TITLE", ...); safe across threads.
     QStringList calls() const;
@@ -34,6 +38,17 @@ public:
     bool folderAccessResult = true;
     // Images handed out by grabScreenRegion in turn; the last one repeats. Empty: a null image.
     QList<QImage> screenImages;
+    // Whether a notification counts as delivered; every one asked for is kept, delivered or not.
+    bool notifyResult = true;
+    struct Notification
+    {
+        QString title;
+        QString text;
+    };
+    QList<Notification> notifications;
+    // The start-at-login entries by id, as setStartAtLogin left them; writes fail while loginEntryResult is false.
+    QMap<QString, LoginCommand> loginEntries;
+    bool loginEntryResult = true;
 
 private:
     void record(const QString &call);

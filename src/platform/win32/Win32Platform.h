@@ -17,4 +17,6 @@ public:
     std::optional<QByteArray> unprotectSecret(const QByteArray &blob) override;
     bool openFolderAccess(const QString &folder) override;
     bool openAddress(const QUrl &address) override;
+    bool setStartAtLogin(bool on, const LoginCommand &command) override;
+    bool startsAtLogin(const QString &id) override;
 };

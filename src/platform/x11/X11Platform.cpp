@@ -2,12 +2,15 @@
 
 #include "platform/AdapterSupport.h"
 
+#include "DesktopNotifications.h"
 #include "SecretBox.h"
 #include "UnixFolder.h"
 #include "X11Screen.h"
 #include "X11Windows.h"
+#include "XdgAutostart.h"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QStandardPaths>
 
 #include <memory>
@@ -101,4 +104,19 @@ bool X11Platform::openFolderAccess(const QString &folder)
 bool X11Platform::openAddress(const QUrl &address)
 {
     return QDesktopServices::openUrl(address);
+}
+
+bool X11Platform::notify(const QString &title, const QString &text)
+{
+    return desktopnotifications::notify(title, text, QGuiApplication::desktopFileName());
+}
+
+bool X11Platform::setStartAtLogin(bool on, const LoginCommand &command)
+{
+    return on ? xdgautostart::write(command) : xdgautostart::remove(command.id);
+}
+
+bool X11Platform::startsAtLogin(const QString &id)
+{
+    return xdgautostart::isEnabled(id);
 }

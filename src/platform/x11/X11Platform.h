@@ -18,6 +18,9 @@ public:
     QString refusedSecretKey() override;
     bool openFolderAccess(const QString &folder) override;
     bool openAddress(const QUrl &address) override;
+    bool notify(const QString &title, const QString &text) override;
+    bool setStartAtLogin(bool on, const LoginCommand &command) override;
+    bool startsAtLogin(const QString &id) override;
 
     // The per-user key of protectSecret: "<config folder>/QuillfinchS/secret.key".
     static QString secretKeyPath();
