@@ -86,12 +86,14 @@
     X(int, ms_zhiLoginsPerHour, "zhi/loginsperhour", Ranged(CConfig::kLoginsPerHourRange), 3)                          \
     X(int, ms_zhiGridPauseMs, "zhi/gridpausems", Ranged(CConfig::kPauseRange), 2000)                                   \
     X(int, ms_zhiBackPauseMs, "zhi/backpausems", Ranged(CConfig::kPauseRange), 2000)                                   \
-    /* Minutes a verification page waits for the user before the run reloads it, and minutes after which the */     \
-    /* walk comes back to page 1 of each chosen category, where new trials appear. */                               \
+    /* Minutes a verification page waits for the user before the run reloads it, and minutes after which the */        \
+    /* walk comes back to page 1 of each chosen category, where new trials appear. */                                  \
     X(int, ms_zhiVerifyLimit, "zhi/verifylimit", Ranged(CConfig::kMinutesRange), 30)                                   \
     X(int, ms_zhiFreshMinutes, "zhi/freshminutes", Ranged(CConfig::kMinutesRange), 10)                                 \
     /* Days the dated logs are kept. */                                                                                \
     X(int, ms_logDays, "main/logdays", Ranged(CConfig::kLogDaysRange), 14)                                             \
+    /* Desktop notifications when the random run needs the user or its day ends: 0 off. */                             \
+    X(int, ms_notify, "main/notify", Int, 1)                                                                           \
                                                                                                                        \
     /* Read after the catalogue refresh of "main/renew", which writes the first of them. */                            \
     X(QStringList, ms_speciesList, "species/typename", IndexedList, QStringList())                                     \

@@ -3,6 +3,7 @@
 #include "core/CConfig.h"
 #include "widget/CCommonFun.h"
 #include "widget/GuideWindow.h"
+#include "widget/StartAtLogin.h"
 #include "widget/UiGlobals.h"
 
 #include <QCheckBox>
@@ -154,6 +155,21 @@ CSoftSetDlg::CSoftSetDlg(QWidget *parent) : QDialog(parent)
     zhiLayout->addWidget(zhiGuide, 0, Qt::AlignLeft);
     layout->addWidget(zhiGroup);
 
+    auto *backgroundGroup = new QGroupBox(QStringLiteral("后台运行"), this);
+    auto *backgroundLayout = new QVBoxLayout(backgroundGroup);
+    m_notifyBox = new QCheckBox(QStringLiteral("需要您处理或自动试用结束时显示桌面通知"), backgroundGroup);
+    m_notifyBox->setObjectName(QStringLiteral("notifyBox"));
+    m_notifyBox->setChecked(CConfig::ms_notify != 0);
+    backgroundLayout->addWidget(m_notifyBox);
+    m_startAtLoginBox = new QCheckBox(QStringLiteral("登录时启动并开始自动试用"), backgroundGroup);
+    m_startAtLoginBox->setObjectName(QStringLiteral("startAtLoginBox"));
+    // What is really there: the entry may have been made or removed outside the program.
+    m_startAtLoginBox->setChecked(StartAtLogin::isOn(G_COMMONFUN->platform()));
+    // Starting at login starts the random run: without its tab an entry can only be removed.
+    m_startAtLoginBox->setEnabled(CConfig::ms_showzhi == 1 || m_startAtLoginBox->isChecked());
+    backgroundLayout->addWidget(m_startAtLoginBox);
+    layout->addWidget(backgroundGroup);
+
     auto *loginGroup = new QGroupBox(QStringLiteral("自动登录淘宝"), this);
     auto *loginLayout = new QVBoxLayout(loginGroup);
     auto *userRow = new QHBoxLayout;
@@ -236,6 +252,19 @@ void CSoftSetDlg::slotSureClick()
         *limit.field = limit.box->value();
         G_CONFIG->writeValue(limit.key, QString::number(*limit.field));
     }
+
+    CConfig::ms_notify = m_notifyBox->isChecked() ? 1 : 0;
+    G_CONFIG->writeValue(QStringLiteral("main/notify"), QString::number(CConfig::ms_notify));
+
+    // Ticked, the entry is written again, so that it names the program where it is now.
+    Platform &platform = G_COMMONFUN->platform();
+    const bool startAtLogin = m_startAtLoginBox->isChecked();
+    if ((startAtLogin || StartAtLogin::isOn(platform)) && !StartAtLogin::set(platform, startAtLogin))
+        G_COMMONFUN->messageBox(
+            QStringLiteral("提示"),
+            QStringLiteral("<font color=red size=4><b>%1登录时启动失败：系统的登录启动项无法写入。</b></font>")
+                .arg(startAtLogin ? QStringLiteral("打开") : QStringLiteral("关闭")),
+            this);
 
     close();
 }

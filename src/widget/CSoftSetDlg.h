@@ -10,7 +10,8 @@ class QPushButton;
 class QSpinBox;
 
 // The settings dialog: calibrated click positions, the wait after applying, the click mode and the
-// account for automatic login. Only OK saves; closing it any other way changes nothing.
+// account for automatic login, desktop notifications and start at login. Only OK saves; closing it any other way
+// changes nothing.
 class CSoftSetDlg : public QDialog
 {
     Q_OBJECT
@@ -45,6 +46,9 @@ private:
     QList<LimitBox> m_runLimitBoxes;
     QLineEdit *m_submitXEdit = nullptr;
     QLineEdit *m_submitYEdit = nullptr;
+    // Desktop notifications (main/notify) and the start-at-login entry, which is read from disk, not the settings.
+    QCheckBox *m_notifyBox = nullptr;
+    QCheckBox *m_startAtLoginBox = nullptr;
     QLineEdit *m_userEdit = nullptr;
     QLineEdit *m_passwordEdit = nullptr;
     QPushButton *m_okButton = nullptr;
