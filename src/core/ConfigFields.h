@@ -73,6 +73,9 @@
     /* "|"-separated texts of the marketplace's slider and click verification pages; empty: no check. */               \
     X(QString, ms_challengeMarks, "main/challengemarks", Text,                                                         \
       QStringLiteral("请按住滑块|拖动到最右边|向右滑动验证|请完成安全验证|点击按钮进行验证"))                          \
+    /* "|"-separated texts with which the login page refuses a wrong account or password. */                           \
+    X(QString, ms_loginErrorMarks, "main/loginerrormarks", Text,                                                       \
+      QStringLiteral("您输入的密码和账户名不匹配|账户名或登录密码不正确|登录密码错误"))                                \
                                                                                                                        \
     /* Today's stored successes at which the random trial stops; 0: no cap. */                                         \
     X(int, ms_zhiDayLimit, "zhi/daylimit", Count, 0)                                                                   \

@@ -3,6 +3,8 @@
 #include "core/CConfig.h"
 #include "persistence/CResultDatabase.h"
 
+int randomSuccessCount = 0;
+
 bool DailyCap::reached(int successesToday, int limit)
 {
     return limit > 0 && successesToday >= limit;

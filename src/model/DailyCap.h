@@ -1,7 +1,12 @@
 #pragma once
 
+#include "core/LocalClock.h"
+
 #include <QDate>
 #include <QString>
+
+// Successful applications of the random automatic trial since the program started.
+extern int randomSuccessCount;
 
 // The random trial's daily cap (zhi/daylimit): whether today's stored success count has reached it.
 class DailyCap
@@ -22,7 +27,7 @@ public:
     // A limit of 0 or less is no cap.
     static bool reached(int successesToday, int limit);
     // The result database's count for the day against the setting. With no cap the count is not read.
-    static Result checkToday(const QDate &today = QDate::currentDate());
+    static Result checkToday(const QDate &today = LocalClock::today());
     // Reached or unreadable: either way the run may not go on.
-    static bool reachedToday(const QDate &today = QDate::currentDate());
+    static bool reachedToday(const QDate &today = LocalClock::today());
 };

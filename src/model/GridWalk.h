@@ -1,7 +1,9 @@
 #pragma once
 
-// Where the random trial clicks next on a list page: a two-column, three-row grid walked row by row, with a
-// fresh category page after the sixth item.
+#include <QPoint>
+
+// Where the random trial clicks on a list page: a two-column, three-row grid walked row by row, cells without an
+// item left out, and a fresh category page once the page's items are done.
 class GridWalk
 {
 public:
@@ -13,19 +15,16 @@ public:
         int w = 0;
         int h = 0;
     };
-    struct Step
-    {
-        int clickNum = 0;
-        int clickX = 0;
-        int clickY = 0;
-        bool newPage = false; // the page's items are done: load a newly picked category page
-    };
 
     static constexpr int kItemsPerPage = 6;
+    // Every cell of a page holds an item: the cells of a page not read (yet).
+    static constexpr quint8 kAllCells = (1 << kItemsPerPage) - 1;
 
     // The calibrated grid of the current desktop size (postion%1%2/zhi_x, zhi_y, zhi_w, zhi_h).
     static Grid fromSettings();
 
-    // The step after clickNum clicks on the page, the last of them at (clickX, clickY).
-    static Step next(int clickNum, int clickX, int clickY, const Grid &grid);
+    // The screen point of the cell (0 to 5, row by row, left column first).
+    static QPoint cellPoint(int cell, const Grid &grid);
+    // The first cell from `from` on whose bit is set in cells; -1 when none is left.
+    static int nextCell(int from, quint8 cells);
 };

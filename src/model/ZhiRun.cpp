@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 
 using State = ZhiRun::State;
 using Event = ZhiRun::Event;
@@ -48,7 +49,7 @@ Transition itemPage(State state, Event event, const ZhiRun::Facts &facts)
     case Event::AppliedTrial:
         return {State::WalkingList, {Action::StopClickWatch, Action::GoBack}};
     case Event::EndedTrial:
-        return {State::WalkingList, {Action::StopClickWatch, Action::DropCategory, Action::GoBack}};
+        return {State::WalkingList, {Action::StopClickWatch, Action::SetCategoryAside, Action::GoBack}};
     case Event::ErrorPage:
     case Event::OtherPage:
     case Event::LoadFailed:
@@ -70,21 +71,36 @@ Transition ZhiRun::transition(State state, Event event, const Facts &facts)
     case Event::Start:
         return {State::LoggingIn, {Action::StopTimers, Action::LoadLoginPage}};
     case Event::Stop:
-    case Event::CapReached:
     case Event::NothingLeft:
-        // Without a run only the notice is shown (a start with the cap already reached).
+        // Without a run only the notice is shown (a start with nothing chosen).
         if (!running && event != Event::Stop)
             return {state, {Action::EndRun}};
         return {State::Ended, {Action::StopTimers, Action::DropWorkerRequests, Action::EndRun}};
+    case Event::CapReached:
+        // Also at a start: the run waits for the next day instead of ending.
+        return {State::WaitingForNewDay, {Action::StopTimers, Action::DropWorkerRequests, Action::WaitForNewDay}};
+    case Event::CountUnreadable:
+        // The count could be past the cap: nothing is applied for until it can be read (and written) again.
+        return {State::WaitingToRetry, {Action::StopTimers, Action::DropWorkerRequests, Action::StartRetry}};
     case Event::Applied:
-        // A sequence that ended all the same after a stop or a verification page is an application made.
-        if (!running || state == State::PausedForVerification)
+        // A sequence that ended all the same after a stop, a verification page or the cap is an application made.
+        if (!running || state == State::PausedForVerification || state == State::WaitingForNewDay)
             return {state, {Action::RecordSuccess}};
         break;
     case Event::RenderProcessGone:
+        if (!running)
+            return {state, {Action::ReloadPage}};
+        // An application under way ends as a failure: the worker's clicks would land on a page that is gone, and
+        // the repaint could read as a success the site never received.
+        if (facts.renderDying)
+            return {State::WaitingToRetry, {Action::StopTimers, Action::DropWorkerRequests, Action::StartRetry}};
+        if (state == State::Applying)
+            return {State::WalkingList, {Action::StopTimers, Action::DropWorkerRequests, Action::LoadListPage}};
+        if (state == State::WaitingToRetry || state == State::WaitingForNewDay)
+            return {state, {}};
         return {state, {Action::ReloadPage}};
     case Event::VerificationShown:
-        if (!running)
+        if (!running || state == State::PausedForVerification || state == State::WaitingForNewDay)
             return {state, {}};
         return {State::PausedForVerification, {Action::StopTimers}};
     default:
@@ -105,6 +121,7 @@ Transition ZhiRun::transition(State state, Event event, const Facts &facts)
             return {state, {}};
         case Event::ErrorPage:
         case Event::LoadFailed:
+        case Event::StateTimedOut:
             return {State::WaitingToRetry, {Action::StopTimers, Action::StartRetry}};
         default:
             return {state, {}};
@@ -115,6 +132,8 @@ Transition ZhiRun::transition(State state, Event event, const Facts &facts)
         case Event::ListPage:
             return walkList();
         case Event::GridPauseOver:
+            if (facts.pageEmpty)
+                return {State::WalkingList, {Action::MarkPageEmpty, Action::PickCategoryPage}};
             if (facts.pageDone)
                 return {State::WalkingList, {Action::PickCategoryPage}};
             return {State::OpeningItem, {Action::ClickGrid, Action::StartClickWatch}};
@@ -125,7 +144,13 @@ Transition ZhiRun::transition(State state, Event event, const Facts &facts)
         case Event::ErrorPage:
         case Event::OtherPage:
         case Event::LoadFailed:
+        case Event::StateTimedOut:
             return {State::WaitingToRetry, {Action::StopTimers, Action::StartRetry}};
+        case Event::ListsEmpty:
+            // Every chosen category's page 1 is empty: an error of the site, or nothing on offer yet.
+            return {State::WaitingToRetry, {Action::StopTimers, Action::StartRetry}};
+        case Event::TrialsOverToday:
+            return {State::WaitingForNewDay, {Action::StopTimers, Action::WaitForNewDay}};
         case Event::LoadStarted:
             return {state, {Action::StopClickWatch}};
         case Event::ClickUnanswered:
@@ -146,6 +171,8 @@ Transition ZhiRun::transition(State state, Event event, const Facts &facts)
         case Event::ClickUnanswered:
             // The click opened nothing: on to the next cell of the list page still shown.
             return {State::WalkingList, {Action::StartGridPause}};
+        case Event::StateTimedOut:
+            return {State::WaitingToRetry, {Action::StopTimers, Action::StartRetry}};
         default:
             return itemPage(state, event, facts);
         }
@@ -156,6 +183,8 @@ Transition ZhiRun::transition(State state, Event event, const Facts &facts)
             return {State::Applying, {Action::StartApplyWatch, Action::Apply}};
         case Event::AnswerNotFound:
             return {State::WalkingList, {Action::GoBack}};
+        case Event::StateTimedOut:
+            return {State::WaitingToRetry, {Action::StopTimers, Action::StartRetry}};
         default:
             return itemPage(state, event, facts);
         }
@@ -170,6 +199,8 @@ Transition ZhiRun::transition(State state, Event event, const Facts &facts)
         case Event::ApplyUnanswered:
             // A worker that never answers must not hold the run: its request is dropped, the walk goes on.
             return {State::WalkingList, {Action::DropWorkerRequests, Action::GoBack}};
+        case Event::StateTimedOut:
+            return {State::WaitingToRetry, {Action::StopTimers, Action::DropWorkerRequests, Action::StartRetry}};
         case Event::LookupDropped:
             // The page changed before the worker was asked: the new page's load decides.
             return {State::OnTrialPage, {}};
@@ -196,6 +227,9 @@ Transition ZhiRun::transition(State state, Event event, const Facts &facts)
         case Event::LoadFailed:
             // Whatever was under way when the verification came is not resumed: the walk starts again from its list.
             return backToWalk(facts);
+        case Event::StateTimedOut:
+            // Nobody came: the page is loaded again after the back-off, and the user is told again if it still asks.
+            return {State::WaitingToRetry, {Action::StopTimers, Action::StartRetry}};
         default:
             return {state, {}};
         }
@@ -206,6 +240,8 @@ Transition ZhiRun::transition(State state, Event event, const Facts &facts)
             return backToWalk(facts);
         case Event::ListPage:
             return walkList();
+        case Event::StateTimedOut:
+            return {State::WaitingToRetry, {Action::StopTimers, Action::StartRetry}};
         default:
             return {state, {}};
         }
@@ -213,11 +249,27 @@ Transition ZhiRun::transition(State state, Event event, const Facts &facts)
     case State::WaitingToRetry:
         switch (event) {
         case Event::RetryDue:
+        case Event::StateTimedOut:
+            if (facts.pickPending && facts.listKnown)
+                return {State::WalkingList, {Action::PickCategoryPage}};
             return backToWalk(facts);
         case Event::ListPage:
+            if (facts.pickPending)
+                return {state, {}};
             return walkList();
         case Event::LoggedInPage:
             return loggedIn(facts);
+        default:
+            return {state, {}};
+        }
+
+    case State::WaitingForNewDay:
+        switch (event) {
+        case Event::NewDay:
+        case Event::StateTimedOut:
+            if (facts.pickPending && facts.listKnown)
+                return {State::WalkingList, {Action::PickCategoryPage}};
+            return backToWalk(facts);
         default:
             return {state, {}};
         }
@@ -229,50 +281,82 @@ Transition ZhiRun::transition(State state, Event event, const Facts &facts)
     return {state, {}};
 }
 
+Transition ZhiRun::decide(State state, Event event, const Facts &facts)
+{
+    Transition next = transition(state, event, facts);
+    const auto active = [](State s) { return s != State::Idle && s != State::Ended; };
+    if (active(next.state)) {
+        // A deadline that passed is always followed by a new one; so is every step the run takes.
+        if (next.state != state || !next.actions.isEmpty() || event == Event::StateTimedOut)
+            next.actions << Action::ArmDeadline;
+    } else if (active(state)) {
+        next.actions << Action::ClearDeadline;
+    }
+    return next;
+}
+
 QList<Action> ZhiRun::handle(Event event)
 {
-    Facts facts{m_listKnown, false};
-    const GridWalk::Step step = GridWalk::next(m_clickNum, m_clickX, m_clickY, m_grid);
-    facts.pageDone = step.newPage;
-    const Transition next = transition(m_state, event, facts);
+    const int nextCell = GridWalk::nextCell(m_clickNum, m_cells);
+    Facts facts;
+    facts.listKnown = m_listKnown;
+    facts.pageDone = nextCell < 0;
+    facts.pageEmpty = m_cells == 0;
+    facts.renderDying = event == Event::RenderProcessGone && m_renderDeaths >= 1;
+    facts.pickPending = m_pickPending;
+    const Transition next = decide(m_state, event, facts);
     const State before = m_state;
     m_state = next.state;
 
-    // A good load ends an episode of failures: the next one waits the shortest time again.
-    if (event == Event::ListPage || event == Event::LoggedInPage) {
+    switch (event) {
+    case Event::ListPage:
+    case Event::LoggedInPage:
+        // A good load ends an episode of failures: the next one waits the shortest time again.
         m_retryCount = 0;
         m_retryDelayMs = 0;
+        m_renderDeaths = 0;
+        break;
+    case Event::OpenTrial:
+    case Event::AppliedTrial:
+    case Event::EndedTrial:
+        m_renderDeaths = 0;
+        break;
+    case Event::RenderProcessGone:
+        ++m_renderDeaths;
+        break;
+    case Event::ListsEmpty:
+    case Event::TrialsOverToday:
+        m_pickPending = true;
+        break;
+    default:
+        break;
     }
     // A click whose item ended on the login page is made again once logged in.
     if (event == Event::LoginPage && next.state == State::LoggingIn &&
-        (before == State::OpeningItem || before == State::OnTrialPage)) {
+        (before == State::OpeningItem || before == State::OnTrialPage))
         m_clickNum = m_prevClickNum;
-        m_clickX = m_prevClickX;
-        m_clickY = m_prevClickY;
-    }
     for (const Action action : next.actions) {
         switch (action) {
         case Action::LoadLoginPage:
             if (event == Event::Start) {
                 m_listKnown = false;
+                m_pickPending = false;
                 m_retryCount = 0;
                 m_retryDelayMs = 0;
+                m_renderDeaths = 0;
             }
             break;
         case Action::PickCategoryPage:
             // A new page is walked from its first cell.
             m_listKnown = true;
+            m_pickPending = false;
             m_clickNum = 0;
-            m_clickX = m_grid.x;
-            m_clickY = m_grid.y;
+            m_cells = GridWalk::kAllCells;
             break;
         case Action::ClickGrid:
             m_prevClickNum = m_clickNum;
-            m_prevClickX = m_clickX;
-            m_prevClickY = m_clickY;
-            m_clickNum = step.clickNum;
-            m_clickX = step.clickX;
-            m_clickY = step.clickY;
+            m_clickNum = nextCell + 1;
+            m_clickPoint = GridWalk::cellPoint(nextCell, m_grid);
             break;
         case Action::StartRetry:
             ++m_retryCount;
@@ -287,10 +371,42 @@ QList<Action> ZhiRun::handle(Event event)
     return next.actions;
 }
 
+int ZhiRun::deadlineFor(State state, const Timings &t, int retryDelayMs, qint64 untilNewDayMs)
+{
+    // Each is the longest the state's own waits can take, with a margin: the deadline only ends what nothing else
+    // ended.
+    constexpr int margin = 30000;
+    switch (state) {
+    case State::LoggingIn:
+        return 2 * t.pageLimitMs + t.clickAnswerMs + margin;
+    case State::WalkingList:
+        return t.gridPauseMs + t.pageLimitMs + t.clickAnswerMs + margin;
+    case State::OpeningItem:
+        return t.clickAnswerMs + t.pageLimitMs + margin;
+    case State::OnTrialPage:
+        return t.lookupLimitMs + margin;
+    case State::Applying:
+        return t.applyLimitMs + margin;
+    case State::PausedForVerification:
+        return std::max(t.verifyLimitMs, 1000);
+    case State::ReturningToList:
+        return t.backPauseMs + t.pageLimitMs + margin;
+    case State::WaitingToRetry:
+        return retryDelayMs + t.pageLimitMs + margin;
+    case State::WaitingForNewDay:
+        // The new day is told by its own timer; this only catches a day that was never told.
+        return int(std::min<qint64>(std::max<qint64>(untilNewDayMs, 0) + 60000, std::numeric_limits<int>::max()));
+    case State::Idle:
+    case State::Ended:
+        break;
+    }
+    return 0;
+}
+
 void ZhiRun::moveStart(int x, int y)
 {
-    m_clickX = x;
-    m_clickY = y;
+    m_grid.x = x;
+    m_grid.y = y;
 }
 
 ZhiRun::Timings ZhiRun::timingsFromSettings()
@@ -306,6 +422,10 @@ ZhiRun::Timings ZhiRun::timingsFromSettings()
     t.loginsPerHour = CConfig::ms_zhiLoginsPerHour;
     t.gridPauseMs = CConfig::ms_zhiGridPauseMs;
     t.backPauseMs = CConfig::ms_zhiBackPauseMs;
+    // The three fetches of the lookup and the decoding each wait at most main/timelimit.
+    t.lookupLimitMs = 4 * CConfig::ms_timeLimit * 1000 + 60000;
+    t.verifyLimitMs = CConfig::ms_zhiVerifyLimit * 60000;
+    t.freshMs = qint64(CConfig::ms_zhiFreshMinutes) * 60000;
     return t;
 }
 
@@ -320,6 +440,7 @@ const char *ZhiRun::stateName(State state)
                                         "paused for a verification",
                                         "returning to the list",
                                         "waiting to retry",
+                                        "waiting for the next day",
                                         "ended"};
     static_assert(std::size(names) == int(State::Ended) + 1, "a name for every state");
     return names[int(state)];
@@ -352,7 +473,12 @@ const char *ZhiRun::eventName(Event event)
                                         "applied",
                                         "apply failed",
                                         "nothing left",
-                                        "cap reached"};
-    static_assert(std::size(names) == int(Event::CapReached) + 1, "a name for every event");
+                                        "cap reached",
+                                        "count unreadable",
+                                        "lists empty",
+                                        "trials over today",
+                                        "deadline passed",
+                                        "new day"};
+    static_assert(std::size(names) == int(Event::NewDay) + 1, "a name for every event");
     return names[int(event)];
 }

@@ -21,7 +21,8 @@ public:
         PausedForVerification, // the marketplace asks for a verification only the user can solve
         ReturningToList,       // a short pause after a page that failed, then the list page again
         WaitingToRetry,        // the list or login page failed: loaded again after the back-off
-        Ended                  // stopped, capped, or nothing left to walk
+        WaitingForNewDay,      // today's cap is reached, or every chosen category's trials ended: on at midnight
+        Ended                  // stopped, or nothing chosen to walk
     };
 
     enum class Event
@@ -53,8 +54,13 @@ public:
         LookupDropped, // the page changed during the lookup: the newer page's load decides
         Applied,
         ApplyFailed,
-        NothingLeft, // no chosen category is left to walk
-        CapReached   // today's successes reached the cap, or could not be read
+        NothingLeft,     // no category is chosen: nothing to walk
+        CapReached,      // today's successes reached the cap
+        CountUnreadable, // today's count could not be read or written: counts as reached until it can
+        ListsEmpty,      // every chosen category's page 1 holds no items
+        TrialsOverToday, // every chosen category's trials ended for today
+        StateTimedOut,   // the state's deadline passed
+        NewDay           // local midnight
     };
 
     enum class Action
@@ -77,16 +83,23 @@ public:
         LookUpAnswer,
         Apply,
         RecordSuccess,
-        DropCategory,
+        SetCategoryAside, // its trials ended: not walked again today
+        MarkPageEmpty,    // the list page holds no items: its category starts again at page 1
         DropWorkerRequests,
+        WaitForNewDay,
+        ArmDeadline,   // the state's deadline, deadlineMs() from now
+        ClearDeadline, // the run is idle or ended: no deadline
         EndRun
     };
 
     // What the decision depends on besides the state and the event.
     struct Facts
     {
-        bool listKnown = false; // a list page has been picked since the last start
-        bool pageDone = false;  // the list page's six items have been clicked: the next step picks a new page
+        bool listKnown = false;   // a list page has been picked since the last start
+        bool pageDone = false;    // no cell with an item is left on the list page: the next step picks a new page
+        bool pageEmpty = false;   // the list page holds no item at all
+        bool renderDying = false; // the page's render process died again before any page was recognised
+        bool pickPending = false; // the walk waits to pick a category page (none could be picked)
     };
 
     struct Transition
@@ -98,21 +111,27 @@ public:
 
     // The one decision function: (state, event) with the facts → new state and the actions to carry out in order.
     static Transition transition(State state, Event event, const Facts &facts);
+    // The transition with the deadline kept: a run that enters a state, or acts in it, arms the state's deadline
+    // afresh; a run that becomes idle or ended clears it. So no state but Idle and Ended is ever without one.
+    static Transition decide(State state, Event event, const Facts &facts);
 
     // Pause lengths and limits, in milliseconds; tests shorten them.
     struct Timings
     {
-        int gridPauseMs = 2000;    // before each grid click, while the list page settles
-        int backPauseMs = 2000;    // after a trial page that failed, before the list page loads again
-        int clickAnswerMs = 15000; // a grid click that starts no load by then opened nothing
-        int applyLimitMs = 180000; // the worker's apply sequence has answered by then, or is given up
-        int pageLimitMs = 60000;   // a load not finished by then is stopped and counts as failed
-        int retryFirstMs = 10000;  // the first wait before a failed list page is loaded again
-        int retryMaxMs = 300000;   // the back-off doubles up to this
-        int loginsPerHour = 3;     // login button presses allowed within any hour
+        int gridPauseMs = 2000;      // before each grid click, while the list page settles
+        int backPauseMs = 2000;      // after a trial page that failed, before the list page loads again
+        int clickAnswerMs = 15000;   // a grid click that starts no load by then opened nothing
+        int applyLimitMs = 180000;   // the worker's apply sequence has answered by then, or is given up
+        int pageLimitMs = 60000;     // a load not finished by then is stopped and counts as failed
+        int retryFirstMs = 10000;    // the first wait before a failed list page is loaded again
+        int retryMaxMs = 300000;     // the back-off doubles up to this
+        int loginsPerHour = 3;       // login button presses allowed within any hour
+        int lookupLimitMs = 180000;  // the answer lookup has ended by then: its fetches have limits of their own
+        int verifyLimitMs = 1800000; // a verification page waits this long for the user, then is loaded again
+        qint64 freshMs = 600000;     // page 1 of each chosen category is walked again at least this often
     };
     // The settings' values (zhi/pagelimit, zhi/retryfirst, zhi/retrymax, zhi/clicklimit, zhi/loginsperhour,
-    // zhi/gridpausems, zhi/backpausems).
+    // zhi/gridpausems, zhi/backpausems, zhi/verifylimit, zhi/freshminutes, main/timelimit).
     static Timings timingsFromSettings();
 
     // Runs one event through the machine, updating the grid position and the back-off; returns the actions.
@@ -120,16 +139,25 @@ public:
 
     State state() const { return m_state; }
     bool active() const { return m_state != State::Idle && m_state != State::Ended; }
-    // Where ClickGrid clicks, and the count of the page's clicks so far (1 to 6).
-    QPoint clickPoint() const { return {m_clickX, m_clickY}; }
+    // Where ClickGrid clicks, and the cells of the page done so far (the clicked cell's number + 1, 1 to 6).
+    QPoint clickPoint() const { return m_clickPoint; }
     int clickNum() const { return m_clickNum; }
+    // The cells of the list page shown that hold an item (bit n for cell n), read before each grid step.
+    void setPageCells(quint8 cells) { m_cells = cells; }
+    // How long the current state may last before StateTimedOut.
+    int deadlineMs() const { return deadlineFor(m_state, m_timings, m_retryDelayMs, m_untilNewDayMs); }
+    // How long a state may last with these timings, the back-off's wait and the time to midnight; 0 for Idle and
+    // Ended, which have none.
+    static int deadlineFor(State state, const Timings &timings, int retryDelayMs, qint64 untilNewDayMs);
+    // The time to local midnight, for the deadline of WaitingForNewDay.
+    void setUntilNewDayMs(qint64 ms) { m_untilNewDayMs = ms; }
     // How long StartRetry waits, and which failure in a row this is (1 for the first of an episode).
     int retryDelayMs() const { return m_retryDelayMs; }
     int retryCount() const { return m_retryCount; }
     bool listKnown() const { return m_listKnown; }
 
     void setGrid(const GridWalk::Grid &grid) { m_grid = grid; }
-    // A start position saved in the settings: the next click is made from it (the page's count stays).
+    // A start position saved in the settings: the next click is made from it (the page's cells done stay).
     void moveStart(int x, int y);
     void setTimings(const Timings &timings) { m_timings = timings; }
     const Timings &timings() const { return m_timings; }
@@ -143,13 +171,14 @@ private:
     State m_state = State::Idle;
     GridWalk::Grid m_grid;
     int m_clickNum = 0;
-    int m_clickX = 0;
-    int m_clickY = 0;
-    // The grid before the last click: a click whose item ended on the login page is made again after the login.
+    QPoint m_clickPoint;
+    quint8 m_cells = GridWalk::kAllCells;
+    // The cells done before the last click: a click whose item ended on the login page is made again after it.
     int m_prevClickNum = 0;
-    int m_prevClickX = 0;
-    int m_prevClickY = 0;
     bool m_listKnown = false;
+    bool m_pickPending = false;
+    int m_renderDeaths = 0;
+    qint64 m_untilNewDayMs = 0;
     int m_retryDelayMs = 0;
     int m_retryCount = 0;
     Timings m_timings;

@@ -1,22 +1,24 @@
 #include "modes/ApplicationRecording.h"
 
+#include "core/LocalClock.h"
 #include "persistence/CResultDatabase.h"
 #include "web/PageRecognition.h"
 #include "widget/CSoftSetDlg.h"
 
-#include <QDate>
 #include <QDebug>
 #include <QLabel>
 
 void ApplicationRecording::recordApplication(const QString &title, const QString &address, int outcome)
 {
-    CResultDatabase::recordApplication(title, address, currentLoginName, QDate::currentDate(), outcome);
+    CResultDatabase::recordApplication(title, address, currentLoginName, LocalClock::today(), outcome);
 }
 
-void ApplicationRecording::updateDailySuccess()
+bool ApplicationRecording::updateDailySuccess()
 {
-    if (!CResultDatabase::updateDailySuccess())
-        qDebug() << "今天的成功数未能写入数据库";
+    if (CResultDatabase::updateDailySuccess())
+        return true;
+    qDebug() << "今天的成功数未能写入数据库";
+    return false;
 }
 
 void ApplicationRecording::refreshCounters(CounterRefreshOptions options, int successes, int failures,

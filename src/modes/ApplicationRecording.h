@@ -28,8 +28,8 @@ public:
 
     // One tbUser row for the current login name and today; outcome 1 success, 0 failure.
     static void recordApplication(const QString &title, const QString &address, int outcome);
-    // Adds one to today's stored success count.
-    static void updateDailySuccess();
+    // Adds one to today's stored success count; false when it could not be written.
+    static bool updateDailySuccess();
     // Rewrites the count and tip lines (either may be null). With CalibrationWarning the warning replaces the tip
     // and a new settings dialog opens beside the calling tab, each time.
     static void refreshCounters(CounterRefreshOptions options, int successes, int failures, QLabel *countLabel,

@@ -2,6 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/CConfig.h"
+#include "model/LoginAttempts.h"
 #include "modes/ApplicationRecording.h"
 #include "persistence/CResultDatabase.h"
 #include "text/SearchText.h"
@@ -101,6 +102,7 @@ void CShouSWdg::recognisePage(const LoadedPage &page)
     switch (PageRecognition::recognise(page.html)) {
     case PageRecognition::PageKind::LoggedIn:
         captureLoginName();
+        loginAttempts().loggedIn();
         qDebug() << "已经成功登录到淘宝";
         m_homeAddress = CConfig::ms_shouurl;
         qDebug() << "首页面地址:" << m_homeAddress;

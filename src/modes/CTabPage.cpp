@@ -4,7 +4,9 @@
 #include "answer/CAnswerLookup.h"
 #include "answer/WebAnswerFetchers.h"
 #include "core/AppGlobals.h"
+#include "core/CConfig.h"
 #include "core/WebAddress.h"
+#include "model/LoginAttempts.h"
 #include "modes/ApplicationRecording.h"
 #include "platform/Platform.h"
 #include "web/AutoLogin.h"
@@ -31,7 +33,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-CTabPage::CTabPage(QWidget *parent) : QDialog(parent)
+CTabPage::CTabPage(QWidget *parent) : QDialog(parent), m_logins(std::make_shared<LoginAttempts>())
 {
     // A zero timer, not a posted event: with the GLib event dispatcher, a wait entered while a posted event is
     // delivered gets no answers from the web engine until some other input arrives.
@@ -53,6 +55,12 @@ CTabPage::CTabPage(QWidget *parent) : QDialog(parent)
     m_layout->addWidget(m_progressBar);
 }
 
+void CTabPage::setLoginAttempts(std::shared_ptr<LoginAttempts> attempts)
+{
+    if (attempts)
+        m_logins = std::move(attempts);
+}
+
 void CTabPage::ensureWebView()
 {
     if (m_webView)
@@ -68,6 +76,8 @@ void CTabPage::ensureWebView()
 
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
         m_loading = true;
+        // A load of a document of its own: the address change asked for is reported by its end.
+        m_ownSameDocumentLoad = false;
         loadStarted();
     });
     connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
@@ -170,16 +180,28 @@ void CTabPage::slotOpenUrl(const QUrl &url)
     loadPage(url);
 }
 
+void CTabPage::goBack()
+{
+    ensureWebView();
+    m_ownSameDocumentLoad = true;
+    m_webView->back();
+}
+
 bool CTabPage::loadPage(const QUrl &url)
 {
     if (!WebAddress::allowLoad(url))
         return false;
     ensureWebView();
+    const QUrl shown = m_webView->url();
     // The same address with a fragment would only scroll the page, with no load to handle: load it again.
-    if (url == m_webView->url() && url.hasFragment())
+    if (url == shown && url.hasFragment()) {
         m_webView->reload();
-    else
-        m_webView->load(url);
+        return true;
+    }
+    // Another fragment of the page shown is a navigation inside its document, reported only by its address change.
+    m_ownSameDocumentLoad = !shown.isEmpty() && url.hasFragment() &&
+                            url.adjusted(QUrl::RemoveFragment) == shown.adjusted(QUrl::RemoveFragment);
+    m_webView->load(url);
     return true;
 }
 
@@ -201,12 +223,14 @@ void CTabPage::onUrlChanged(const QUrl &url)
 {
     const QUrl previous = m_shownUrl;
     m_shownUrl = url;
-    // Qt WebEngine reports no load at all for a navigation inside the document (only the fragment changes, also by
-    // back() or the page's own script). For the tabs it is a finished load of the new address, handled once, here.
-    const bool insideDocument = !previous.isEmpty() && url != previous &&
-                                url.adjusted(QUrl::RemoveFragment) == previous.adjusted(QUrl::RemoveFragment);
-    if (insideDocument && !m_loading)
+    // Qt WebEngine reports no load at all for a navigation inside the document (another fragment, or a history entry
+    // that pushState made). When the tab asked for it, it is a finished load of the new address, handled once, here.
+    // When the page's own script changed its address (a fragment, pushState, replaceState) it is still the same
+    // page: nothing is handled again.
+    if (!previous.isEmpty() && url != previous && !m_loading && m_ownSameDocumentLoad) {
+        m_ownSameDocumentLoad = false;
         slotFinishWeb(true);
+    }
 }
 
 void CTabPage::handlePendingLoad()
@@ -247,7 +271,7 @@ void CTabPage::handleLoad(bool ok, quint64 serial)
         qDebug() << "安全验证已完成, 试用继续";
     }
     const LoadedPage page{serial, m_webView->url(), html, m_errorLoad};
-    autoLogin(loginAddressText(page));
+    autoLogin(loginAddressText(page), page);
     if (!self || serial != m_loadSerial)
         return;
     if (resumed && resumeAfterChallenge(page))
@@ -270,10 +294,11 @@ void CTabPage::pauseForChallenge()
     // An application under way is abandoned: its trial page counts as new when it shows again.
     m_answer.clear();
     setTipText(kChallengeText);
+    // Told on every load of such a page: the run may have loaded it again after waiting for the user.
+    verificationShown();
     if (m_challengeShown)
         return;
     m_challengeShown = true;
-    verificationShown();
     qDebug() << "淘宝要求安全验证: 试用暂停, 不再点击, 验证完成后自动继续";
     // Only the user can solve it: bring the program to the front and ask the desktop for attention.
     if (G_COMMONFUN && !m_mainTitle.isEmpty())
@@ -302,7 +327,9 @@ void CTabPage::recognisePage(const LoadedPage &page)
 
 bool CTabPage::pageChanged(quint64 serial, const QUrl &address) const
 {
-    return serial != m_loadSerial || m_webView->url() != address;
+    Q_UNUSED(address)
+    // Every load the tab handles, also one inside the document that the tab asked for, has a serial of its own.
+    return serial != m_loadSerial;
 }
 
 CTabPage::Lookup CTabPage::lookUpAnswer(const LoadedPage &page, const QString &title, int mode)
@@ -379,9 +406,34 @@ QString CTabPage::pageHtml()
     return WebWait::toHtml(m_page);
 }
 
-int CTabPage::autoLogin(const QString &addressText)
+int CTabPage::autoLogin(const QString &addressText, const LoadedPage &page)
 {
-    return AutoLogin::autoLogin(addressText, m_page);
+    if (CConfig::ms_autologin != 1 || addressText != CConfig::ms_lurl ||
+        !WebAddress::isLoginPage(page.address, QUrl(CConfig::ms_lurl)))
+        return 0;
+    // The same limit for both tabs, whether a run is on or not: a refused password is never tried again by itself,
+    // and an ended session cannot make the program press the button as fast as the site answers.
+    LoginAttempts &logins = *m_logins;
+    logins.setPerHour(CConfig::ms_zhiLoginsPerHour);
+    const QString account = CConfig::ms_lguser + QChar(u'\n') + CConfig::ms_lgpasswd;
+    if (logins.takeAnswer() && PageRecognition::isLoginRefused(page.html)) {
+        logins.refuse(account);
+        qDebug() << "自动登录: 网站拒绝了保存的账户或密码, 不再自动登录, 请用户登录或在功能设置中修改密码";
+    }
+    const auto blocked = [this, &logins](LoginBlock reason) {
+        loginBlocked(reason, logins.firstBlock(int(reason)));
+        return 0;
+    };
+    if (CConfig::ms_lguser.isEmpty() || CConfig::ms_lgpasswd.isEmpty())
+        return blocked(LoginBlock::NoPassword);
+    if (logins.isRefused(account))
+        return blocked(LoginBlock::Refused);
+    if (!logins.allowed())
+        return blocked(LoginBlock::HourlyLimit);
+    const int pressed = AutoLogin::autoLogin(addressText, m_page);
+    if (pressed > 0)
+        logins.pressed();
+    return pressed;
 }
 
 void CTabPage::captureLoginName()

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
 class CWebPage;
+class LoginAttempts;
 class MyCookieJar;
 class QHBoxLayout;
 class QProgressBar;
@@ -53,6 +56,10 @@ public:
     void setCountLabel(QLabel *label) { m_countLabel = label; }
     void setMainWindowTitle(const QString &title) { m_mainTitle = title; }
     void setMainWindow(QWidget *window) { m_mainWindow = window; }
+    // The program's one login limit, shared by both tabs; a tab alone (tests) keeps one of its own.
+    void setLoginAttempts(std::shared_ptr<LoginAttempts> attempts);
+    LoginAttempts &loginAttempts() const { return *m_logins; }
+    std::shared_ptr<LoginAttempts> sharedLoginAttempts() const { return m_logins; }
 
     // The view, its page and their cookies are made on first use, when the tab is first shown, or when the main
     // window asks for them once its first page has loaded: a hidden tab costs the start-up nothing.
@@ -103,10 +110,25 @@ protected:
     virtual void loadFailed() {}
     virtual void verificationShown() {}
     virtual void renderProcessGone() {}
+    // Why automatic login did not press on the login page: only the user can log in now.
+    enum class LoginBlock
+    {
+        NoPassword,  // no account name or no usable saved password
+        HourlyLimit, // the presses of the last hour reached the limit
+        Refused      // the site answered the saved password with its error text
+    };
+    // firstTime: the first block for this reason since the last press or login.
+    virtual void loginBlocked(LoginBlock reason, bool firstTime)
+    {
+        Q_UNUSED(reason)
+        Q_UNUSED(firstTime)
+    }
 
     // Loads the address so that its handling follows, also when only the fragment differs from the page shown.
     // False, with nothing loaded, when it is not an http or https address.
     bool loadPage(const QUrl &url);
+    // One page back in the view's history, handled as a load also when it stays in the same document.
+    void goBack();
 
     // The tab's part of a finished load: the address text its automatic login compares, and what it does with the
     // page. Called once per handled load, newest load only, outside the engine's callbacks.
@@ -130,13 +152,15 @@ protected:
     bool challengeShown() const { return m_challengeShown; }
     // The first page after a verification page; true when the tab has taken care of it (it is not recognised).
     virtual bool resumeAfterChallenge(const LoadedPage &page);
-    // The page shown is no longer the one loaded with this serial and address.
+    // The page shown is no longer the one loaded with this serial (the address passed is the one it was loaded
+    // with; a change of address within the same document, by the page's own script, is the same page).
     bool pageChanged(quint64 serial, const QUrl &address) const;
 
     // The current page's DOM as HTML (waits within the settings' time limit; empty when it does not come).
     QString pageHtml();
-    // The automatic login with the given address text. The number of login buttons pressed.
-    int autoLogin(const QString &addressText);
+    // The automatic login with the given address text, within the program's login limit. The number of login
+    // buttons pressed.
+    int autoLogin(const QString &addressText, const LoadedPage &page);
     // Takes the login name from this tab's cookies for the view's address, once per run.
     void captureLoginName();
     // Writes the answer into the trial page's answer input.
@@ -179,8 +203,12 @@ private:
     bool m_challengeShown = false;
     // Between loadStarted and loadFinished; a fragment change outside a load is a navigation inside the page.
     bool m_loading = false;
+    // The tab itself asked for an address in the same document (a list page of another category or page): its
+    // address change is a new page to handle. The page's own script changing the address is not.
+    bool m_ownSameDocumentLoad = false;
     // The load that finished last ended on an HTTP error status or the engine's error page.
     bool m_errorLoad = false;
     QUrl m_shownUrl;
     QTimer *m_finishTimer = nullptr;
+    std::shared_ptr<LoginAttempts> m_logins;
 };

@@ -2,9 +2,11 @@
 
 #include "core/AppGlobals.h"
 #include "core/CConfig.h"
+#include "core/LocalClock.h"
+#include "core/NewDayTimer.h"
 #include "core/WebAddress.h"
-#include "model/CategoryPick.h"
 #include "model/DailyCap.h"
+#include "model/LoginAttempts.h"
 #include "modes/ApplicationRecording.h"
 #include "modes/CSpeciesWdg.h"
 #include "web/CWebPage.h"
@@ -18,9 +20,11 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTime>
 #include <QTimer>
 #include <QWebEngineHistory>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 using Event = ZhiRun::Event;
@@ -54,6 +58,20 @@ Event eventFor(PageRecognition::PageKind kind)
         break;
     }
     return Event::OtherPage;
+}
+
+// The time a wait ends, as the tip tells it: the clock time, with the date when it is not today.
+QString timeText(const QDateTime &at)
+{
+    const QString time = at.toString(QStringLiteral("HH:mm:ss"));
+    return at.date() == LocalClock::today() ? time : at.toString(QStringLiteral("MM-dd ")) + time;
+}
+
+// A tip as plain words for the desktop's notices.
+QString plainText(const QString &html)
+{
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    return QString(html).remove(tags).trimmed();
 }
 
 QTimer *singleShotTimer(QObject *parent)
@@ -105,6 +123,17 @@ CZhiSWdg::CZhiSWdg(QWidget *parent) : CTabPage(parent)
     });
     m_pageTimer = singleShotTimer(this);
     connect(m_pageTimer, &QTimer::timeout, this, &CZhiSWdg::pageTimedOut);
+    // Every state of a run but idle and ended has a deadline: when it passes, the run finds its way back to the walk.
+    m_stateTimer = singleShotTimer(this);
+    connect(m_stateTimer, &QTimer::timeout, this, [this] {
+        if (!m_run.active())
+            return;
+        if (m_run.state() != State::WaitingForNewDay)
+            qDebug().noquote() << kDeadlineLine;
+        dispatch(Event::StateTimedOut);
+    });
+    m_newDay = new NewDayTimer(this);
+    connect(m_newDay, &NewDayTimer::newDay, this, &CZhiSWdg::newDay);
 }
 
 void CZhiSWdg::setTimings(const ZhiRun::Timings &timings)
@@ -141,6 +170,11 @@ void CZhiSWdg::slotStartButton()
 
 void CZhiSWdg::startWithStoredChoice()
 {
+    // A second start of the program, or a timer, while the run goes on leaves it as it is.
+    if (m_run.active()) {
+        qDebug() << "自动试用已在进行中";
+        return;
+    }
     if (CConfig::ms_deidList.isEmpty()) {
         slotStartButton();
         return;
@@ -160,8 +194,12 @@ void CZhiSWdg::slotZhiComm()
     if (!m_testTimings)
         m_run.setTimings(ZhiRun::timingsFromSettings());
     m_run.setGrid(GridWalk::fromSettings());
-    m_logins.setPerHour(m_run.timings().loginsPerHour);
-    if (dayLimitEndsRun())
+    m_categories.setChoice(CConfig::ms_deidList);
+    m_categories.setFreshInterval(m_run.timings().freshMs);
+    m_networkDownSince = {};
+    m_networkDownTold = false;
+    m_loginDueAt = {};
+    if (capStopsRun())
         return;
     dispatch(Event::Start);
 }
@@ -190,6 +228,10 @@ void CZhiSWdg::dispatch(Event event)
         qDebug().noquote() << kStateLine + QLatin1String(ZhiRun::stateName(before)) + QStringLiteral(" -> ") +
                                   QLatin1String(ZhiRun::stateName(m_run.state())) + QStringLiteral(" (") +
                                   QLatin1String(ZhiRun::eventName(event)) + u')';
+    if (event == Event::ListPage || event == Event::LoggedInPage) {
+        m_networkDownSince = {};
+        m_networkDownTold = false;
+    }
     const QPointer<CZhiSWdg> self(this);
     if (m_run.state() != before) {
         emit runStateChanged(before, m_run.state(), event);
@@ -250,14 +292,17 @@ void CZhiSWdg::perform(Action action, Event event)
         m_backTimer->start(m_run.timings().backPauseMs);
         break;
     case Action::StartRetry:
-        waitToRetry();
+        waitToRetry(event);
         break;
     case Action::StopTimers:
         for (QTimer *timer : {m_gridTimer, m_clickTimer, m_backTimer, m_retryTimer, m_applyTimer})
             timer->stop();
+        m_waitingUntil = {};
         break;
     case Action::CaptureLoginName:
         captureLoginName();
+        loginAttempts().loggedIn();
+        m_loginDueAt = {};
         qDebug() << "已经成功登录到淘宝";
         break;
     case Action::LookUpAnswer:
@@ -274,8 +319,22 @@ void CZhiSWdg::perform(Action action, Event event)
     case Action::RecordSuccess:
         recordSuccess();
         break;
-    case Action::DropCategory:
+    case Action::SetCategoryAside:
         dropCategory();
+        break;
+    case Action::MarkPageEmpty:
+        qDebug().noquote() << kEmptyListLine + u' ' + m_listUrl.toString();
+        m_categories.pageEmpty(m_speciesItem);
+        break;
+    case Action::WaitForNewDay:
+        waitForNewDay(event);
+        break;
+    case Action::ArmDeadline:
+        armDeadline();
+        break;
+    case Action::ClearDeadline:
+        m_stateTimer->stop();
+        m_waitingUntil = {};
         break;
     case Action::DropWorkerRequests:
         m_pageTimer->stop();
@@ -286,6 +345,9 @@ void CZhiSWdg::perform(Action action, Event event)
         setTipText(m_endTip);
         if (!m_endNotice.isEmpty() && G_COMMONFUN)
             G_COMMONFUN->messageBox(QStringLiteral("提示"), m_endNotice, this);
+        // A stop by the user's own hand needs no notice of the desktop.
+        if (event != Event::Stop || !m_endNotice.isEmpty())
+            tellUser(RunNotice::RunEnded, m_endNotice.isEmpty() ? m_endTip : m_endNotice);
         m_endTip.clear();
         m_endNotice.clear();
         break;
@@ -297,24 +359,30 @@ void CZhiSWdg::addressOpening(const QUrl &url)
     qDebug().noquote() << QStringLiteral("url*******") + url.toString();
 }
 
-QUrl CZhiSWdg::pickCategoryPage(QString &entry)
-{
-    const std::optional<CategoryPick::Pick> pick =
-        CategoryPick::pick(CConfig::ms_deidList, usedCategoryIds, CConfig::ms_mourl, G_RANDOM.generate());
-    if (!pick)
-        return {};
-    entry = pick->entry;
-    qDebug() << "cat_id随机id为:" << pick->id;
-    return QUrl(pick->address);
-}
-
 void CZhiSWdg::pickAndLoadCategoryPage(Event event)
 {
-    m_listUrl = pickCategoryPage(m_speciesItem);
-    if (m_listUrl.isEmpty()) {
+    CategoryWalk::Gap gap = CategoryWalk::Gap::None;
+    const std::optional<CategoryWalk::Page> page =
+        m_categories.next(CConfig::ms_mourl, G_RANDOM.generate(), LocalClock::now(), &gap);
+    if (!page) {
+        switch (gap) {
+        case CategoryWalk::Gap::AllEmpty:
+            qDebug() << "所选择的商品种类第1页都没有试用商品, 等待后再试";
+            dispatch(Event::ListsEmpty);
+            return;
+        case CategoryWalk::Gap::AllEnded:
+            dispatch(Event::TrialsOverToday);
+            return;
+        case CategoryWalk::Gap::None:
+        case CategoryWalk::Gap::NothingChosen:
+            break;
+        }
         endWith(Event::NothingLeft, kNothingLeftText, kNothingLeftText);
         return;
     }
+    m_speciesItem = page->entry;
+    m_listUrl = QUrl(page->address);
+    qDebug() << "cat_id随机id为:" << page->id << "page" << page->page;
     if (event == Event::LoggedInPage) {
         qDebug().noquote() << QStringLiteral("首页面地址:") + m_listUrl.toString();
         setTipText(QStringLiteral("<font size=5>正在登陆试用首页面...</font>"));
@@ -331,27 +399,101 @@ void CZhiSWdg::loadRunPage(const QUrl &url)
 
 void CZhiSWdg::dropCategory()
 {
-    const bool noneLeft =
-        G_CONFIG ? CategoryPick::dropCategory(*G_CONFIG, m_speciesItem) : CConfig::ms_deidList.isEmpty();
-    // The last chosen category is over: the run ends on this page.
-    if (noneLeft)
-        endWith(Event::NothingLeft, kNothingLeftText, kAllFinishedText);
+    // The user's choice stays as stored: the category comes back tomorrow, when new trials may be on offer.
+    if (m_speciesItem.isEmpty() || m_categories.setAside(m_speciesItem))
+        return;
+    m_categories.setAsideForToday(m_speciesItem);
+    const QString name = m_speciesItem.section(u'&', 0, 0);
+    qDebug().noquote() << kCategoryEndedLine + m_speciesItem;
+    setTipText(kCategoryEndedText.arg(name.toHtmlEscaped()));
+}
+
+void CZhiSWdg::armDeadline()
+{
+    int ms = m_run.deadlineMs();
+    // At the hourly login limit the run waits just until a press is allowed again.
+    if (m_run.state() == State::LoggingIn && m_loginDueAt.isValid())
+        ms = int(std::clamp<qint64>(QDateTime::currentDateTimeUtc().msecsTo(m_loginDueAt) + 1000, 1000, ms));
+    m_stateTimer->start(ms);
+}
+
+void CZhiSWdg::waitForNewDay(Event event)
+{
+    const QDateTime midnight = m_newDay->nextMidnight();
+    m_run.setUntilNewDayMs(LocalClock::now().msecsTo(midnight));
+    m_waitingUntil = midnight;
+    m_answer.clear();
+    const QString at = timeText(midnight);
+    if (event == Event::TrialsOverToday) {
+        qDebug() << "所选择的试用今天已经全部申请结束, 等待到" << at;
+        setTipText(kAllEndedTodayText.arg(at));
+        tellUser(RunNotice::RunEnded, kAllEndedTodayText.arg(at));
+        return;
+    }
+    qDebug() << "今天的申请成功数已到上限" << CConfig::ms_zhiDayLimit << ", 自动试用等待到" << at;
+    setTipText(kDayLimitText.arg(at));
+    tellUser(RunNotice::DailyCap, kDayLimitText.arg(at));
+}
+
+void CZhiSWdg::newDay()
+{
+    // Page numbers start again, and the categories whose trials ended yesterday are walked again.
+    m_categories.newDay();
+    if (m_run.state() != State::WaitingForNewDay)
+        return;
+    if (capStopsRun())
+        return;
+    qDebug().noquote() << kNewDayLine;
+    dispatch(Event::NewDay);
+}
+
+void CZhiSWdg::tellUser(RunNotice notice, const QString &text)
+{
+    emit userNeeded(notice, plainText(text));
 }
 
 void CZhiSWdg::gridPauseOver()
 {
-    // The manual tab's successes count towards the cap as well.
-    if (m_run.state() == State::WalkingList && dayLimitEndsRun())
+    if (m_run.state() != State::WalkingList)
         return;
-    dispatch(Event::GridPauseOver);
+    // The manual tab's successes count towards the cap as well.
+    if (capStopsRun())
+        return;
+    readGridCells();
+}
+
+void CZhiSWdg::readGridCells()
+{
+    const quint64 read = ++m_gridReads;
+    // The points the worker will click, in the view's pixels: click mode 0 clicks into the program's own window,
+    // the others at the screen's points.
+    const int clickMode = CConfig::ms_showcursor;
+    QWebEngineView *view = webView();
+    const GridWalk::Grid grid = GridWalk::fromSettings();
+    const qreal zoom = view->zoomFactor() > 0 ? view->zoomFactor() : 1.0;
+    QList<QPoint> points;
+    for (int cell = 0; cell < GridWalk::kItemsPerPage; ++cell) {
+        const QPoint at = GridWalk::cellPoint(cell, grid);
+        const QPoint local = clickMode == 0 ? view->mapFrom(view->window(), at) : view->mapFromGlobal(at);
+        points << QPoint(int(local.x() / zoom), int(local.y() / zoom));
+    }
+    const QPointer<CZhiSWdg> self(this);
+    // In a world of its own: the page's scripts cannot change what the walk reads.
+    webPage()->runJavaScript(
+        PageScripts::linksAtPoints(points), QWebEngineScript::ApplicationWorld, [self, read](const QVariant &result) {
+            // A late answer, after the walk moved on, is dropped; the state's deadline covers
+            // one that never comes.
+            if (!self || read != self->m_gridReads || self->m_run.state() != State::WalkingList)
+                return;
+            bool ok = false;
+            const int cells = result.toInt(&ok);
+            self->m_run.setPageCells(ok ? quint8(cells & GridWalk::kAllCells) : GridWalk::kAllCells);
+            self->dispatch(Event::GridPauseOver);
+        });
 }
 
 void CZhiSWdg::clickGrid()
 {
-    qDebug() << "ms_zhi_x" << CConfig::ms_zhi_x;
-    qDebug() << "ms_zhi_h" << CConfig::ms_zhi_h;
-    qDebug() << "ms_zhi_w" << CConfig::ms_zhi_w;
-    qDebug() << "ms_zhi_y" << CConfig::ms_zhi_y;
     const QPoint point = m_run.clickPoint();
     qDebug() << "m_clickNum" << m_run.clickNum();
     qDebug() << "m_clickX" << point.x();
@@ -386,16 +528,18 @@ void CZhiSWdg::recordSuccess()
 {
     ++randomSuccessCount;
     qDebug() << "最后结束时间:" << QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
-    // One more success for the day: the stored count only grows, whichever tab succeeded.
-    ApplicationRecording::updateDailySuccess();
+    // One more success for the day: the stored count only grows, whichever tab succeeded. One that could not be
+    // written is written later; until then the cap counts as reached.
+    if (!ApplicationRecording::updateDailySuccess())
+        ++m_unwrittenSuccesses;
     if (G_CONFIG)
         G_CONFIG->readAll();
     ApplicationRecording::refreshCounters({}, randomSuccessCount, 0, m_countLabel, m_tipLabel, this);
     if (randomSuccessCount > 20)
         setTipText(kLimitText);
     ApplicationRecording::recordApplication(m_trialPage.title, m_trialPage.address.toString(), 1);
-    if (m_run.active())
-        dayLimitEndsRun();
+    if (m_run.active() && m_run.state() != State::WaitingForNewDay)
+        capStopsRun();
 }
 
 void CZhiSWdg::goBackToList()
@@ -409,35 +553,61 @@ void CZhiSWdg::goBackToList()
     if (address.toString().contains(kListAddressMark) || !webView()->history()->canGoBack())
         loadRunPage(m_listUrl);
     else
-        webView()->back();
+        goBack();
     // Going back that starts no load ends in the list page loaded anew.
     m_clickTimer->start(m_run.timings().clickAnswerMs);
 }
 
-void CZhiSWdg::waitToRetry()
+void CZhiSWdg::waitToRetry(Event event)
 {
     const int delay = m_run.retryDelayMs();
+    m_waitingUntil = LocalClock::now().addMSecs(delay);
+    const QString at = timeText(m_waitingUntil);
+    m_retryTimer->start(delay);
+    switch (event) {
+    case Event::CountUnreadable:
+        setTipText(kCountUnreadableText.arg(at));
+        return;
+    case Event::ListsEmpty:
+        setTipText(kListsEmptyText.arg(at));
+        return;
+    default:
+        break;
+    }
     if (m_run.retryCount() == 1)
         qDebug().noquote() << kListRetryLine;
-    const QString at = QTime::currentTime().addMSecs(delay).toString(QStringLiteral("hh:mm:ss"));
     setTipText(kNetworkWaitText.arg(at));
-    m_retryTimer->start(delay);
+    // A site out of reach for long needs a person: the network, a proxy, the site itself.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (!m_networkDownSince.isValid())
+        m_networkDownSince = now;
+    if (!m_networkDownTold && m_networkDownSince.secsTo(now) > 10 * 60) {
+        m_networkDownTold = true;
+        tellUser(RunNotice::NetworkDown, kNetworkWaitText.arg(at));
+    }
 }
 
-bool CZhiSWdg::dayLimitEndsRun()
+bool CZhiSWdg::capStopsRun()
 {
+    // Successes whose count could not be written are written first: until then the count says too little.
+    while (m_unwrittenSuccesses > 0 && ApplicationRecording::updateDailySuccess())
+        --m_unwrittenSuccesses;
+    if (m_unwrittenSuccesses > 0) {
+        qDebug() << "今天的申请成功数仍无法写入, 暂停申请后重试";
+        dispatch(Event::CountUnreadable);
+        return true;
+    }
     // Today's stored count, so that the manual tab's successes and earlier runs count too.
-    switch (DailyCap::checkToday()) {
+    switch (DailyCap::checkToday(LocalClock::today())) {
     case DailyCap::Result::Below:
         return false;
     case DailyCap::Result::Reached:
-        qDebug() << "今天的申请成功数已到上限" << CConfig::ms_zhiDayLimit << ",自动试用结束";
-        endWith(Event::CapReached, kLimitText, kDayLimitText);
+        dispatch(Event::CapReached);
         return true;
     case DailyCap::Result::Unreadable:
-        // A count that cannot be read could be past the cap: the run stops rather than apply beyond it.
-        qDebug() << "今天的申请成功数无法读取,自动试用结束";
-        endWith(Event::CapReached, DailyCap::kDayCountUnreadableText, DailyCap::kDayCountUnreadableText);
+        // A count that cannot be read could be past the cap: nothing is applied for until it can be read again.
+        qDebug() << "今天的申请成功数无法读取, 暂停申请后重试";
+        dispatch(Event::CountUnreadable);
         return true;
     }
     return false;
@@ -480,7 +650,45 @@ void CZhiSWdg::loadFailed()
 void CZhiSWdg::verificationShown()
 {
     m_pageTimer->stop();
+    const State before = m_run.state();
     dispatch(Event::VerificationShown);
+    // Told each time the run comes to such a page, also after it waited and loaded it again.
+    if (before != State::PausedForVerification && m_run.state() == State::PausedForVerification)
+        tellUser(RunNotice::Verification, kChallengeText);
+}
+
+void CZhiSWdg::loginBlocked(LoginBlock reason, bool firstTime)
+{
+    if (!m_run.active())
+        return;
+    switch (reason) {
+    case LoginBlock::NoPassword:
+        if (firstTime)
+            qDebug() << "自动登录: 保存的用户名或密码为空或无法使用, 请用户登录";
+        setTipText(kNoPasswordText);
+        if (firstTime)
+            tellUser(RunNotice::NoPassword, kNoPasswordText);
+        break;
+    case LoginBlock::Refused:
+        setTipText(kLoginRefusedText);
+        if (firstTime)
+            tellUser(RunNotice::LoginRefused, kLoginRefusedText);
+        break;
+    case LoginBlock::HourlyLimit: {
+        // The run logs in again by itself once the oldest press has left the hour.
+        m_loginDueAt = loginAttempts().nextAllowedAt();
+        const QString at = timeText(QDateTime::currentDateTime().addMSecs(
+            std::max<qint64>(0, QDateTime::currentDateTimeUtc().msecsTo(m_loginDueAt))));
+        if (firstTime)
+            qDebug() << "自动登录: 一小时内的次数已到上限, 到" << at << "再试";
+        setTipText(kLoginLimitText.arg(at));
+        if (firstTime)
+            tellUser(RunNotice::LoginLimit, kLoginLimitText.arg(at));
+        if (m_run.state() == State::LoggingIn)
+            armDeadline();
+        break;
+    }
+    }
 }
 
 void CZhiSWdg::renderProcessGone()
@@ -501,18 +709,7 @@ QString CZhiSWdg::loginAddressText(const LoadedPage &page)
         setTipText(kLogInByHandText);
         return {};
     }
-    // An empty password is one that was never saved or can no longer be opened: pressing would only fail.
-    if (CConfig::ms_lguser.isEmpty() || CConfig::ms_lgpasswd.isEmpty()) {
-        qDebug() << "自动登录: 保存的用户名或密码为空或无法使用, 请用户登录";
-        setTipText(kNoPasswordText);
-        return {};
-    }
-    if (!m_logins.allowed()) {
-        qDebug() << "自动登录: 一小时内的次数已到上限, 请用户登录";
-        setTipText(kLoginLimitText);
-        return {};
-    }
-    m_logins.pressed();
+    // The presses themselves are limited for the whole program (CTabPage::autoLogin).
     return CConfig::ms_lurl;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "automation/MouseSettings.h"
-#include "model/LoginAttempts.h"
+#include "model/CategoryWalk.h"
 #include "model/RunNotice.h"
 #include "model/ZhiRun.h"
 #include "modes/CTabPage.h"
@@ -10,6 +10,7 @@
 #include <QString>
 #include <QUrl>
 
+class NewDayTimer;
 class QPushButton;
 class QTimer;
 
@@ -52,8 +53,21 @@ public:
     static inline const QString kNothingLeftText =
         QStringLiteral("<font color=red size=5>没有可以试用的商品种类了,自动试用已结束</font>");
     static inline const QString kLimitText = QStringLiteral("<font color=white size=5>淘宝试用上限已到...</font>");
+    // Followed by the time the run goes on by itself.
     static inline const QString kDayLimitText =
-        QStringLiteral("<font color=red size=5>今天的申请成功数已到设定的上限,自动试用已结束</font>");
+        QStringLiteral("<font color=red size=5>今天的申请成功数已到设定的上限,自动试用将于 %1 自动继续</font>");
+    static inline const QString kAllEndedTodayText =
+        QStringLiteral("<font color=red size=5>所选择的试用今天已经全部申请结束,自动试用将于 %1 自动继续</font>");
+    static inline const QString kCountUnreadableText =
+        QStringLiteral("<font color=red size=5>无法读取或写入今天的申请成功数(数据库出错),为免超出每日上限暂停申请,%1 "
+                       "再次尝试...</font>");
+    static inline const QString kListsEmptyText =
+        QStringLiteral("<font color=white size=5>所选择的商品种类第1页都没有试用商品,%1 再次尝试...</font>");
+    // Followed by the category's name.
+    static inline const QString kCategoryEndedText =
+        QStringLiteral("<font size=5>该商品种类的试用已经结束,今天不再试用: %1</font>");
+    static inline const QString kLoginRefusedText = QStringLiteral(
+        "<font color=white size=5>淘宝拒绝了保存的账户或密码,不再自动登录,请在页面中登录或在功能设置中修改密码</font>");
     static inline const QString kStoppedText = QStringLiteral("<font size=5>自动试用已停止</font>");
     // The run's own words while it recovers by itself.
     static inline const QString kNetworkWaitText =
@@ -65,8 +79,9 @@ public:
         "size=5>淘宝登录已失效,保存的登录密码为空或无法使用,请在页面中登录或在功能设置中重新输入密码</font>");
     static inline const QString kBadAddressText = QStringLiteral(
         "<font color=red size=5>配置文件中的淘宝网址不是网页地址(http或https),自动试用无法进行,请检查配置</font>");
+    // Followed by the time automatic login tries again.
     static inline const QString kLoginLimitText = QStringLiteral(
-        "<font color=white size=5>一小时内自动登录次数已到上限,请在页面中登录,登录后自动试用继续</font>");
+        "<font color=white size=5>一小时内自动登录次数已到上限,%1 自动再试,也可在页面中登录,登录后自动试用继续</font>");
 
     // The run's event lines in the log: one per change of state, and one per recovery the first time in an episode.
     static inline const QString kStateLine = QStringLiteral("自动试用状态:");
@@ -78,6 +93,10 @@ public:
         QStringLiteral("鼠标操作没有在限定时间内完成,放弃此条,继续下一条");
     static inline const QString kLoginAgainLine = QStringLiteral("淘宝登录已失效,重新登录");
     static inline const QString kRenderGoneLine = QStringLiteral("页面进程已结束,重新加载页面");
+    static inline const QString kDeadlineLine = QStringLiteral("自动试用等待超时,返回列表页面");
+    static inline const QString kEmptyListLine = QStringLiteral("列表页面没有试用商品,该种类回到第1页");
+    static inline const QString kCategoryEndedLine = QStringLiteral("该商品种类的试用已经结束,今天不再试用:");
+    static inline const QString kNewDayLine = QStringLiteral("新的一天开始,自动试用继续");
     // Followed by the address: the tab has a loaded page's HTML and recognises it, whether a run is on or not.
     static inline const QString kPageLine = QStringLiteral("currenturl");
 
@@ -111,6 +130,7 @@ protected:
     void loadFailed() override;
     void verificationShown() override;
     void renderProcessGone() override;
+    void loginBlocked(LoginBlock reason, bool firstTime) override;
 
 private:
     // Runs one event through the run's state machine and carries out its actions in order.
@@ -119,9 +139,14 @@ private:
     // Ends the run with this event (Stop, NothingLeft, CapReached), this tip and, when not empty, this notice.
     void endWith(ZhiRun::Event event, const QString &tip, const QString &notice = {});
 
-    // The next category page to walk, its entry into entry; empty when no category is chosen.
-    QUrl pickCategoryPage(QString &entry);
     void pickAndLoadCategoryPage(ZhiRun::Event event);
+    void armDeadline();
+    void waitForNewDay(ZhiRun::Event event);
+    void newDay();
+    // Reads which cells of the list page hold an item, then takes the grid step.
+    void readGridCells();
+    // Tells the user through the desktop, and the tray, that only a person can help now.
+    void tellUser(RunNotice notice, const QString &text);
     // Loads a page of the run; an address that may not be loaded ends the run with its notice.
     void loadRunPage(const QUrl &url);
     void dropCategory();
@@ -129,18 +154,29 @@ private:
     void lookUpAndApply();
     void recordSuccess();
     void goBackToList();
-    void waitToRetry();
+    void waitToRetry(ZhiRun::Event event);
     // The grid pause is over: the cap is checked before the next click.
     void gridPauseOver();
-    // Today's successes have reached zhi/daylimit, or cannot be read: the run ends with its notice.
-    bool dayLimitEndsRun();
+    // Today's successes have reached zhi/daylimit, or cannot be read or written: the run waits, for the next day or
+    // to try the count again. True when it waits.
+    bool capStopsRun();
     void pageTimedOut();
 
     QPushButton *m_startButton = nullptr;
     QPushButton *m_stopButton = nullptr;
     ZhiRun m_run;
     bool m_testTimings = false;
-    LoginAttempts m_logins;
+    CategoryWalk m_categories;
+    NewDayTimer *m_newDay = nullptr;
+    // Successes whose count for the day could not be written yet.
+    int m_unwrittenSuccesses = 0;
+    // A grid read whose answer came after the walk moved on is dropped.
+    quint64 m_gridReads = 0;
+    // The hourly login limit is over then: the run logs in again from that moment.
+    QDateTime m_loginDueAt;
+    // Since when the list or the login page fails in a row; the user is told once it is more than ten minutes.
+    QDateTime m_networkDownSince;
+    bool m_networkDownTold = false;
     // Counts dispatches: an action that led to a new decision leaves the rest of its list undone.
     quint64 m_dispatches = 0;
     // The page being recognised, for the lookup its event asks for.
@@ -159,4 +195,5 @@ private:
     QTimer *m_retryTimer = nullptr;
     QTimer *m_applyTimer = nullptr;
     QTimer *m_pageTimer = nullptr;
+    QTimer *m_stateTimer = nullptr;
 };

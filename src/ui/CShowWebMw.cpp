@@ -162,6 +162,8 @@ void CShowWebMw::createTabs()
     addTabPage(m_gaojiTab, QStringLiteral("多账户自动试用"));
     if (m_zhiTab)
         addTabPage(m_zhiTab, QStringLiteral("随机自动试用"));
+        // One login limit for the program: the two tabs log in to the same account.
+        m_zhiTab->setLoginAttempts(m_shouTab->sharedLoginAttempts());
     m_tabWidget->setStyleSheet(kTabStyle);
 }
 

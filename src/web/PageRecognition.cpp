@@ -57,7 +57,17 @@ bool PageRecognition::isChallengePage(const QString &html)
     return isChallengePage(html, CConfig::ms_challengeMarks);
 }
 
+bool PageRecognition::isLoginRefused(const QString &html)
+{
+    return holdsAnyMark(html, CConfig::ms_loginErrorMarks);
+}
+
 bool PageRecognition::isChallengePage(const QString &html, const QString &marks)
+{
+    return holdsAnyMark(html, marks);
+}
+
+bool PageRecognition::holdsAnyMark(const QString &html, const QString &marks)
 {
     // Pieces are trimmed: an empty or blank piece would match every page.
     const QStringList pieces = marks.split(u'|');

@@ -54,6 +54,11 @@ public:
     // for: the HTML holds one of the "|"-separated texts of main/challengemarks. An empty setting turns it off.
     static bool isChallengePage(const QString &html);
     static bool isChallengePage(const QString &html, const QString &marks);
+    // The login page answers a login with the site's own error text for a wrong account or password: one of the
+    // "|"-separated texts of main/loginerrormarks.
+    static bool isLoginRefused(const QString &html);
+    // The HTML holds one of the "|"-separated texts (blank pieces match nothing).
+    static bool holdsAnyMark(const QString &html, const QString &marks);
     // The trial's title; empty when the page has none.
     static QString trialTitle(const QString &html);
     // The trial needs personal data and a verification code typed by hand.

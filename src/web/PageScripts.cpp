@@ -34,6 +34,21 @@ QString PageScripts::scrollTo(int x, int y)
     return QStringLiteral("window.scrollTo(%1,%2);").arg(x).arg(y);
 }
 
+QString PageScripts::linksAtPoints(const QList<QPoint> &points)
+{
+    QString list;
+    for (const QPoint &p : points)
+        list += QStringLiteral("[%1,%2],").arg(p.x()).arg(p.y());
+    // A point outside the window cannot be judged: it counts as holding an item, and its click decides.
+    return QStringLiteral("(function(){var p=[") % list %
+           QStringLiteral("],b=0,here=location.href.split('#')[0];"
+                          "for(var i=0;i<p.length;++i){var x=p[i][0],y=p[i][1];"
+                          "if(x<0||y<0||x>=window.innerWidth||y>=window.innerHeight){b|=1<<i;continue;}"
+                          "var e=document.elementFromPoint(x,y);var a=e&&e.closest?e.closest('a[href]'):null;"
+                          "if(a&&/^https?:/i.test(a.href)&&a.href.split('#')[0]!==here)b|=1<<i;}"
+                          "return b;})();");
+}
+
 QString PageScripts::fieldValue(const QString &id)
 {
     return QStringLiteral("(function(){var e=document.getElementById(") % ScriptLiteral::quoted(id) %

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPoint>
 #include <QString>
 
 // The page scripts the program runs, built in one place. Every value enters a script as an escaped
@@ -15,6 +17,9 @@ public:
     // Evaluates to the number of elements clickSubmitButtons would click.
     static QString countSubmitButtons(const QString &selector);
     static QString scrollTo(int x, int y);
+    // Evaluates to a number with bit n set when point n (viewport pixels) lies on a link to another http or https
+    // page, or outside the viewport: the cells of a list page's grid that hold an item.
+    static QString linksAtPoints(const QList<QPoint> &points);
     // Evaluates to the value property of the element with the id, or null.
     static QString fieldValue(const QString &id);
     // Runs the script only in a document whose origin and path are exactly originAndPath; elsewhere evaluates to 0.

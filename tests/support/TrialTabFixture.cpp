@@ -4,7 +4,7 @@
 #include "core/AppGlobals.h"
 #include "core/CConfig.h"
 #include "core/ProgramFolder.h"
-#include "model/CategoryPick.h"
+#include "model/DailyCap.h"
 #include "modes/CTabPage.h"
 #include "persistence/CResultDatabase.h"
 #include "web/CWebPage.h"
@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWebEngineView>
 
 TrialTabFixture::TrialTabFixture() = default;
 
@@ -83,6 +84,21 @@ void TrialTabFixture::show(CTabPage *tab)
     m_window->resize(1400, 900);
 }
 
+void TrialTabFixture::calibrateGrid(CTabPage *tab)
+{
+    m_window->show();
+    QTest::qWaitForWindowExposed(m_window.get());
+    const QJsonObject grid = m_sim->json(QStringLiteral("/__sim/layout")).object()[u"grid"].toObject();
+    QWebEngineView *view = tab->webView();
+    // Clicks go into the program's own window (click mode 0): window coordinates.
+    const QPoint first =
+        view->mapTo(m_window.get(), QPoint(grid[u"x0"].toInt(), grid[u"y0"].toInt() - CConfig::ms_zhiScrollY));
+    CConfig::ms_zhi_x = first.x();
+    CConfig::ms_zhi_y = first.y();
+    CConfig::ms_zhi_w = grid[u"dx"].toInt();
+    CConfig::ms_zhi_h = grid[u"dy"].toInt();
+}
+
 void TrialTabFixture::clear()
 {
     m_window.reset();
@@ -109,7 +125,6 @@ void TrialTabFixture::chooseOnly(const QString &category)
     m_config->removeGroup(QStringLiteral("deid"));
     m_config->writeValue(QStringLiteral("deid/id0"), QStringLiteral("测试&") + category);
     m_config->readAll();
-    usedCategoryIds.clear();
     randomSuccessCount = 0;
 }
 

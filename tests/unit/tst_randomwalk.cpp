@@ -1,12 +1,10 @@
 #include "core/CConfig.h"
-#include "model/CategoryPick.h"
+#include "model/CategoryWalk.h"
 #include "model/DailyCap.h"
 #include "model/GridWalk.h"
 #include "persistence/CResultDatabase.h"
-#include "platform/fake/FakePlatform.h"
 
 #include <QScopeGuard>
-#include <QSettings>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,29 +15,19 @@ using Point = QPair<int, int>;
 const GridWalk::Grid kDefaultGrid{430, 279, 400, 165};
 const QString kTemplate = QStringLiteral("http://trial.test/list.htm?spm=a1z0i.1000799.0.0.B5l0GI&catid=100"
                                          "#!/search/?o_cat_id=%speid%&page=%pageid%&tab=0&anchor=true");
+const QDateTime kMorning(QDate(2026, 12, 18), QTime(8, 0));
 
 } // namespace
 
 Q_DECLARE_METATYPE(GridWalk::Grid)
 Q_DECLARE_METATYPE(DailyCap::Result)
+Q_DECLARE_METATYPE(CategoryWalk::Gap)
 
-// The arithmetic of the random trial: where each grid click goes, which category page comes next, and how a
-// category whose trials are over leaves the choice and the settings file.
+// The arithmetic of the random trial: where each grid click goes, which category page comes next over a day, and
+// the daily cap.
 class TestRandomWalk : public QObject
 {
     Q_OBJECT
-
-private:
-    QTemporaryDir m_dir;
-    FakePlatform m_platform;
-
-    QString path() const { return m_dir.filePath(QStringLiteral("cxauto.xdv")); }
-    QStringList storedChoiceKeys()
-    {
-        QSettings settings(path(), QSettings::IniFormat);
-        settings.beginGroup(QStringLiteral("deid"));
-        return settings.childKeys();
-    }
 
 private slots:
     void gridClicksOfOnePage_data()
@@ -56,36 +44,33 @@ private slots:
     {
         QFETCH(GridWalk::Grid, grid);
         QFETCH(QList<Point>, clicks);
-        int num = 0, x = grid.x, y = grid.y;
         QList<Point> got;
-        for (int i = 0; i < GridWalk::kItemsPerPage; ++i) {
-            const GridWalk::Step step = GridWalk::next(num, x, y, grid);
-            QVERIFY2(!step.newPage, qPrintable(QStringLiteral("click %1 asked for a new page").arg(i + 1)));
-            num = step.clickNum;
-            x = step.clickX;
-            y = step.clickY;
-            got << Point(x, y);
+        for (int cell = 0; cell < GridWalk::kItemsPerPage; ++cell) {
+            const QPoint p = GridWalk::cellPoint(cell, grid);
+            got << Point(p.x(), p.y());
         }
         QCOMPARE(got, clicks);
-        QCOMPARE(num, 6);
-
-        // The seventh load of the page asks for a new page and clicks the start position again.
-        const GridWalk::Step seventh = GridWalk::next(num, x, y, grid);
-        QVERIFY(seventh.newPage);
-        QCOMPARE(seventh.clickNum, 0);
-        QCOMPARE(Point(seventh.clickX, seventh.clickY), Point(grid.x, grid.y));
-        const GridWalk::Step first = GridWalk::next(seventh.clickNum, seventh.clickX, seventh.clickY, grid);
-        QCOMPARE(Point(first.clickX, first.clickY), Point(grid.x, grid.y));
-        QCOMPARE(first.clickNum, 1);
     }
 
-    void newStartPositionKeepsTheCount()
+    // The cells clicked on a page are those that hold an item, in order; none left: a new page.
+    void cellsWithoutAnItemAreSkipped_data()
     {
-        // After two clicks the user saves a new start: the walk goes on from it with the count it had.
-        const GridWalk::Grid moved{500, 300, 400, 165};
-        const GridWalk::Step third = GridWalk::next(2, moved.x, moved.y, moved);
-        QCOMPARE(third.clickNum, 3);
-        QCOMPARE(Point(third.clickX, third.clickY), Point(500, 465));
+        QTest::addColumn<int>("cells");
+        QTest::addColumn<QList<int>>("walked");
+        QTest::newRow("a full page") << int(GridWalk::kAllCells) << QList<int>{0, 1, 2, 3, 4, 5};
+        QTest::newRow("the last page's three items") << 0b000111 << QList<int>{0, 1, 2};
+        QTest::newRow("holes") << 0b101010 << QList<int>{1, 3, 5};
+        QTest::newRow("no items") << 0 << QList<int>{};
+    }
+    void cellsWithoutAnItemAreSkipped()
+    {
+        QFETCH(int, cells);
+        QFETCH(QList<int>, walked);
+        QList<int> got;
+        for (int cell = GridWalk::nextCell(0, quint8(cells)); cell >= 0;
+             cell = GridWalk::nextCell(cell + 1, quint8(cells)))
+            got << cell;
+        QCOMPARE(got, walked);
     }
 
     void categoryIdAndAddress_data()
@@ -100,92 +85,94 @@ private slots:
     {
         QFETCH(QString, entry);
         QFETCH(QString, id);
-        QStringList used;
-        const auto pick = CategoryPick::pick({entry}, used, kTemplate, 12345);
-        QVERIFY(pick);
-        QCOMPARE(pick->entry, entry);
-        QCOMPARE(pick->id, id);
-        QCOMPARE(pick->page, 1);
-        QCOMPARE(pick->address,
+        CategoryWalk walk;
+        walk.setChoice({entry});
+        const auto page = walk.next(kTemplate, 12345, kMorning);
+        QVERIFY(page);
+        QCOMPARE(page->entry, entry);
+        QCOMPARE(page->id, id);
+        QCOMPARE(page->page, 1);
+        QCOMPARE(page->address,
                  QString(QStringLiteral("http://trial.test/list.htm?spm=a1z0i.1000799.0.0.B5l0GI&catid=100"
                                         "#!/search/?o_cat_id=") +
                          id + QStringLiteral("&page=1&tab=0&anchor=true")));
-        QCOMPARE(used, QStringList{id});
     }
 
     void everyPlaceholderIsFilled()
     {
         QCOMPARE(
-            CategoryPick::pageAddress(QStringLiteral("%speid%/%pageid%/%speid%/%pageid%"), QStringLiteral("9"), 12),
+            CategoryWalk::pageAddress(QStringLiteral("%speid%/%pageid%/%speid%/%pageid%"), QStringLiteral("9"), 12),
             QStringLiteral("9/12/9/12"));
         // Page numbers go in first, so an id that looks like a placeholder stays as it is.
-        QCOMPARE(CategoryPick::pageAddress(QStringLiteral("c=%speid%"), QStringLiteral("%pageid%"), 3),
+        QCOMPARE(CategoryWalk::pageAddress(QStringLiteral("c=%speid%"), QStringLiteral("%pageid%"), 3),
                  QStringLiteral("c=%pageid%"));
     }
 
-    void eachPickOfACategoryTakesItsNextPage()
+    // A scripted walk of two categories over a day. Each step: the minutes since the morning, the random number,
+    // what happened to the page picked before ("" walked, "empty" held no items, "ended" its trials ended, "newday"
+    // midnight before this pick), and the page expected as "id/page", or the gap ("all empty", "all ended").
+    void categoryPagesOverADay_data()
     {
-        const QStringList chosen{QStringLiteral("甲&1"), QStringLiteral("乙&2")};
-        QStringList used;
-        // random mod 2 picks entry 0 for even numbers and entry 1 for odd ones.
-        const QList<quint32> randoms{4, 7, 10, 3, 8};
-        QList<int> pages;
-        QStringList ids;
-        for (quint32 r : randoms) {
-            const auto pick = CategoryPick::pick(chosen, used, kTemplate, r);
-            QVERIFY(pick);
-            pages << pick->page;
-            ids << pick->id;
+        QTest::addColumn<QStringList>("steps");
+        const auto steps = [](std::initializer_list<const char *> list) {
+            QStringList out;
+            for (const char *step : list)
+                out << QString::fromUtf8(step);
+            return out;
+        };
+        // random mod 2: even picks 甲 (1), odd picks 乙 (2) among the categories open.
+        QTest::newRow("page 1 of each first, then their next pages")
+            << steps({"0 0 - 1/1", "1 1 - 2/1", "2 0 - 1/2", "3 1 - 2/2", "4 1 - 2/3", "5 0 - 1/3"});
+        QTest::newRow("page 1 comes back after the fresh interval, longest waiting first")
+            << steps({"0 0 - 1/1", "1 1 - 2/1", "2 0 - 1/2", "10 1 - 1/1", "11 1 - 2/1", "12 1 - 2/2"});
+        QTest::newRow("an empty page sends its category back to page 1")
+            << steps({"0 0 - 1/1", "1 1 - 2/1", "2 0 - 1/2", "3 0 empty 1/1", "4 0 - 1/2"});
+        QTest::newRow("an empty page 1 is set aside until it is due again")
+            << steps({"0 0 - 1/1", "1 1 empty 2/1", "2 0 - 2/2", "3 1 - 2/3", "10 0 - 1/1"});
+        QTest::newRow("every page 1 empty: a wait, then all are tried again")
+            << steps({"0 0 - 1/1", "1 1 empty 2/1", "2 0 empty all empty", "3 0 - 1/1"});
+        QTest::newRow("ended trials set their category aside for the day, back at midnight")
+            << steps({"0 0 - 1/1", "1 1 ended 2/1", "2 1 - 2/2", "3 0 ended all ended", "4 0 newday 1/1", "5 1 - 2/1"});
+    }
+    void categoryPagesOverADay()
+    {
+        QFETCH(QStringList, steps);
+        CategoryWalk walk;
+        walk.setChoice({QStringLiteral("甲&1"), QStringLiteral("乙&2")});
+        walk.setFreshInterval(10 * 60000);
+        QString last;
+        for (const QString &step : std::as_const(steps)) {
+            const QStringList parts = step.split(u' ');
+            const QDateTime now = kMorning.addSecs(parts.at(0).toInt() * 60);
+            const QString happened = parts.at(2);
+            if (happened == u"empty")
+                walk.pageEmpty(last);
+            else if (happened == u"ended")
+                walk.setAsideForToday(last);
+            else if (happened == u"newday")
+                walk.newDay();
+            CategoryWalk::Gap gap = CategoryWalk::Gap::None;
+            const auto page = walk.next(kTemplate, parts.at(1).toUInt(), now, &gap);
+            const QString expected = parts.mid(3).join(u' ');
+            QString got;
+            if (page) {
+                got = page->id + u'/' + QString::number(page->page);
+                last = page->entry;
+            } else {
+                got = gap == CategoryWalk::Gap::AllEmpty   ? QStringLiteral("all empty")
+                      : gap == CategoryWalk::Gap::AllEnded ? QStringLiteral("all ended")
+                                                           : QStringLiteral("nothing chosen");
+            }
+            QCOMPARE(got, expected);
         }
-        QCOMPARE(ids, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("2"),
-                                   QStringLiteral("1")}));
-        QCOMPARE(pages, (QList<int>{1, 1, 2, 2, 3}));
-        QVERIFY(CategoryPick::pick(chosen, used, kTemplate, 0)->address.contains(QStringLiteral("&page=4&")));
     }
 
     void nothingChosenPicksNothing()
     {
-        QStringList used{QStringLiteral("1")};
-        QVERIFY(!CategoryPick::pick({}, used, kTemplate, 3));
-        QCOMPARE(used, QStringList{QStringLiteral("1")});
-    }
-
-    void droppingCategoriesUntilNoneIsLeft()
-    {
-        {
-            QSettings settings(path(), QSettings::IniFormat);
-            settings.clear();
-            settings.setValue(QStringLiteral("deid/id0"), QStringLiteral("甲&1"));
-            settings.setValue(QStringLiteral("deid/id1"), QStringLiteral("乙&2"));
-            settings.setValue(QStringLiteral("deid/id2"), QStringLiteral("丙&3"));
-            settings.setValue(QStringLiteral("main/title"), QStringLiteral("kept"));
-        }
-        CConfig config(m_dir.path(), m_platform);
-        config.setDesktopSize(QSize(1440, 900));
-        config.readAll();
-        QCOMPARE(CConfig::ms_deidList.size(), 3);
-
-        // The middle one goes; the rest is renumbered without a gap.
-        QVERIFY(!CategoryPick::dropCategory(config, QStringLiteral("乙&2")));
-        QCOMPARE(CConfig::ms_deidList, (QStringList{QStringLiteral("甲&1"), QStringLiteral("丙&3")}));
-        QCOMPARE(storedChoiceKeys(), (QStringList{QStringLiteral("id0"), QStringLiteral("id1")}));
-        {
-            QSettings settings(path(), QSettings::IniFormat);
-            QCOMPARE(settings.value(QStringLiteral("deid/id1")).toString(), QStringLiteral("丙&3"));
-            QCOMPARE(settings.value(QStringLiteral("main/title")).toString(), QStringLiteral("kept"));
-        }
-
-        // An entry no longer chosen (a second ended trial of a dropped category) leaves the choice as it is.
-        QVERIFY(!CategoryPick::dropCategory(config, QStringLiteral("乙&2")));
-        QCOMPARE(CConfig::ms_deidList.size(), 2);
-
-        QVERIFY(!CategoryPick::dropCategory(config, QStringLiteral("甲&1")));
-        QVERIFY(CategoryPick::dropCategory(config, QStringLiteral("丙&3")));
-        QVERIFY(CConfig::ms_deidList.isEmpty());
-        QVERIFY(storedChoiceKeys().isEmpty());
-
-        // With nothing chosen any more, a further ended trial still says that none is left.
-        QVERIFY(CategoryPick::dropCategory(config, QStringLiteral("丙&3")));
+        CategoryWalk walk;
+        CategoryWalk::Gap gap = CategoryWalk::Gap::None;
+        QVERIFY(!walk.next(kTemplate, 3, kMorning, &gap));
+        QCOMPARE(gap, CategoryWalk::Gap::NothingChosen);
     }
 
     void dailyCap_data()

@@ -17,6 +17,24 @@ namespace {
 const Actions kWalk{Action::StopTimers, Action::ScrollList, Action::StartGridPause};
 const Actions kRetry{Action::StopTimers, Action::StartRetry};
 const Actions kEnd{Action::StopTimers, Action::DropWorkerRequests, Action::EndRun};
+const Actions kNewDay{Action::StopTimers, Action::DropWorkerRequests, Action::WaitForNewDay};
+const Actions kDropAndRetry{Action::StopTimers, Action::DropWorkerRequests, Action::StartRetry};
+
+// Facts beyond listKnown and pageDone, as flags of a row.
+enum MoreFacts
+{
+    PageEmpty = 1,
+    RenderDying = 2,
+    PickPending = 4
+};
+
+constexpr State kLastState = State::Ended;
+constexpr Event kLastEvent = Event::NewDay;
+
+bool active(State s)
+{
+    return s != State::Idle && s != State::Ended;
+}
 
 } // namespace
 
@@ -33,21 +51,29 @@ private slots:
         QTest::addColumn<Event>("event");
         QTest::addColumn<bool>("listKnown");
         QTest::addColumn<bool>("pageDone");
+        QTest::addColumn<int>("more");
         QTest::addColumn<State>("next");
         QTest::addColumn<Actions>("actions");
 
         const auto row = [](const char *name, State s, Event e, bool listKnown, bool pageDone, State n,
-                            const Actions &a) { QTest::newRow(name) << s << e << listKnown << pageDone << n << a; };
+                            const Actions &a,
+                            int more = 0) { QTest::newRow(name) << s << e << listKnown << pageDone << more << n << a; };
         // Start and the run's ends.
         row("start", State::Idle, Event::Start, false, false, State::LoggingIn,
             {Action::StopTimers, Action::LoadLoginPage});
         row("start again during a run", State::Applying, Event::Start, true, false, State::LoggingIn,
             {Action::StopTimers, Action::LoadLoginPage});
         row("stop while applying", State::Applying, Event::Stop, true, false, State::Ended, kEnd);
-        row("cap while waiting to retry", State::WaitingToRetry, Event::CapReached, true, false, State::Ended, kEnd);
+        row("cap while waiting to retry", State::WaitingToRetry, Event::CapReached, true, false,
+            State::WaitingForNewDay, kNewDay);
+        row("cap while walking", State::WalkingList, Event::CapReached, true, false, State::WaitingForNewDay, kNewDay);
         row("nothing left", State::WalkingList, Event::NothingLeft, true, false, State::Ended, kEnd);
-        row("cap before any run: its notice", State::Idle, Event::CapReached, false, false, State::Idle,
-            {Action::EndRun});
+        row("start with the cap reached waits too", State::Idle, Event::CapReached, false, false,
+            State::WaitingForNewDay, kNewDay);
+        row("count unreadable", State::WalkingList, Event::CountUnreadable, true, false, State::WaitingToRetry,
+            kDropAndRetry);
+        row("count unreadable at the start", State::Ended, Event::CountUnreadable, true, false, State::WaitingToRetry,
+            kDropAndRetry);
         row("application finished after the stop", State::Ended, Event::Applied, true, false, State::Ended,
             {Action::RecordSuccess});
         row("ended run ignores list pages", State::Ended, Event::ListPage, true, false, State::Ended, {});
@@ -73,6 +99,13 @@ private slots:
             {Action::ClickGrid, Action::StartClickWatch});
         row("seventh step: new page", State::WalkingList, Event::GridPauseOver, true, true, State::WalkingList,
             {Action::PickCategoryPage});
+        row("page without items: back to page 1", State::WalkingList, Event::GridPauseOver, true, true,
+            State::WalkingList, {Action::MarkPageEmpty, Action::PickCategoryPage}, PageEmpty);
+        row("every page 1 empty", State::WalkingList, Event::ListsEmpty, true, false, State::WaitingToRetry, kRetry);
+        row("every category ended today", State::WalkingList, Event::TrialsOverToday, true, false,
+            State::WaitingForNewDay, {Action::StopTimers, Action::WaitForNewDay});
+        row("retry after empty lists picks anew", State::WaitingToRetry, Event::RetryDue, true, false,
+            State::WalkingList, {Action::PickCategoryPage}, PickPending);
         row("list 502", State::WalkingList, Event::ErrorPage, true, false, State::WaitingToRetry, kRetry);
         row("list failed", State::WalkingList, Event::LoadFailed, true, false, State::WaitingToRetry, kRetry);
         row("list unrecognised", State::WalkingList, Event::OtherPage, true, false, State::WaitingToRetry, kRetry);
@@ -99,8 +132,8 @@ private slots:
             {Action::StopClickWatch, Action::StartBackPause});
         row("already applied", State::OpeningItem, Event::AppliedTrial, true, false, State::WalkingList,
             {Action::StopClickWatch, Action::GoBack});
-        row("trial ended", State::OpeningItem, Event::EndedTrial, true, false, State::WalkingList,
-            {Action::StopClickWatch, Action::DropCategory, Action::GoBack});
+        row("trial ended: its category set aside", State::OpeningItem, Event::EndedTrial, true, false,
+            State::WalkingList, {Action::StopClickWatch, Action::SetCategoryAside, Action::GoBack});
         row("session ended on the item", State::OpeningItem, Event::LoginPage, true, false, State::LoggingIn,
             {Action::StopClickWatch});
         row("click landed on a list", State::OpeningItem, Event::ListPage, true, false, State::WalkingList, kWalk);
@@ -135,6 +168,44 @@ private slots:
         row("list back while waiting", State::WaitingToRetry, Event::ListPage, true, false, State::WalkingList, kWalk);
         row("render process gone", State::OnTrialPage, Event::RenderProcessGone, true, false, State::OnTrialPage,
             {Action::ReloadPage});
+        row("render gone while applying: a failure", State::Applying, Event::RenderProcessGone, true, false,
+            State::WalkingList, {Action::StopTimers, Action::DropWorkerRequests, Action::LoadListPage});
+        row("render keeps dying: the back-off", State::OnTrialPage, Event::RenderProcessGone, true, false,
+            State::WaitingToRetry, kDropAndRetry, RenderDying);
+        row("render keeps dying while applying", State::Applying, Event::RenderProcessGone, true, false,
+            State::WaitingToRetry, kDropAndRetry, RenderDying);
+        row("applied after the render died is not counted", State::WalkingList, Event::Applied, true, false,
+            State::WalkingList, {});
+
+        // Deadlines.
+        row("login page shown again, then nothing", State::LoggingIn, Event::StateTimedOut, true, false,
+            State::WaitingToRetry, kRetry);
+        row("grid read never answered", State::WalkingList, Event::StateTimedOut, true, false, State::WaitingToRetry,
+            kRetry);
+        row("lookup without an end", State::OnTrialPage, Event::StateTimedOut, true, false, State::WaitingToRetry,
+            kRetry);
+        row("apply without an end", State::Applying, Event::StateTimedOut, true, false, State::WaitingToRetry,
+            kDropAndRetry);
+        row("nobody solved the verification", State::PausedForVerification, Event::StateTimedOut, true, false,
+            State::WaitingToRetry, kRetry);
+        row("verification again while paused", State::PausedForVerification, Event::VerificationShown, true, false,
+            State::PausedForVerification, {});
+        row("retry never came", State::WaitingToRetry, Event::StateTimedOut, true, false, State::WalkingList,
+            {Action::LoadListPage});
+
+        // Days.
+        row("new day after the cap", State::WaitingForNewDay, Event::NewDay, true, false, State::WalkingList,
+            {Action::LoadListPage});
+        row("new day after every category ended", State::WaitingForNewDay, Event::NewDay, true, false,
+            State::WalkingList, {Action::PickCategoryPage}, PickPending);
+        row("new day before any list", State::WaitingForNewDay, Event::NewDay, false, false, State::LoggingIn,
+            {Action::LoadLoginPage});
+        row("list pages ignored until the new day", State::WaitingForNewDay, Event::ListPage, true, false,
+            State::WaitingForNewDay, {});
+        row("an application that ends while waiting is recorded", State::WaitingForNewDay, Event::Applied, true, false,
+            State::WaitingForNewDay, {Action::RecordSuccess});
+        row("stop while waiting for the new day", State::WaitingForNewDay, Event::Stop, true, false, State::Ended,
+            kEnd);
 
         // Verification pages.
         row("verification while walking", State::OpeningItem, Event::VerificationShown, true, false,
@@ -155,11 +226,47 @@ private slots:
         QFETCH(Event, event);
         QFETCH(bool, listKnown);
         QFETCH(bool, pageDone);
+        QFETCH(int, more);
         QFETCH(State, next);
         QFETCH(Actions, actions);
-        const ZhiRun::Transition result = ZhiRun::transition(state, event, {listKnown, pageDone});
+        const ZhiRun::Facts facts{listKnown, pageDone, bool(more & PageEmpty), bool(more & RenderDying),
+                                  bool(more & PickPending)};
+        const ZhiRun::Transition result = ZhiRun::transition(state, event, facts);
         QCOMPARE(ZhiRun::stateName(result.state), ZhiRun::stateName(next));
         QCOMPARE(result.actions, actions);
+    }
+
+    // Whatever happens in whatever state, with whatever facts: a run that is not idle or ended always has a deadline
+    // armed, also right after one passed, and one that becomes idle or ended has none.
+    void everyActiveStateKeepsADeadline()
+    {
+        ZhiRun::Timings timings;
+        for (int s = 0; s <= int(kLastState); ++s) {
+            const auto state = State(s);
+            const int deadline = ZhiRun::deadlineFor(state, timings, 10000, 3600000);
+            QVERIFY2(active(state) == (deadline > 0), ZhiRun::stateName(state));
+            for (int e = 0; e <= int(kLastEvent); ++e) {
+                const auto event = Event(e);
+                for (int f = 0; f < 32; ++f) {
+                    const ZhiRun::Facts facts{bool(f & 1), bool(f & 2), bool(f & 4), bool(f & 8), bool(f & 16)};
+                    // Armed when the state was entered; a passed deadline is armed no longer.
+                    bool armed = active(state) && event != Event::StateTimedOut;
+                    const ZhiRun::Transition next = ZhiRun::decide(state, event, facts);
+                    for (const Action action : next.actions) {
+                        if (action == Action::ArmDeadline)
+                            armed = true;
+                        else if (action == Action::ClearDeadline)
+                            armed = false;
+                    }
+                    const QByteArray where = QByteArray(ZhiRun::stateName(state)) + " + " + ZhiRun::eventName(event) +
+                                             " facts " + QByteArray::number(f);
+                    QVERIFY2(armed == active(next.state), where.constData());
+                    // A deadline that passed must move the run: staying put would wait for the next one for good.
+                    if (event == Event::StateTimedOut && active(state))
+                        QVERIFY2(next.actions.size() > 1, where.constData());
+                }
+            }
+        }
     }
 
     // The list page's six cells, then a new page; a click whose item ended on the login page is made again.
@@ -169,7 +276,7 @@ private slots:
         run.setGrid({430, 279, 400, 165});
         run.moveStart(430, 279);
         run.handle(Event::Start);
-        QCOMPARE(run.handle(Event::LoggedInPage).last(), Action::PickCategoryPage);
+        QVERIFY(run.handle(Event::LoggedInPage).contains(Action::PickCategoryPage));
         QList<QPoint> clicks;
         for (int i = 0; i < 6; ++i) {
             run.handle(Event::ListPage);
@@ -180,7 +287,7 @@ private slots:
         }
         QCOMPARE(clicks, (QList<QPoint>{{430, 279}, {830, 279}, {430, 444}, {830, 444}, {430, 609}, {830, 609}}));
         run.handle(Event::ListPage);
-        QCOMPARE(run.handle(Event::GridPauseOver), Actions{Action::PickCategoryPage});
+        QCOMPARE(run.handle(Event::GridPauseOver), (Actions{Action::PickCategoryPage, Action::ArmDeadline}));
         QCOMPARE(run.clickNum(), 0);
 
         // Two clicks on the new page; the second item's page is the login page.
@@ -193,7 +300,7 @@ private slots:
         QCOMPARE(run.clickPoint(), QPoint(830, 279));
         run.handle(Event::LoginPage);
         QCOMPARE(run.state(), State::LoggingIn);
-        QCOMPARE(run.handle(Event::LoggedInPage).last(), Action::LoadListPage);
+        QVERIFY(run.handle(Event::LoggedInPage).contains(Action::LoadListPage));
         run.handle(Event::ListPage);
         run.handle(Event::GridPauseOver);
         QCOMPARE(run.clickNum(), 2);
@@ -212,10 +319,10 @@ private slots:
         run.handle(Event::LoggedInPage);
         QList<int> waits;
         for (int i = 0; i < 8; ++i) {
-            QCOMPARE(run.handle(Event::ErrorPage), kRetry);
+            QCOMPARE(run.handle(Event::ErrorPage), kRetry + Actions{Action::ArmDeadline});
             waits << run.retryDelayMs();
             QCOMPARE(run.retryCount(), i + 1);
-            QCOMPARE(run.handle(Event::RetryDue), Actions{Action::LoadListPage});
+            QCOMPARE(run.handle(Event::RetryDue), (Actions{Action::LoadListPage, Action::ArmDeadline}));
         }
         QCOMPARE(waits, (QList<int>{10000, 20000, 40000, 80000, 160000, 300000, 300000, 300000}));
         run.handle(Event::ListPage);
@@ -250,6 +357,34 @@ private slots:
             attempts.pressed(start.addSecs(minute * 60));
         }
         QCOMPARE(attempts.allowed(start.addSecs(askedAtMinute * 60)), allowed);
+        // When refused, the next press is allowed once the oldest press of the hour has left it.
+        const QDateTime next = attempts.nextAllowedAt(start.addSecs(askedAtMinute * 60));
+        QCOMPARE(next.isValid(), !allowed);
+        if (!allowed) {
+            QVERIFY(!attempts.allowed(next.addSecs(-1)));
+            QVERIFY(attempts.allowed(next));
+        }
+    }
+
+    // The site's error text for the saved account stops every further press until the user logs in or changes it;
+    // the user is told once for each reason.
+    void refusedAccountIsNotTriedAgain()
+    {
+        LoginAttempts attempts(3);
+        const QString account = QStringLiteral("qfdemo\nwrong");
+        QVERIFY(!attempts.takeAnswer());
+        attempts.pressed();
+        QVERIFY(attempts.takeAnswer());
+        QVERIFY(!attempts.takeAnswer()); // one answer per press
+        attempts.refuse(account);
+        QVERIFY(attempts.isRefused(account));
+        QVERIFY(attempts.firstBlock(2));
+        QVERIFY(!attempts.firstBlock(2));
+        QVERIFY(attempts.firstBlock(1));
+        QVERIFY(!attempts.isRefused(QStringLiteral("qfdemo\nright")));
+        attempts.loggedIn();
+        QVERIFY(!attempts.isRefused(account));
+        QVERIFY(attempts.firstBlock(2));
     }
 };
 

@@ -36,8 +36,8 @@ namespace {
 class TestTab : public CTabPage
 {
 public:
-    using CTabPage::autoLogin;
     using CTabPage::captureLoginName;
+    using CTabPage::goBack;
     using CTabPage::loadPage;
     using CTabPage::pageHtml;
     using CTabPage::writeAnswer;
@@ -52,6 +52,11 @@ public:
         return spy.wait(30000) && spy.last().at(0).toBool();
     }
     QVariant script(const QString &text) { return WebWait::runScript(webPage(), text); }
+    // The automatic login on the page shown, as a finished load of it calls it.
+    int autoLogin(const QString &addressText)
+    {
+        return CTabPage::autoLogin(addressText, LoadedPage{0, webView()->url(), pageHtml(), false});
+    }
 
 protected:
     void slotFinishWeb(bool ok) override { finished << ok; }
@@ -188,8 +193,9 @@ private slots:
         QCOMPARE(tab.webView()->url(), address);
     }
 
-    // Qt WebEngine reports no load for a navigation that changes only the fragment; the tab handles it as one
-    // finished load, and a real load still counts once.
+    // Qt WebEngine reports no load for a navigation that changes only the fragment; the tab handles its own such
+    // navigations as one finished load each, a real load still counts once, and the page's own address changes (a
+    // fragment, pushState, replaceState) not at all.
     void fragmentOnlyNavigationsAreHandledOnce()
     {
         const QString list = m_sim->base() + QStringLiteral("/list.htm#!/search/?o_cat_id=%1&page=1");
@@ -200,15 +206,23 @@ private slots:
         tab.slotOpenUrl(QUrl(list.arg(2)));
         QTRY_COMPARE(tab.finished.size(), 2);
         QCOMPARE(tab.webView()->url(), QUrl(list.arg(2)));
-        tab.webView()->back();
+        tab.goBack();
         QTRY_COMPARE(tab.finished.size(), 3);
         QCOMPARE(tab.webView()->url(), QUrl(list.arg(1)));
+
         // The same address again is loaded again, not only scrolled to.
         tab.slotOpenUrl(QUrl(list.arg(1)));
         QTRY_COMPARE(loads.size(), 1);
         QVERIFY(tab.loadAndWait(QUrl(m_sim->base() + QStringLiteral("/my_taobao.htm"))));
         QCOMPARE(tab.finished, QList<bool>(5, true));
         QCOMPARE(loads.size(), 2);
+        // The page's own script changing its address (a fragment, pushState, replaceState) is the same page.
+        tab.script(QStringLiteral("location.hash = '#moved';"
+                                  "history.pushState({}, '', '/my_taobao.htm?pushed=1#a');"
+                                  "history.replaceState({}, '', '/my_taobao.htm?replaced=1');"));
+        QTRY_COMPARE(tab.webView()->url().query(), QStringLiteral("replaced=1"));
+        QTest::qWait(300);
+        QCOMPARE(tab.finished.size(), 5);
     }
 
     void certificateThatDoesNotVerifyIsRefused()

@@ -2,7 +2,9 @@
 #include "TrialTabFixture.h"
 
 #include "core/CConfig.h"
-#include "model/CategoryPick.h"
+#include "core/LocalClock.h"
+#include "core/NewDayTimer.h"
+#include "model/DailyCap.h"
 #include "modes/CZhiSWdg.h"
 #include "persistence/CResultDatabase.h"
 #include "web/CWebPage.h"
@@ -11,6 +13,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
@@ -26,7 +29,7 @@ private slots:
     void init();
     void cleanup();
     void gridPositionsAndTheSeventhLoad();
-    void thirdPickOfACategoryLoadsItsPage3();
+    void emptyPageSendsItsCategoryBackToPage1();
     void alreadyAppliedPageIsSkippedUnrecorded();
     void limitTextAfterThe21stSuccess();
     void noClickOnAListPageBeforeTheLogin();
@@ -35,7 +38,7 @@ private slots:
     void failureIsNeitherCountedNorRecorded();
     void lookupOfAChangedPageIsDropped();
     void stopEndsTheRunAndAStartBeginsAnother();
-    void dayLimitEndsTheRun();
+    void dayLimitWaitsForTheNextDay();
 
 private:
     // Starts a run on the category, logs in by itself and waits for the first grid click.
@@ -113,13 +116,25 @@ void TestZhiTab::gridPositionsAndTheSeventhLoad()
     QCOMPARE(m_tab->clickNum(), int(m_worker->clicks().size()) - 6);
 }
 
-void TestZhiTab::thirdPickOfACategoryLoadsItsPage3()
+void TestZhiTab::emptyPageSendsItsCategoryBackToPage1()
 {
-    usedCategoryIds = {m_category, QStringLiteral("999999")};
-    usedCategoryIds.append(m_category);
+    // Each cell's point on its item, as the user calibrates it: the walk sees which cells hold one.
+    m_fixture.calibrateGrid(m_tab);
+    ZhiRun::Timings timings;
+    timings.gridPauseMs = 100;
+    timings.backPauseMs = 100;
+    timings.clickAnswerMs = 300; // the clicks open nothing here: on to the next cell soon
+    m_tab->setTimings(timings);
+    QStringList pages;
+    m_worker->onClick = [&](const QPoint &) { pages << m_tab->listUrl().toString(); };
     QVERIFY(startRun());
-    QCOMPARE(m_tab->listUrl(), QUrl(listAddress(3)));
-    QCOMPARE(m_tab->webView()->url(), QUrl(listAddress(3)));
+    // The category's twelve trials fill pages 1 and 2; page 3 holds nothing and is not clicked at all.
+    QTRY_VERIFY_WITH_TIMEOUT(pages.size() >= 13, 120000);
+    QCOMPARE(pages.mid(0, 6), QStringList(6, listAddress(1)));
+    QCOMPARE(pages.mid(6, 6), QStringList(6, listAddress(2)));
+    QCOMPARE(pages.at(12), listAddress(1));
+    QCOMPARE(TrialTabFixture::log().filter(CZhiSWdg::kEmptyListLine).size(), 1);
+    QVERIFY(TrialTabFixture::log().filter(CZhiSWdg::kEmptyListLine).constFirst().contains(listAddress(3)));
 }
 
 void TestZhiTab::alreadyAppliedPageIsSkippedUnrecorded()
@@ -277,43 +292,41 @@ void TestZhiTab::stopEndsTheRunAndAStartBeginsAnother()
     QVERIFY(m_tab->walking());
 }
 
-void TestZhiTab::dayLimitEndsTheRun()
+void TestZhiTab::dayLimitWaitsForTheNextDay()
 {
     // One more success today reaches the cap; a success reads the settings file again, so the cap is stored there.
-    const int limit = CResultDatabase::dailySuccess().value_or(0) + 1;
+    const int limit = CResultDatabase::dailySuccess(LocalClock::today()).value_or(0) + 1;
     m_fixture.config().writeValue(QStringLiteral("zhi/daylimit"), QString::number(limit));
     m_fixture.config().readAll();
-    auto noCap = qScopeGuard([this] {
+    auto restore = qScopeGuard([this] {
+        LocalClock::setOffsetForTests(0);
         m_fixture.config().writeValue(QStringLiteral("zhi/daylimit"), QStringLiteral("0"));
         m_fixture.config().readAll();
     });
-    QStringList notices;
-    QTimer closer;
-    closer.setInterval(50);
-    connect(&closer, &QTimer::timeout, this, [&notices] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *box = qobject_cast<QMessageBox *>(widget);
-            if (box && box->isVisible()) {
-                notices << box->text();
-                box->done(0);
-            }
-        }
-    });
-    closer.start();
+    QList<RunNotice> notices;
+    connect(m_tab, &CZhiSWdg::userNeeded, this, [&notices](RunNotice notice) { notices << notice; });
     QVERIFY(startRun());
     m_tab->slotOpenUrl(QUrl(m_fixture.trial(QStringLiteral("open"), QStringLiteral("plain"))[u"url"].toString()));
-    QTRY_COMPARE_WITH_TIMEOUT(notices, QStringList{CZhiSWdg::kDayLimitText}, 40000);
-    QCOMPARE(m_fixture.tipLabel()->text(), CZhiSWdg::kLimitText);
-    QVERIFY(!m_tab->walking());
+    QTRY_COMPARE_WITH_TIMEOUT(m_tab->runState(), ZhiRun::State::WaitingForNewDay, 40000);
+    // It waits, and says until when: the next local midnight.
+    const QDateTime midnight(LocalClock::today().addDays(1), QTime(0, 0));
+    QCOMPARE(m_tab->waitingUntil(), midnight);
+    QVERIFY(m_fixture.tipLabel()->text().contains(midnight.toString(QStringLiteral("HH:mm:ss"))));
+    QCOMPARE(notices, QList<RunNotice>{RunNotice::DailyCap});
     QCOMPARE(TrialTabFixture::records().size(), 1);
-    QCOMPARE(CResultDatabase::dailySuccess(), std::optional<int>(limit));
+    QCOMPARE(CResultDatabase::dailySuccess(LocalClock::today()), std::optional<int>(limit));
     QCOMPARE(m_worker->clicks().size(), 1);
 
-    // With the cap reached, a new start ends at once, without logging in.
-    m_tab->slotZhiComm();
-    QTRY_COMPARE(notices.size(), 2);
-    QVERIFY(!m_tab->waitingForLogin());
-    QCOMPARE(m_worker->clicks().size(), 1);
+    // A second start while it waits leaves it waiting.
+    m_tab->startWithStoredChoice();
+    QCOMPARE(m_tab->runState(), ZhiRun::State::WaitingForNewDay);
+
+    // Past midnight (the clock moved, not waited for) the count starts again and the walk goes on by itself.
+    LocalClock::setOffsetForTests(LocalClock::now().secsTo(midnight) + 60);
+    m_tab->findChild<NewDayTimer *>()->check();
+    QTRY_VERIFY_WITH_TIMEOUT(m_worker->clicks().size() >= 2, 60000);
+    QVERIFY(m_tab->walking());
+    QVERIFY(TrialTabFixture::waitForLog(CZhiSWdg::kNewDayLine));
 }
 
 QTEST_MAIN(TestZhiTab)
