@@ -7,6 +7,8 @@ QF_PACKAGES=(
     libsodium-dev libxcb1-dev libxcb-xtest0-dev libxcb-shm0-dev
     xvfb openbox xdotool x11-utils fonts-wqy-microhei
     python3 python3-aiosmtpd openssl
+    # The desktop tests: a tray host, a notification daemon on a private bus and its monitor, the entry check.
+    trayer dunst dbus-daemon dbus-bin desktop-file-utils
 )
 # scripts/package: dpkg-shlibdeps and the build flags (dpkg-dev), and what CPack uses to find executables (file).
 QF_PACKAGE_TOOLS=(dpkg-dev file)
