@@ -550,6 +550,20 @@ void CConfig::readIndexedList(QStringList &list, const QString &prefix)
         if (values.isEmpty() || values.first().isEmpty())
             break;
         for (const QString &value : values) {
+bool CConfig::writeIndexedList(const QString &prefix, const QStringList &values)
+{
+    auto settings = openSettings(m_path);
+    settings->remove(prefix.section(u'/', 0, 0));
+    for (qsizetype i = 0; i < values.size(); ++i)
+        settings->setValue(prefix + QString::number(i), values.at(i));
+    // One sync, one replacement of the whole file: a power loss leaves the old choice or the new one.
+    settings->sync();
+    if (settings->status() == QSettings::NoError)
+        return true;
+    qWarning() << "settings file not written:" << prefix;
+    return false;
+}
+
             if (!value.isEmpty())
                 list.append(value);
         }

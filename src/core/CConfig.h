@@ -47,6 +47,9 @@ public:
     bool writeProtectedValue(const QString &key, const QString &plainText);
     void removeGroup(const QString &group);
     void readIndexedList(QStringList &list, const QString &prefix);
+    // Replaces the numbered keys prefix0, prefix1, … (prefix "group/key") with the values, the rest of the group
+    // removed, in one write of the file; false when it could not be written (the file is then as it was).
+    bool writeIndexedList(const QString &prefix, const QStringList &values);
     // Writes the category groups of a catalogue page under species/typename%1 from 0 on; higher keys already in the
     // file stay. Returns the number of groups written (0 leaves the stored catalogue untouched).
     int writeCategories(const QString &html);

@@ -68,17 +68,22 @@ CSpeciesWdg::CSpeciesWdg(QWidget *parent, CConfig *config) : QDialog(parent), m_
 void CSpeciesWdg::slotButtonClick()
 {
     qDebug() << "\"确认按钮已经点击\"";
+    QStringList chosen;
+    for (QCheckBox *box : std::as_const(m_checkBoxes)) {
+        if (!box->isChecked())
+            continue;
+        qDebug() << "选择品种列表:" << box->objectName();
+        chosen << box->objectName();
+    }
     if (m_config) {
-        m_config->removeGroup(QStringLiteral("deid"));
-        int n = 0;
-        for (QCheckBox *box : std::as_const(m_checkBoxes)) {
-            if (!box->isChecked())
-                continue;
-            qDebug() << "选择品种列表:" << box->objectName();
-            m_config->writeValue(QStringLiteral("deid/id%1").arg(n), box->objectName());
-            ++n;
+        if (m_config->writeIndexedList(QStringLiteral("deid/id"), chosen)) {
+            m_config->readIndexedList(CConfig::ms_deidList, QStringLiteral("deid/id"));
+        } else {
+            // The run still takes this choice; only the next start of the program will not know it.
+            CConfig::ms_deidList = chosen;
+            if (G_COMMONFUN)
+                G_COMMONFUN->messageBox(QStringLiteral("提示"), kNotSavedText, parentWidget());
         }
-        m_config->readAll();
     }
     hide();
     emit sigZiComm();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <QVector>
 
 class CConfig;
@@ -16,6 +17,10 @@ class CSpeciesWdg : public QDialog
     Q_OBJECT
 
 public:
+    // Told when the choice could not be stored: the run takes it all the same, for this run of the program.
+    static inline const QString kNotSavedText = QStringLiteral(
+        "<font color=red size=5>所选择的商品种类未能保存到配置文件(文件无法写入),本次自动试用仍按此选择进行</font>");
+
     // Built from the catalogue as last read (CConfig::ms_speciesList); the choice is written through config.
     explicit CSpeciesWdg(QWidget *parent = nullptr, CConfig *config = nullptr);
 

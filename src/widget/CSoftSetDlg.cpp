@@ -70,6 +70,8 @@ const RunLimit kRunLimits[] = {
     {"retryFirstBox", "列表页面无法加载时首次重试等待秒数:", &CConfig::ms_zhiRetryFirst},
     {"retryMaxBox", "网络中断时重试等待最长秒数:", &CConfig::ms_zhiRetryMax},
     {"loginsPerHourBox", "每小时自动登录最多次数:", &CConfig::ms_zhiLoginsPerHour},
+    {"verifyLimitBox", "安全验证页面等待用户处理的分钟数:", &CConfig::ms_zhiVerifyLimit},
+    {"freshMinutesBox", "每隔此分钟数回到各种类第1页查找新试用:", &CConfig::ms_zhiFreshMinutes},
 };
 
 } // namespace

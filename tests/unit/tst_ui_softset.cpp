@@ -278,6 +278,11 @@ private slots:
     void runLimitRows()
     {
         QFETCH(QString, box);
+        QTest::newRow("verification wait default") << "verifyLimitBox"
+                                                   << "zhi/verifylimit" << QString() << 30 << 45;
+        QTest::newRow("back to page 1, too often") << "freshMinutesBox"
+                                                   << "zhi/freshminutes"
+                                                   << "0" << 1 << 5;
         QFETCH(QString, key);
         QFETCH(QString, inFile);
         QFETCH(int, shown);
@@ -294,7 +299,9 @@ private slots:
                                          {QStringLiteral("zhi/clicklimit"), CConfig::ms_zhiClickLimit},
                                          {QStringLiteral("zhi/retryfirst"), CConfig::ms_zhiRetryFirst},
                                          {QStringLiteral("zhi/retrymax"), CConfig::ms_zhiRetryMax},
-                                         {QStringLiteral("zhi/loginsperhour"), CConfig::ms_zhiLoginsPerHour}};
+                                         {QStringLiteral("zhi/loginsperhour"), CConfig::ms_zhiLoginsPerHour},
+                                         {QStringLiteral("zhi/verifylimit"), CConfig::ms_zhiVerifyLimit},
+                                         {QStringLiteral("zhi/freshminutes"), CConfig::ms_zhiFreshMinutes}};
         QCOMPARE(fields.value(key), entered);
     }
 
