@@ -6,15 +6,20 @@
 #include "modes/CGaoJiFunDlg.h"
 #include "modes/CShouSWdg.h"
 #include "modes/CZhiSWdg.h"
+#include "platform/Platform.h"
 #include "ui/CTitleWidget.h"
 #include "ui/CToolWidget.h"
+#include "ui/TrayIcon.h"
+#include "ui/UserNotifier.h"
 #include "web/PageRecognition.h"
 #include "widget/CCommonFun.h"
 
+#include <QCloseEvent>
 #include <QCursor>
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTabWidget>
@@ -45,6 +50,9 @@ CShowWebMw::CShowWebMw(QWidget *parent) : QWidget(parent)
     // Shown from the event loop, so that a read of the settings never waits for the user.
     CConfig::setPasswordNoticeHandler([this](const QString &text) {
         QTimer::singleShot(0, this, [this, text] {
+            // A refused key file stops every saved password: worth a call through the desktop too.
+            if (m_notifier && !G_COMMONFUN->platform().refusedSecretKey().isEmpty())
+                m_notifier->notice(RunNotice::KeyRefused, text);
             G_COMMONFUN->messageBox(QStringLiteral("提示"),
                                     QStringLiteral("<font color=red size=4><b>%1</b></font>").arg(text.toHtmlEscaped()),
                                     this);
@@ -61,6 +69,7 @@ CShowWebMw::CShowWebMw(QWidget *parent) : QWidget(parent)
     StartupTimeline::mark("database open");
 
     buildInterface();
+    createTrayAndNotifier();
     StartupTimeline::mark("interface built");
     m_positionTimer = startTimer(500);
     m_started = true;
@@ -68,6 +77,13 @@ CShowWebMw::CShowWebMw(QWidget *parent) : QWidget(parent)
 
 CShowWebMw::~CShowWebMw()
 {
+    // The tabs go after this part of the window: nothing they say on the way may reach the tray or the desktop.
+    if (m_zhiTab)
+        m_zhiTab->disconnect(this);
+    delete std::exchange(m_notifier, nullptr);
+    delete std::exchange(m_tray, nullptr);
+    if (m_inTray)
+        QGuiApplication::setQuitOnLastWindowClosed(true);
     CConfig::setPasswordNoticeHandler({});
     stopWorker();
 }
@@ -80,6 +96,7 @@ void CShowWebMw::buildInterface()
     m_titleWidget = new CTitleWidget(this);
     m_titleWidget->setTitle(CConfig::ms_title);
     connect(m_titleWidget, &CTitleWidget::sigShowMin, this, &CShowWebMw::showMinimized);
+    connect(m_titleWidget, &CTitleWidget::sigClose, this, &CShowWebMw::requestClose);
 
     m_toolWidget = new CToolWidget(this);
     m_countLabel = m_toolWidget->countLabel();
@@ -179,6 +196,99 @@ void CShowWebMw::startRandomRun()
     }
     m_tabWidget->setCurrentWidget(m_zhiTab);
     m_zhiTab->startWithStoredChoice();
+}
+
+void CShowWebMw::createTrayAndNotifier()
+{
+    m_tray = new TrayIcon(this);
+    m_notifier = new UserNotifier(G_COMMONFUN->platform(), this);
+    m_notifier->setTrayIcon(m_tray);
+    connect(m_tray, &TrayIcon::showWindowRequested, this, &CShowWebMw::showFromTray);
+    connect(m_tray, &TrayIcon::quitRequested, this, &CShowWebMw::quitProgram);
+    connect(m_tray, &TrayIcon::trayLost, this, [this] {
+        if (m_inTray)
+            showFromTray();
+    });
+    if (!m_zhiTab)
+        return;
+    m_tray->setRun([this] { return m_zhiTab->runState(); }, [this] { return m_zhiTab->waitingUntil(); });
+    connect(m_tray, &TrayIcon::startRunRequested, this, [this] {
+        // The run clicks in the window and opens the chooser over it.
+        showFromTray();
+        startRandomRun();
+    });
+    connect(m_tray, &TrayIcon::stopRunRequested, m_zhiTab, &CZhiSWdg::slotStopButton);
+    connect(m_zhiTab, &CZhiSWdg::runStateChanged, this, [this](ZhiRun::State, ZhiRun::State to, ZhiRun::Event) {
+        m_tray->runStateChanged(to);
+        // Clicks and screen photographs need the window on the screen, and a verification needs the user in it.
+        if (m_inTray && (to == ZhiRun::State::OpeningItem || to == ZhiRun::State::Applying ||
+                         to == ZhiRun::State::PausedForVerification))
+            showFromTray();
+    });
+    connect(m_zhiTab, &CZhiSWdg::userNeeded, this, [this](RunNotice notice, const QString &text) {
+        m_tray->noteUserNeeded(notice);
+        m_notifier->notice(notice, text);
+    });
+}
+
+void CShowWebMw::requestClose()
+{
+    if (hidesToTray())
+        hideToTray();
+    else
+        quitProgram();
+}
+
+void CShowWebMw::quitProgram()
+{
+    m_quitting = true;
+    QCoreApplication::quit();
+}
+
+bool CShowWebMw::hidesToTray() const
+{
+    if (!m_tray || !m_tray->shown() || !m_zhiTab)
+        return false;
+    const ZhiRun::State state = m_zhiTab->runState();
+    return state != ZhiRun::State::Idle && state != ZhiRun::State::Ended;
+}
+
+void CShowWebMw::hideToTray()
+{
+    m_inTray = true;
+    // A window without a parent (a guide page) closing now must not end the program while this one is hidden.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    hide();
+    qDebug() << "窗口隐藏到托盘, 自动试用继续";
+    if (!std::exchange(m_trayNoticeShown, true))
+        m_tray->showMessage(QStringLiteral("Quillfinch"),
+                            QStringLiteral("窗口已隐藏到托盘，自动试用继续；需要点击页面时窗口会自动出现。"));
+}
+
+void CShowWebMw::showFromTray()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void CShowWebMw::closeEvent(QCloseEvent *event)
+{
+    // Closed by the window manager: the same choice as the title bar's close button. Quitting closes it for good.
+    if (!m_quitting && hidesToTray()) {
+        event->ignore();
+        hideToTray();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void CShowWebMw::showEvent(QShowEvent *event)
+{
+    if (std::exchange(m_inTray, false))
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+    QWidget::showEvent(event);
 }
 
 void CShowWebMw::addTabPage(QWidget *page, const QString &text)

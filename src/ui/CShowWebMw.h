@@ -12,6 +12,8 @@ class CZhiSWdg;
 class QLabel;
 class QTabWidget;
 class QThread;
+class TrayIcon;
+class UserNotifier;
 
 // The program's frameless, full-screen main window: title bar, tool bar and the trial tabs, and the thread
 // of the mouse-action worker. Its constructor runs the start-up steps that need it.
@@ -40,6 +42,13 @@ public:
     void stopWorker();
     // Selects the random tab and starts its run with the stored category choice (the chooser when there is none).
     void startRandomRun();
+    // Ends the program, as the title bar's close button does when no run goes on.
+    void quitProgram();
+    // The tray icon (it shows nothing without a tray) and the notifications of the random run's events.
+    TrayIcon *trayIcon() const { return m_tray; }
+    UserNotifier *notifier() const { return m_notifier; }
+    // In the tray: closed by the user while the random run went on.
+    bool inTray() const { return m_inTray; }
 
 signals:
     void sigInitZhiTipLabel();
@@ -52,12 +61,20 @@ public slots:
 protected:
     void timerEvent(QTimerEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildInterface();
     void createTabs();
     void addTabPage(QWidget *page, const QString &text);
     void showMousePosition();
+    void createTrayAndNotifier();
+    // The title bar's close button: into the tray while the random run goes on and there is a tray, else the end.
+    void requestClose();
+    bool hidesToTray() const;
+    void hideToTray();
+    void showFromTray();
 
     QTabWidget *m_tabWidget = nullptr;
     QLabel *m_countLabel = nullptr;
@@ -73,4 +90,10 @@ private:
     CMouseMove *m_mouseMove = nullptr;
     bool m_started = false;
     int m_positionTimer = 0;
+
+    TrayIcon *m_tray = nullptr;
+    UserNotifier *m_notifier = nullptr;
+    bool m_quitting = false;
+    bool m_inTray = false;
+    bool m_trayNoticeShown = false;
 };

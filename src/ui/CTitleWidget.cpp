@@ -2,7 +2,6 @@
 
 #include "ui/PushButton.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -18,8 +17,7 @@ CTitleWidget::CTitleWidget(QWidget *parent) : QWidget(parent)
     m_closeButton->setToolTip(QStringLiteral("关闭"));
 
     connect(m_minButton, &PushButton::clicked, this, &CTitleWidget::sigShowMin);
-    // Closing the title bar is the only way the program ends.
-    connect(m_closeButton, &PushButton::clicked, this, [] { QCoreApplication::quit(); });
+    connect(m_closeButton, &PushButton::clicked, this, &CTitleWidget::sigClose);
 
     auto *row = new QHBoxLayout;
     row->addWidget(m_titleLabel, 0, Qt::AlignRight);

@@ -21,6 +21,8 @@ public:
 
 signals:
     void sigShowMin();
+    // The close button: the main window decides whether that ends the program or hides it in the tray.
+    void sigClose();
 
 private:
     QLabel *m_titleLabel = nullptr;

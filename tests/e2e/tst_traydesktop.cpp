@@ -1,0 +1,233 @@
+#include "ConfigSnapshot.h"
+#include "EndsWithTest.h"
+#include "XdoTool.h"
+
+#include "core/CConfig.h"
+#include "core/ProgramFolder.h"
+#include "modes/CZhiSWdg.h"
+#include "persistence/CResultDatabase.h"
+#include "platform/fake/FakePlatform.h"
+#include "ui/CShowWebMw.h"
+#include "ui/CTitleWidget.h"
+#include "ui/PushButton.h"
+#include "ui/TrayIcon.h"
+#include "ui/UserNotifier.h"
+#include "widget/CCommonFun.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QScopeGuard>
+#include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+// The random trial tab, whose run the tray's menu starts and stops.
+CZhiSWdg *randomTab(CShowWebMw &window)
+{
+    return qobject_cast<CZhiSWdg *>(window.tabWidget()->widget(2));
+}
+
+bool runActive(CShowWebMw &window)
+{
+    const ZhiRun::State state = randomTab(window)->runState();
+    return state != ZhiRun::State::Idle && state != ZhiRun::State::Ended;
+}
+
+// A message at the tray icon, as Qt shows it on a desktop without a notification service of its own.
+bool trayMessageShown()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [](QWidget *w) {
+        return w->isVisible() && qstrcmp(w->metaObject()->className(), "QBalloonTip") == 0;
+    });
+}
+
+// Lines of the X window tree below the tray host's panel: the icons it holds are reparented there.
+int panelTreeLines()
+{
+    int lines = 0;
+    for (const QString &id : xdotool({QStringLiteral("search"), QStringLiteral("--class"), QStringLiteral("trayer")})
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QProcess tree;
+        tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-tree"), QStringLiteral("-id"), id});
+        tree.waitForFinished(10000);
+        lines += tree.readAllStandardOutput().count('\n');
+    }
+    return lines;
+}
+
+} // namespace
+
+// The tray on a real desktop: a standalone tray host (trayer) on the test's own display holds the program's icon,
+// whose menu starts and stops the random run, shows the window and quits; closing the window while the run goes on
+// puts it in the tray.
+class TestTrayDesktop : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    QTemporaryDir m_appData;
+    FakePlatform m_platform;
+    std::unique_ptr<CCommonFun> m_common;
+    std::unique_ptr<CConfig> m_config;
+    std::optional<ConfigSnapshot> m_settings;
+    QProcess m_trayHost;
+    int m_emptyPanel = 0;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+        m_emptyPanel = panelTreeLines();
+        endWithTest(m_trayHost);
+        m_trayHost.start(QStringLiteral("trayer"),
+                         {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                          QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                          QStringLiteral("--height"), QStringLiteral("32"), QStringLiteral("--SetDockType"),
+                          QStringLiteral("true"), QStringLiteral("--transparent"), QStringLiteral("false")});
+        QVERIFY2(m_trayHost.waitForStarted(), "trayer is missing");
+        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 30000);
+        m_emptyPanel = panelTreeLines();
+
+        qputenv("APPDATA", m_appData.path().toLocal8Bit());
+        ProgramFolder::setPath(m_home.path());
+        m_common = std::make_unique<CCommonFun>(m_platform);
+        // A stored category choice, and addresses that fail at once: the run starts and waits to retry.
+        QFile file(m_home.filePath(QStringLiteral("cxauto.xdv")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[show]\ntitle=QuillfinchV5.4.2\nshowzhi=1\n"
+                   "[main]\nlurl=http://127.0.0.1:1/login\nshouurl=http://127.0.0.1:1/list\n"
+                   "[deid]\nid0=\xe5\xa5\xb3\xe8\xa3\x85&16\n");
+        file.close();
+        m_config = std::make_unique<CConfig>(m_home.path(), m_platform);
+        m_config->readAll();
+        QVERIFY(CResultDatabase::openDatabase(m_appData.path(), m_home.path()));
+    }
+
+    void init() { m_settings.emplace(); }
+    void cleanup() { m_settings.reset(); }
+
+    void cleanupTestCase()
+    {
+        m_trayHost.terminate();
+        m_trayHost.waitForFinished(10000);
+    }
+
+    void iconSitsInTheTrayHost()
+    {
+        CShowWebMw window;
+        QTRY_VERIFY(window.trayIcon()->shown());
+        QSystemTrayIcon *icon = window.trayIcon()->systemTrayIcon();
+        QVERIFY(icon);
+        QVERIFY(!icon->icon().isNull());
+        QTRY_VERIFY(!icon->geometry().isEmpty());
+        QTRY_VERIFY(panelTreeLines() > m_emptyPanel);
+        QCOMPARE(icon->contextMenu(), window.trayIcon()->menu());
+        QCOMPARE(icon->toolTip(),
+                 QStringLiteral("Quillfinch：已停止\n今日成功 %1").arg(CResultDatabase::dailySuccess().value_or(-1)));
+    }
+
+    void menuStartsAndStopsTheRun()
+    {
+        CShowWebMw window;
+        window.show();
+        TrayIcon *tray = window.trayIcon();
+        QTRY_VERIFY(tray->shown());
+        QCOMPARE(tray->runAction()->text(), QStringLiteral("开始自动试用"));
+        tray->runAction()->trigger();
+        QTRY_VERIFY(runActive(window));
+        QCOMPARE(window.tabWidget()->currentWidget(), randomTab(window));
+        QCOMPARE(tray->runAction()->text(), QStringLiteral("停止自动试用"));
+        QVERIFY2(!tray->systemTrayIcon()->toolTip().contains(QStringLiteral("已停止")),
+                 qPrintable(tray->systemTrayIcon()->toolTip()));
+
+        tray->runAction()->trigger();
+        QCOMPARE(randomTab(window)->runState(), ZhiRun::State::Ended);
+        QCOMPARE(tray->runAction()->text(), QStringLiteral("开始自动试用"));
+        QVERIFY(tray->systemTrayIcon()->toolTip().startsWith(QStringLiteral("Quillfinch：已停止")));
+    }
+
+    void closingWhileTheRunGoesOnHidesInTheTray()
+    {
+        CShowWebMw window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TrayIcon *tray = window.trayIcon();
+        QTRY_VERIFY(tray->shown());
+        tray->runAction()->trigger();
+        QTRY_VERIFY(runActive(window));
+
+        // The window manager's close, the first time with a message at the icon.
+        QVERIFY(!trayMessageShown());
+        window.close();
+        QVERIFY(!window.isVisible());
+        QVERIFY(window.inTray());
+        QTRY_VERIFY(trayMessageShown());
+
+        tray->showAction()->trigger();
+        QTRY_VERIFY(window.isVisible());
+        QVERIFY(!window.inTray());
+
+        // The title bar's close button does the same.
+        QTest::mouseClick(window.titleWidget()->closeButton(), Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+        QVERIFY(window.inTray());
+
+        // The run comes back to the screen before it clicks.
+        emit randomTab(window)->runStateChanged(ZhiRun::State::WalkingList, ZhiRun::State::OpeningItem,
+                                                ZhiRun::Event::GridPauseOver);
+        QTRY_VERIFY(window.isVisible());
+
+        // With the run stopped, closing is the end again, not the tray.
+        tray->runAction()->trigger();
+        QVERIFY(!runActive(window));
+        window.close();
+        QVERIFY(!window.isVisible());
+        QVERIFY(!window.inTray());
+    }
+
+    void undeliveredNotificationGoesToTheTray()
+    {
+        CShowWebMw window;
+        QTRY_VERIFY(window.trayIcon()->shown());
+        QTRY_VERIFY(!trayMessageShown());
+        m_platform.notifyResult = false;
+        auto restore = qScopeGuard([this] { m_platform.notifyResult = true; });
+        QVERIFY(window.notifier()->notice(RunNotice::RunEnded,
+                                          QStringLiteral("<font size=5>没有可以试用的商品种类了</font>")));
+        QTRY_VERIFY(trayMessageShown());
+    }
+
+    // Last: it runs the application's event loop to its end.
+    void quitFromTheMenuEndsTheProgram()
+    {
+        CShowWebMw window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TrayIcon *tray = window.trayIcon();
+        QTRY_VERIFY(tray->shown());
+        tray->runAction()->trigger();
+        QTRY_VERIFY(runActive(window));
+        // A run going on does not keep the program: quitting closes the window instead of hiding it.
+        QTimer::singleShot(0, tray->quitAction(), &QAction::trigger);
+        // Should the quit be refused, the loop still ends, with another code.
+        QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(99); });
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!window.isVisible());
+        QVERIFY(!window.inTray());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // The icon goes to the tray host on this display, not to a tray a session bus of the caller may offer.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    QApplication app(argc, argv);
+    TestTrayDesktop test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_traydesktop.moc"
