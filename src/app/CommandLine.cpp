@@ -72,6 +72,24 @@ bool CommandLine::parse(const QStringList &arguments, int *exitCode)
     return true;
 }
 
+bool CommandLine::parseHandedOver(const QStringList &arguments, QString *error)
+{
+    if (m_parser.parse(arguments))
+        return true;
+    *error = m_parser.errorText();
+    return false;
+}
+
+QStringList CommandLine::startOnlyOptions() const
+{
+    QStringList given;
+    for (const QCommandLineOption *option : {&m_home, &m_findAnswer, &m_help, &m_version}) {
+        if (m_parser.isSet(*option))
+            given << option->names().constLast();
+    }
+    return given;
+}
+
 bool CommandLine::answerHelpOrVersion(const QString &programName)
 {
     if (m_parser.isSet(m_help)) {

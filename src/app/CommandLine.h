@@ -18,6 +18,13 @@ public:
     // With the application's arguments: false when the program should end (a wrong option or --home value,
     // or --help/--version), with *exitCode.
     bool parse(const QStringList &arguments, int *exitCode);
+    // A later start's command line, in the running copy: parsed without printing anything. False, with the
+    // reason, when it holds an option this program does not know.
+    bool parseHandedOver(const QStringList &arguments, QString *error);
+
+    // The options given that matter only to a copy that is starting (--home, --find-answer, --help, --version),
+    // by their long names.
+    QStringList startOnlyOptions() const;
 
     // Empty when not given.
     QString home() const;

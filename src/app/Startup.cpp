@@ -17,9 +17,58 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QIcon>
+#include <QPointer>
 #include <QScreen>
 #include <QTextStream>
 #include <QTimer>
+
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+// A start that found a copy running hands its command line over and says what became of it: never silently.
+int handOverToRunningCopy(const SingleInstance &instance, const QStringList &arguments, bool startRandom)
+{
+    QString error;
+    const InstanceChannel::Delivery delivery = instance.handOver(arguments, &error);
+    if (delivery == InstanceChannel::Delivery::Acknowledged) {
+        qDebug() << "another copy runs: command line handed over";
+        std::fputs(startRandom ? "quillfinch: already running; the running copy was asked to come to the front "
+                                 "and start the random trial.\n"
+                               : "quillfinch: already running; the running copy was asked to come to the front.\n",
+                   stdout);
+        std::fflush(stdout);
+        return 0;
+    }
+    qWarning() << "another copy holds the single-instance lock; hand-over failed:" << error;
+    if (delivery == InstanceChannel::Delivery::Refused)
+        std::fprintf(stderr, "quillfinch: the running copy did not take this command line: %s.\n", qPrintable(error));
+    else
+        std::fprintf(stderr,
+                     "quillfinch: another copy holds the single-instance lock but does not answer: %s. "
+                     "Nothing was handed over; if that copy hangs, end it and start again.\n",
+                     qPrintable(error));
+    return 1;
+}
+
+// In the running copy, a later start's command line: the window to the front, and the random run when asked.
+void actOnHandedOver(CShowWebMw &window, const QStringList &arguments)
+{
+    CommandLine commandLine;
+    QString error;
+    if (!commandLine.parseHandedOver(QStringList{QCoreApplication::applicationFilePath()} + arguments, &error)) {
+        qWarning() << "another start's command line ignored:" << error;
+        return;
+    }
+    for (const QString &option : commandLine.startOnlyOptions())
+        qDebug().noquote() << QStringLiteral("another start's --%1 counts only at start-up: ignored").arg(option);
+    window.bringToFront();
+    if (commandLine.startRandom())
+        window.startRandomRun();
+}
+
+} // namespace
 
 int Startup::run(int argc, char **argv)
 {
@@ -72,9 +121,20 @@ int Startup::run(int argc, char **argv)
         return FindAnswerDiagnostic::run(findAnswerUrl, out, err);
     }
 
+    // Later starts' command lines: kept while the window is being built, acted on once it is shown.
+    QPointer<CShowWebMw> frontWindow;
+    QList<QStringList> waiting;
     SingleInstance instance;
     if (!instance.acquire())
-        return 0;
+        return handOverToRunningCopy(instance, app.arguments().mid(1), commandLine.startRandom());
+    QObject::connect(&instance.channel(), &InstanceChannel::commandLineReceived, &app,
+                     [&frontWindow, &waiting](const QStringList &arguments) {
+                         qDebug() << "another start handed over its command line:" << arguments;
+                         if (frontWindow)
+                             actOnHandedOver(*frontWindow, arguments);
+                         else
+                             waiting << arguments;
+                     });
 
     SceneGraphChoice::apply();
     const std::unique_ptr<Platform> platform = Platform::createNative();
@@ -92,6 +152,11 @@ int Startup::run(int argc, char **argv)
         // From the event loop, once the window is up: the run's first load and the chooser need it shown.
         if (commandLine.startRandom())
             QTimer::singleShot(0, &window, &CShowWebMw::startRandomRun);
+        frontWindow = &window;
+        QTimer::singleShot(0, &window, [&window, &waiting] {
+            for (const QStringList &arguments : std::exchange(waiting, {}))
+                actOnHandedOver(window, arguments);
+        });
         result = app.exec();
     }
     return result;

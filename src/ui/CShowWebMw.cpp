@@ -198,6 +198,15 @@ void CShowWebMw::startRandomRun()
     m_zhiTab->startWithStoredChoice();
 }
 
+void CShowWebMw::bringToFront()
+{
+    showFromTray();
+    // A window manager may keep a program that was not clicked from taking the focus; the platform's raise gets
+    // through, as when applying.
+    if (G_COMMONFUN)
+        G_COMMONFUN->raiseWindowByTitle(windowTitle());
+}
+
 void CShowWebMw::createTrayAndNotifier()
 {
     m_tray = new TrayIcon(this);

@@ -49,6 +49,8 @@ public:
     UserNotifier *notifier() const { return m_notifier; }
     // In the tray: closed by the user while the random run went on.
     bool inTray() const { return m_inTray; }
+    // Shown again when hidden or minimised, and brought to the front: a later start of the program asked for it.
+    void bringToFront();
 
 signals:
     void sigInitZhiTipLabel();

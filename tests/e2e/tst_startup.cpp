@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -32,18 +33,23 @@ bool waitForWindow(const QString &title, int limitMs, bool gone = false)
 
 } // namespace
 
-// The program as a user starts it: the single instance, the missing settings file, the database and the log.
+// The program as a user starts it: the single instance and the hand-over of later starts, the missing settings file,
+// the database and the log.
 class TestStartup : public QObject
 {
     Q_OBJECT
 
 private:
+    static inline const QByteArray kFrontLine =
+        QByteArrayLiteral("quillfinch: already running; the running copy was asked to come to the front.\n");
+
     QTemporaryDir m_home;
     QTemporaryDir m_appData;
     QTemporaryDir m_lockDir;
     QTemporaryDir m_configHome;
 
-    std::unique_ptr<QProcess> start(const QStringList &extra = {})
+    std::unique_ptr<QProcess> start(const QStringList &extra = {},
+                                    QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -51,11 +57,42 @@ private:
         env.insert(QStringLiteral("QUILLFINCH_LOCK_DIR"), m_lockDir.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_configHome.path());
         process->setProcessEnvironment(env);
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->setProcessChannelMode(channels);
         endWithTest(*process);
         process->start(QStringLiteral(QF_BIN_DIR "/quillfinch"),
                        QStringList{QStringLiteral("--home"), m_home.path()} + extra);
         return process;
+    }
+
+    struct Ended
+    {
+        int exitCode = -1;
+        QByteArray out;
+        QByteArray err;
+    };
+
+    // A later start of the program with the same folders, run to its end.
+    Ended startAgain(const QStringList &extra = {})
+    {
+        auto process = start(extra, QProcess::SeparateChannels);
+        Ended ended;
+        // Within the hand-over's own limit and then some: a later start never waits for ever.
+        if (!process->waitForFinished(60000))
+            return ended;
+        ended.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+        ended.out = process->readAllStandardOutput();
+        ended.err = process->readAllStandardError();
+        return ended;
+    }
+
+    QString logPath() const
+    {
+        return m_home.filePath(QDate::currentDate().toString(QStringLiteral("'quillfinch'.yyMMdd'.log'")));
+    }
+    QString log() const
+    {
+        QFile file(logPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
     void writeConfig(const QString &text = QStringLiteral("[main]\nwaitwin=6\n"))
@@ -114,20 +151,71 @@ private slots:
         QVERIFY(logFile.open(QIODevice::ReadOnly));
         QVERIFY(logFile.readAll().contains("[debug] ms_zhiScrollY: 467\r\n"));
 
-        // A second copy ends at once with 0 and shows nothing.
-        auto second = start();
-        QVERIFY(second->waitForFinished(30000));
-        QCOMPARE(second->exitCode(), 0);
+        // A second start hands its command line over and ends with 0; no second window shows.
+        const Ended second = startAgain();
+        QCOMPARE(second.exitCode, 0);
+        QCOMPARE(second.out, kFrontLine);
         QCOMPARE(windowsTitled(QStringLiteral("QuillfinchV5.4.2")).size(), 1);
+        first->terminate();
+        QVERIFY(first->waitForFinished(10000));
+    }
 
-        // A copy killed outright does not block the next start.
+    // A later start hands its command line to the running copy: the window comes back to the front, the random run
+    // starts once and is not restarted, start-up options are ignored. A copy that does not answer leaves the later
+    // start with an error, not waiting; once it is killed the next start runs, and is reached in its turn.
+    void laterStartsHandTheirCommandLineOver()
+    {
+        writeConfig(QStringLiteral("[main]\nwaitwin=6\n[show]\nshowzhi=1\n[deid]\nid0=母婴玩具&10902\n"));
+        QFile(m_home.filePath(QStringLiteral("debug"))).open(QIODevice::WriteOnly);
+        QFile::remove(logPath());
+        auto first = start();
+        QVERIFY(waitForWindow(QStringLiteral("QuillfinchV5.4.2"), 60000));
+        auto onFailure = qScopeGuard([this] { qWarning().noquote() << log().right(4000); });
+
+        // Minimised, then asked for by a plain start.
+        xdotool({QStringLiteral("windowminimize"), QStringLiteral("--sync"),
+                 windowsTitled(QStringLiteral("QuillfinchV5.4.2")).first()});
+        QVERIFY(waitForWindow(QStringLiteral("QuillfinchV5.4.2"), 10000, true));
+        const Ended plain = startAgain();
+        QCOMPARE(plain.exitCode, 0);
+        QCOMPARE(plain.out, kFrontLine);
+        QVERIFY(waitForWindow(QStringLiteral("QuillfinchV5.4.2"), 10000));
+        QTRY_COMPARE_WITH_TIMEOUT(xdotool({QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}),
+                                  QStringLiteral("QuillfinchV5.4.2"), 10000);
+        QVERIFY(log().contains("another start's --home counts only at start-up: ignored"));
+
+        // The random run starts with the stored choice; asked again, it goes on as it is.
+        const Ended random = startAgain({QStringLiteral("--start-random")});
+        QCOMPARE(random.exitCode, 0);
+        QCOMPARE(random.out, QByteArray("quillfinch: already running; the running copy was asked to come to the front "
+                                        "and start the random trial.\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("以保存的试用商品种类开始自动试用"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("自动试用状态:"), 30000);
+        QCOMPARE(startAgain({QStringLiteral("--start-random")}).exitCode, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(log().contains("自动试用已在进行中"), 30000);
+        QCOMPARE(log().count("以保存的试用商品种类开始自动试用"), 1);
+
+        // A copy that holds the lock and does not answer: an error and 1, within the hand-over's limit.
+        ::kill(pid_t(first->processId()), SIGSTOP);
+        const Ended unanswered = startAgain();
+        QCOMPARE(unanswered.exitCode, 1);
+        QVERIFY(unanswered.out.isEmpty());
+        QVERIFY2(unanswered.err.contains("quillfinch: another copy holds the single-instance lock but does not answer"),
+                 unanswered.err.constData());
+
+        // Killed outright, it leaves its lock and socket behind: the next start runs and listens in their place.
         ::kill(pid_t(first->processId()), SIGKILL);
         QVERIFY(first->waitForFinished(10000));
         QVERIFY(waitForWindow(QStringLiteral("QuillfinchV5.4.2"), 10000, true));
-        auto third = start();
+        QVERIFY(QFile::exists(m_lockDir.filePath(QStringLiteral("quillfinch.socket"))));
+        auto next = start();
         QVERIFY(waitForWindow(QStringLiteral("QuillfinchV5.4.2"), 60000));
-        third->terminate();
-        QVERIFY(third->waitForFinished(10000));
+        const Ended reached = startAgain();
+        QCOMPARE(reached.exitCode, 0);
+        QCOMPARE(reached.out, kFrontLine);
+        next->terminate();
+        QVERIFY(next->waitForFinished(10000));
+        onFailure.dismiss();
     }
 
     void titleComesFromSettings()
