@@ -201,6 +201,43 @@ private slots:
         QTRY_VERIFY(trayMessageShown());
     }
 
+    void refusedKeyFileIsToldThroughTheDesktop()
+    {
+        // A saved password sealed under a key that is there but refused: the settings read tells the user.
+        QFile file(m_home.filePath(QStringLiteral("cxauto.xdv")));
+        const QByteArray settings = [&file] {
+            file.open(QIODevice::ReadOnly);
+            const QByteArray text = file.readAll();
+            file.close();
+            return text;
+        }();
+        auto restore = qScopeGuard([&] {
+            m_platform.refusedKey.clear();
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(settings);
+            file.close();
+        });
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QByteArray sealed = settings;
+        const QByteArray password = "[main]\nlgpasswd=" + QByteArray("\x01sealed\x02").toBase64() + '\n';
+        sealed.replace(QByteArray("[main]\n"), password);
+        file.write(sealed);
+        file.close();
+        m_platform.refusedKey = QStringLiteral("/home/someone/.config/QuillfinchS/secret.key");
+        m_platform.notifications.clear();
+        // The message box that says the same waits for its button.
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [] {
+            if (QWidget *box = QApplication::activeModalWidget())
+                box->close();
+        });
+        closer.start(50);
+        CShowWebMw window;
+        QTRY_COMPARE(m_platform.notifications.size(), 1);
+        QCOMPARE(m_platform.notifications[0].title, QStringLiteral("Quillfinch：保存的密码无法使用"));
+        QVERIFY(m_platform.notifications[0].text.contains(m_platform.refusedKey));
+    }
+
     // Last: it runs the application's event loop to its end.
     void quitFromTheMenuEndsTheProgram()
     {

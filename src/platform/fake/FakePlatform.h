@@ -22,6 +22,7 @@ public:
     std::optional<QByteArray> unprotectSecret(const QByteArray &blob) override;
     bool openFolderAccess(const QString &folder) override;
     bool openAddress(const QUrl &address) override;
+    QString refusedSecretKey() override { return refusedKey; }
     bool notify(const QString &title, const QString &text) override;
     bool setStartAtLogin(bool on, const LoginCommand &command) override;
     bool startsAtLogin(const QString &id) override;
@@ -38,6 +39,8 @@ public:
     bool folderAccessResult = true;
     // Images handed out by grabScreenRegion in turn; the last one repeats. Empty: a null image.
     QList<QImage> screenImages;
+    // The key file refusedSecretKey names; empty: none refused.
+    QString refusedKey;
     // Whether a notification counts as delivered; every one asked for is kept, delivered or not.
     bool notifyResult = true;
     struct Notification
