@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <mutex>
@@ -28,6 +29,13 @@ public:
     static QString logFilePath(const QString &logFolder, const QString &executableName, const QDate &date);
     // "yyyy-MM-dd hh:mm:ss.zzz [tag] message\r\n"
     static QByteArray formatLine(QtMsgType type, const QString &message, const QDateTime &when);
+
+    // Removes this program's dated logs of days before the last keepDays (today is one of them), judged by the date
+    // in the file name; any other file stays. Returns the names removed.
+    static QStringList removeOldLogs(const QString &logFolder, const QString &executableName, int keepDays,
+                                     const QDate &today);
+    // The same in the installed log's folder, up to LocalClock's today; nothing before installLog.
+    static void removeOldLogs(int keepDays);
 
 private:
     QString m_logFolder;

@@ -135,6 +135,11 @@ void CResultDatabase::purgeOldRecords(const QDate &today)
     users.prepare(QStringLiteral("delete from tbUser where mdate<?"));
     users.addBindValue(today.addDays(-7).toString(kDateFormat));
     users.exec();
+    // "yyyy-MM-dd hh:mm:ss" before the day's "yyyy-MM-dd": a text comparison keeps the same seven days.
+    QSqlQuery failedAnswers(G_DATABASE);
+    failedAnswers.prepare(QStringLiteral("delete from tberrans where mdatetime<?"));
+    failedAnswers.addBindValue(today.addDays(-7).toString(kDateFormat));
+    failedAnswers.exec();
 }
 
 bool CResultDatabase::updateDailySuccess(const QDate &today)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/LocalClock.h"
+
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
@@ -44,24 +46,24 @@ public:
     // Opens "<appData>\QuillfinchS\mlauicens.dll", else "<programFolder>/mlauicens.dll", creates the tables and
     // today's row and loads G_TODAYSUCCESS. False when no file could be opened.
     static bool openDatabase(const QString &appDataFolder, const QString &programFolder,
-                             const QDate &today = QDate::currentDate());
+                             const QDate &today = LocalClock::today());
     // The APPDATA folder when set, else the per-user data folder.
     static QString defaultAppDataFolder();
 
-    // Keeps today's tbResult row and the tbUser rows of the last seven days.
-    static void purgeOldRecords(const QDate &today = QDate::currentDate());
+    // Keeps today's tbResult row and the tbUser and tberrans rows of the last seven days.
+    static void purgeOldRecords(const QDate &today = LocalClock::today());
 
     // Adds one success to today's stored count, making today's row first when it is missing (past midnight).
     // Each success of either trial tab adds one, so the stored count only grows: one tab's own counter never
     // overwrites the other's successes or an earlier run's. False when the database refused it.
-    static bool updateDailySuccess(const QDate &today = QDate::currentDate());
+    static bool updateDailySuccess(const QDate &today = LocalClock::today());
     // The stored success count of the day; 0 when the day has no row, nullopt when it cannot be read.
-    static std::optional<int> dailySuccess(const QDate &today = QDate::currentDate());
+    static std::optional<int> dailySuccess(const QDate &today = LocalClock::today());
     // One tbUser row; nothing when the account, title or address is empty.
     // Outcome 1 is "申请成功", 0 "申请失败", anything else an empty state.
     static bool recordApplication(const QString &title, const QString &address, const QString &account,
                                   const QDate &day, int outcome);
-    static bool recordFailedAnswer(const QString &address, const QDateTime &when = QDateTime::currentDateTime());
+    static bool recordFailedAnswer(const QString &address, const QDateTime &when = LocalClock::now());
 
     // Account and day of every tbUser row, in table order, repeats kept; empty when the table cannot be read.
     static QList<AccountDay> accountDays();

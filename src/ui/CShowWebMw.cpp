@@ -2,6 +2,8 @@
 
 #include "automation/CMouseMove.h"
 #include "core/CConfig.h"
+#include "core/DiagnosticLog.h"
+#include "core/NewDayTimer.h"
 #include "core/StartupTimeline.h"
 #include "modes/CGaoJiFunDlg.h"
 #include "modes/CShouSWdg.h"
@@ -66,6 +68,12 @@ CShowWebMw::CShowWebMw(QWidget *parent) : QWidget(parent)
     if (!G_COMMONFUN->openDatabase())
         return;
     G_COMMONFUN->purgeOldRecords();
+    DiagnosticLog::removeOldLogs(CConfig::ms_logDays);
+    m_newDayTimer = new NewDayTimer(this);
+    connect(m_newDayTimer, &NewDayTimer::newDay, this, [] {
+        G_COMMONFUN->purgeOldRecords();
+        DiagnosticLog::removeOldLogs(CConfig::ms_logDays);
+    });
     StartupTimeline::mark("database open");
 
     buildInterface();

@@ -6,6 +6,7 @@
 class CGaoJiFunDlg;
 class CMouseMove;
 class CShouSWdg;
+class NewDayTimer;
 class CTitleWidget;
 class CToolWidget;
 class CZhiSWdg;
@@ -98,4 +99,6 @@ private:
     bool m_quitting = false;
     bool m_inTray = false;
     bool m_trayNoticeShown = false;
+    // Each new local day: the old records and dated logs go, as at start-up.
+    NewDayTimer *m_newDayTimer = nullptr;
 };

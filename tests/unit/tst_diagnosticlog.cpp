@@ -1,4 +1,5 @@
 #include "core/DiagnosticLog.h"
+#include "core/LocalClock.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -156,6 +157,88 @@ private slots:
         }
     }
 
+    // Kept: the last keepDays days by the date in the name, today included. Only this program's dated logs go.
+    void oldLogsRemoved_data()
+    {
+        QTest::addColumn<QString>("exe");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("keepDays");
+        QTest::addColumn<bool>("removed");
+        const QString exe = QStringLiteral("quillfinch");
+        // Today is 16 December 2026.
+        QTest::newRow("today") << exe << "quillfinch.261216.log" << 14 << false;
+        QTest::newRow("last day kept") << exe << "quillfinch.261203.log" << 14 << false;
+        QTest::newRow("first day removed") << exe << "quillfinch.261202.log" << 14 << true;
+        QTest::newRow("a year old") << exe << "quillfinch.251216.log" << 14 << true;
+        QTest::newRow("across the new year") << exe << "quillfinch.261231.log" << 14 << false;
+        QTest::newRow("one day kept: yesterday goes") << exe << "quillfinch.261215.log" << 1 << true;
+        QTest::newRow("one day kept: today stays") << exe << "quillfinch.261216.log" << 1 << false;
+        QTest::newRow("zero days keep today") << exe << "quillfinch.261216.log" << 0 << false;
+        QTest::newRow("windows executable") << QStringLiteral("app.exe") << "app.261101.log" << 14 << true;
+        QTest::newRow("another program's log") << exe << "other.261101.log" << 14 << false;
+        QTest::newRow("name with a prefix") << exe << "xquillfinch.261101.log" << 14 << false;
+        QTest::newRow("name in capitals") << exe << "QUILLFINCH.261101.log" << 14 << false;
+        QTest::newRow("no such date") << exe << "quillfinch.261341.log" << 14 << false;
+        QTest::newRow("letter among the digits") << exe << "quillfinch.26110a.log" << 14 << false;
+        QTest::newRow("four-digit year") << exe << "quillfinch.20261101.log" << 14 << false;
+        QTest::newRow("sign in the date") << exe << "quillfinch.+61101.log" << 14 << false;
+        QTest::newRow("other extension") << exe << "quillfinch.261101.txt" << 14 << false;
+        QTest::newRow("kept copy") << exe << "quillfinch.261101.log.bak" << 14 << false;
+        QTest::newRow("mail log") << exe << "MailLog.txt" << 14 << false;
+        QTest::newRow("settings") << exe << "cxauto.xdv" << 14 << false;
+    }
+    void oldLogsRemoved()
+    {
+        QFETCH(QString, exe);
+        QFETCH(QString, name);
+        QFETCH(int, keepDays);
+        QFETCH(bool, removed);
+        QTemporaryDir dir;
+        QVERIFY(QFile(dir.filePath(name)).open(QIODevice::WriteOnly));
+        QCOMPARE(DiagnosticLog::removeOldLogs(dir.path(), exe, keepDays, QDate(2026, 12, 16)),
+                 removed ? QStringList{name} : QStringList());
+        QCOMPARE(QFile::exists(dir.filePath(name)), !removed);
+    }
+
+    // Only plain files: a folder or a link named like an old log stays, and so does what the link points to.
+    void onlyPlainFilesRemoved()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("keep.txt"));
+        QVERIFY(QFile(target).open(QIODevice::WriteOnly));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("quillfinch.200101.log")));
+        QVERIFY(QFile::link(target, dir.filePath(QStringLiteral("quillfinch.200102.log"))));
+        QVERIFY(QFile(dir.filePath(QStringLiteral("quillfinch.200103.log"))).open(QIODevice::WriteOnly));
+        QCOMPARE(DiagnosticLog::removeOldLogs(dir.path(), QStringLiteral("quillfinch"), 14, QDate(2026, 12, 16)),
+                 QStringList{QStringLiteral("quillfinch.200103.log")});
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("quillfinch.200101.log"))).isDir());
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("quillfinch.200102.log"))).isSymLink());
+        QVERIFY(QFile::exists(target));
+    }
+
+    // The file's date is the local clock's: a run over midnight writes two files.
+    void dateOfTheLocalClock()
+    {
+        QTemporaryDir dir;
+        QFile(dir.filePath(QStringLiteral("debug"))).open(QIODevice::WriteOnly);
+        DiagnosticLog log(dir.path(), dir.path(), QStringLiteral("quillfinch"), nullptr);
+        const auto moved = qScopeGuard([] { LocalClock::setOffsetForTests(0); });
+        LocalClock::setOffsetForTests(10 * 86400);
+        const QDate first = LocalClock::today();
+        log.handle(QtDebugMsg, QMessageLogContext(), QStringLiteral("before midnight"));
+        LocalClock::setOffsetForTests(11 * 86400);
+        const QDate second = LocalClock::today();
+        log.handle(QtDebugMsg, QMessageLogContext(), QStringLiteral("after midnight"));
+        QVERIFY(first != second);
+        QFile before(DiagnosticLog::logFilePath(dir.path(), QStringLiteral("quillfinch"), first));
+        QFile after(DiagnosticLog::logFilePath(dir.path(), QStringLiteral("quillfinch"), second));
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QVERIFY(before.readAll().endsWith("[debug] before midnight\r\n"));
+        QVERIFY(after.readAll().endsWith("[debug] after midnight\r\n"));
+    }
+
     void installedOnceForTheRun()
     {
         QTemporaryDir first;
@@ -170,6 +253,18 @@ private slots:
         QVERIFY(!QFile::exists(
             DiagnosticLog::logFilePath(second.path(), QStringLiteral("quillfinch"), QDate::currentDate())));
         qInstallMessageHandler(nullptr);
+
+        // The installed log's folder, up to the local clock's today.
+        const QString recent = QFileInfo(DiagnosticLog::logFilePath(first.path(), QStringLiteral("quillfinch"),
+                                                                    LocalClock::today().addDays(-2)))
+                                   .fileName();
+        QVERIFY(QFile(first.filePath(recent)).open(QIODevice::WriteOnly));
+        DiagnosticLog::removeOldLogs(3);
+        QVERIFY(QFile::exists(first.filePath(recent)));
+        const auto moved = qScopeGuard([] { LocalClock::setOffsetForTests(0); });
+        LocalClock::setOffsetForTests(86400);
+        DiagnosticLog::removeOldLogs(3);
+        QVERIFY(!QFile::exists(first.filePath(recent)));
     }
 };
 

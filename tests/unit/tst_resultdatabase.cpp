@@ -1,3 +1,4 @@
+#include "core/LocalClock.h"
 #include "persistence/CResultDatabase.h"
 
 #include <QDir>
@@ -153,10 +154,39 @@ private slots:
             QVERIFY(CResultDatabase::recordApplication(QStringLiteral("t"), QStringLiteral("u%1").arg(back),
                                                        QStringLiteral("a"), m_today.addDays(-back), 1));
         }
+        // Pages without an answer: the first moment seven days back stays, the last one of the day before goes.
+        const QDateTime failedAt[] = {QDateTime(m_today, QTime(9, 0)), m_today.addDays(-7).startOfDay(),
+                                      QDateTime(m_today.addDays(-8), QTime(23, 59, 59))};
+        for (const QDateTime &when : failedAt)
+            QVERIFY(CResultDatabase::recordFailedAnswer(when.toString(Qt::ISODate), when));
         CResultDatabase::purgeOldRecords(m_today);
         QCOMPARE(rows(QStringLiteral("select mdate from tbResult")), QStringList{QStringLiteral("2026-12-16")});
         QCOMPARE(rows(QStringLiteral("select murl from tbUser order by mid")),
                  (QStringList{QStringLiteral("u0"), QStringLiteral("u6"), QStringLiteral("u7")}));
+        QCOMPARE(rows(QStringLiteral("select mdatetime from tberrans order by mid")),
+                 (QStringList{QStringLiteral("2026-12-16 09:00:00"), QStringLiteral("2026-12-09 00:00:00")}));
+    }
+
+    // Without a date given, "today" is the local clock's, also when it has been moved.
+    void todayIsTheLocalClocks()
+    {
+        const auto moved = qScopeGuard([] { LocalClock::setOffsetForTests(0); });
+        const QDate systemToday = QDate::currentDate();
+        LocalClock::setOffsetForTests(30 * 86400);
+        const QDate today = LocalClock::today();
+        const QString day = today.toString(Qt::ISODate);
+        QTemporaryDir appData;
+        QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path()));
+        QVERIFY(CResultDatabase::updateDailySuccess());
+        QCOMPARE(rows(QStringLiteral("select mdate,mscu from tbResult")), QStringList{day + QStringLiteral("|1")});
+        QCOMPARE(CResultDatabase::dailySuccess(), std::optional<int>(1));
+        QVERIFY(CResultDatabase::recordFailedAnswer(QStringLiteral("http://x/")));
+        QVERIFY(rows(QStringLiteral("select mdatetime from tberrans")).value(0).startsWith(day + QLatin1Char(' ')));
+
+        QVERIFY(CResultDatabase::recordApplication(QStringLiteral("t"), QStringLiteral("u"), QStringLiteral("a"),
+                                                   systemToday, 1));
+        CResultDatabase::purgeOldRecords();
+        QCOMPARE(rows(QStringLiteral("select murl from tbUser")), QStringList());
     }
 
     void recordsKeepTextUnchanged_data()
