@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cstdio>
@@ -28,12 +29,15 @@ const QString kAccount = QStringLiteral("bench");
 int g_waitLines = 0;
 QtMessageHandler g_previous = nullptr;
 
-// Counts the tries of the worker's waits ("wait shenqsize 0", "wait sucessSize 0", ...).
+// Counts the tries of the worker's waits from its one line per sequence
+// ("apply sequence: shenqsize changed at try 1, sucessSize changed at try 2, notice closed: success").
 void countWaits(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (message.startsWith(QLatin1String("wait ")))
-        ++g_waitLines;
-    else if (type != QtDebugMsg && g_previous)
+    static const QRegularExpression tries(QStringLiteral("(?:at try |in )(\\d+)"));
+    if (message.startsWith(QLatin1String("apply sequence: "))) {
+        for (const QRegularExpressionMatch &match : tries.globalMatch(message))
+            g_waitLines += match.captured(1).toInt();
+    } else if (type != QtDebugMsg && g_previous)
         g_previous(type, context, message);
 }
 

@@ -30,6 +30,11 @@ constexpr int kRegionHeight = 845;
 // How often a wait looks for an interruption request that did not wake it.
 constexpr int kStopPollMs = 50;
 
+// The one line an apply sequence logs: what it did, then its outcome. The outcomes without a change keep the
+// documented "<name> pos is error".
+const QString kSequenceLine = QStringLiteral("apply sequence: %1");
+const QString kNotClickedText = QStringLiteral("程序窗口不在前台, 不点击");
+
 QWidget *findOwnWindow(const QString &title)
 {
     QWidget *hidden = nullptr;
@@ -176,15 +181,19 @@ std::optional<bool> CMouseMove::waitForFront(const QString &windowTitle)
 
 bool CMouseMove::waitForChange(const QString &name, int baseline, int &lastSize, const MouseSettings &settings)
 {
-    return waitFor(name, baseline, lastSize, settings) == Wait::Changed;
+    int tries = 0;
+    const Wait wait = waitFor(name, baseline, lastSize, settings, tries);
+    if (wait == Wait::Unchanged)
+        qDebug().noquote() << QStringLiteral("%1 pos is error").arg(name);
+    return wait == Wait::Changed;
 }
 
+// Logs nothing: a try a second over a week's run would bury everything else in the log; the sequence tells.
 CMouseMove::Wait CMouseMove::waitFor(const QString &name, int baseline, int &lastSize, const MouseSettings &settings,
-                                     const std::optional<QDeadlineTimer> &firstTry)
+                                     int &tries, const std::optional<QDeadlineTimer> &firstTry)
 {
-    int tries = 0;
+    tries = 0;
     do {
-        qDebug().noquote() << QStringLiteral("wait %1").arg(name) << tries;
         const QDeadlineTimer due =
             tries == 0 && firstTry ? *firstTry : QDeadlineTimer(std::max(m_secondMs, 0), Qt::PreciseTimer);
         if (!waitForTry(due))
@@ -197,7 +206,6 @@ CMouseMove::Wait CMouseMove::waitFor(const QString &name, int baseline, int &las
         if (measured && std::abs(size - baseline) > settings.threshold && programInFront(settings.windowTitle))
             return Wait::Changed;
     } while (tries <= settings.longestWait);
-    qDebug().noquote() << QStringLiteral("%1 pos is error").arg(name);
     return Wait::Unchanged;
 }
 
@@ -222,40 +230,68 @@ bool CMouseMove::runApplySequence(const MouseSettings &settings)
 
 std::optional<bool> CMouseMove::applySequence(const MouseSettings &settings)
 {
+    const auto done = [](const QString &what, std::optional<bool> result) {
+        qDebug().noquote() << kSequenceLine.arg(what);
+        return result;
+    };
+    const QString cancelled = QStringLiteral("cancelled, no result");
+
+    // Its timeout logs its own line.
     const std::optional<bool> inFront = waitForFront(settings.windowTitle);
-    if (!inFront || !*inFront)
-        return inFront;
+    if (!inFront)
+        return done(cancelled, std::nullopt);
+    if (!*inFront)
+        return false;
 
     int formSize = -1;
-    const Wait form =
-        clickAndWaitFor(settings.apply, QStringLiteral("mainsize"), QStringLiteral("shenqsize"), formSize, settings);
-    if (form == Wait::Stopped)
-        return std::nullopt;
-    if (form == Wait::NotClicked)
-        return false;
-    if (form == Wait::Unchanged) {
-        qDebug() << "shenqsize pos is error";
-        return false;
+    int formTries = 0;
+    const Wait form = clickAndWaitFor(settings.apply, QStringLiteral("mainsize"), QStringLiteral("shenqsize"), formSize,
+                                      settings, formTries);
+    switch (form) {
+    case Wait::Stopped:
+        return done(cancelled, std::nullopt);
+    case Wait::NotClicked:
+        return done(QStringLiteral("apply click not made: ") + kNotClickedText, false);
+    case Wait::Unchanged:
+        return done(
+            QStringLiteral("no change in %1 tries after the apply click: shenqsize pos is error").arg(formTries),
+            false);
+    case Wait::Changed:
+        break;
     }
+    const QString formSeen = QStringLiteral("shenqsize changed at try %1").arg(formTries);
 
     // The notice is judged against the form as it stands at the submit click, not against the photograph that
     // first showed it: that one may hold a form the page had not finished drawing.
     int lastSize = -1;
-    const Wait notice = clickAndWaitFor(settings.submit, QString(), QStringLiteral("sucessSize"), lastSize, settings);
-    if (notice == Wait::Stopped)
-        return std::nullopt;
-    if (notice != Wait::Changed)
-        return false;
+    int noticeTries = 0;
+    const Wait notice =
+        clickAndWaitFor(settings.submit, QString(), QStringLiteral("sucessSize"), lastSize, settings, noticeTries);
+    switch (notice) {
+    case Wait::Stopped:
+        return done(formSeen + QStringLiteral(", ") + cancelled, std::nullopt);
+    case Wait::NotClicked:
+        return done(formSeen + QStringLiteral(", submit click not made: ") + kNotClickedText, false);
+    case Wait::Unchanged:
+        return done(formSeen + QStringLiteral(", no change in %1 tries after the submit click: sucessSize pos is error")
+                                   .arg(noticeTries),
+                    false);
+    case Wait::Changed:
+        break;
+    }
+    const QString noticeSeen = formSeen + QStringLiteral(", sucessSize changed at try %1").arg(noticeTries);
 
     if (!pause(m_secondMs))
-        return std::nullopt;
+        return done(noticeSeen + QStringLiteral(", ") + cancelled, std::nullopt);
     // The application is made once the notice shows; a notice left open does not undo it.
-    clickAt(settings.close.x(), settings.close.y(), settings);
-    return true;
+    const bool closed = clickAt(settings.close.x(), settings.close.y(), settings);
+    return done(noticeSeen + (closed ? QStringLiteral(", notice closed: ") : QStringLiteral(", notice left open: ")) +
+                    QStringLiteral("success"),
+                true);
 }
 
 CMouseMove::Wait CMouseMove::clickAndWaitFor(const QPoint &point, const QString &beforeName, const QString &name,
-                                             int &lastSize, const MouseSettings &settings)
+                                             int &lastSize, const MouseSettings &settings, int &tries)
 {
     // The screen is photographed before the click but measured after it: the first try's second starts at the
     // click, so the encoding of the photograph before takes place inside it instead of before the click.
@@ -264,7 +300,7 @@ CMouseMove::Wait CMouseMove::clickAndWaitFor(const QPoint &point, const QString 
         return stopRequested() ? Wait::Stopped : Wait::NotClicked;
     const QDeadlineTimer firstTry(m_secondMs, Qt::PreciseTimer);
     const int beforeSize = measureSize(before, beforeName);
-    return waitFor(name, beforeSize, lastSize, settings, firstTry);
+    return waitFor(name, beforeSize, lastSize, settings, tries, firstTry);
 }
 
 bool CMouseMove::clickAt(int x, int y, const MouseSettings &settings)
@@ -277,11 +313,9 @@ bool CMouseMove::clickAt(int x, int y, const MouseSettings &settings)
         return true;
     case 1:
         m_platform.movePointer(QPoint(x, y));
-        // The real pointer presses whatever lies under it: never another program's window.
-        if (!programInFront(settings.windowTitle)) {
-            qDebug() << "程序窗口不在前台, 不点击";
+        // The real pointer presses whatever lies under it: never another program's window. The caller logs it.
+        if (!programInFront(settings.windowTitle))
             return false;
-        }
         m_platform.pressLeftButton();
         m_platform.releaseLeftButton();
         return true;
@@ -326,8 +360,8 @@ void CMouseMove::clickInOwnWindow(int x, int y, const QString &windowTitle)
 
 void CMouseMove::slotClickPostion(int x, int y, const MouseSettings &settings)
 {
-    if (pause(kClickSeconds * m_secondMs))
-        clickAt(x, y, settings);
+    if (pause(kClickSeconds * m_secondMs) && !clickAt(x, y, settings) && !stopRequested())
+        qDebug().noquote() << kNotClickedText;
 }
 
 void CMouseMove::slotZhiMoveMess(const MouseSettings &settings)

@@ -51,7 +51,8 @@ public:
     // The program's own window (its title and executable) is the foreground window.
     bool programInFront(const QString &windowTitle);
     // Photographs the screen once a second until its PNG size differs from baseline by more than the
-    // threshold while the program is in front; lastSize gets the size of the last photograph.
+    // threshold while the program is in front; lastSize gets the size of the last photograph. Logs
+    // "<name> pos is error" when the screen did not change.
     bool waitForChange(const QString &name, int baseline, int &lastSize, const MouseSettings &settings);
     bool runApplySequence(const MouseSettings &settings);
     // False when no click was sent: with the real pointer, none is sent unless the program is in front.
@@ -76,13 +77,13 @@ private:
         Stopped
     };
 
-    // firstTry: when the first try's second ends, if it started before the call.
-    Wait waitFor(const QString &name, int baseline, int &lastSize, const MouseSettings &settings,
+    // firstTry: when the first try's second ends, if it started before the call. tries gets the photographs taken.
+    Wait waitFor(const QString &name, int baseline, int &lastSize, const MouseSettings &settings, int &tries,
                  const std::optional<QDeadlineTimer> &firstTry = std::nullopt);
     // Photographs the screen (as beforeName when not empty), clicks, and waits for the photographs called name
     // to differ from that one.
     Wait clickAndWaitFor(const QPoint &point, const QString &beforeName, const QString &name, int &lastSize,
-                         const MouseSettings &settings);
+                         const MouseSettings &settings, int &tries);
     // PNG size of a photograph already taken, as captureSize measures it.
     int measureSize(const QImage &image, const QString &name);
     // nullopt when stopped part-way: a cancelled sequence has no result.

@@ -355,12 +355,8 @@ void TestMouseMove::waitForChange()
     const QChar last = screens.at(std::min(tries, int(screens.size())) - 1);
     QCOMPARE(lastSize, last == u'p' ? plainSize : last == u'n' ? noisySize : -1);
 
-    QStringList expectedLog;
-    for (int t = 0; t < tries; ++t)
-        expectedLog.append(QStringLiteral("wait shenqsize %1").arg(t));
-    if (!changed)
-        expectedLog.append(QStringLiteral("shenqsize pos is error"));
-    QCOMPARE(LogCapture::take(), expectedLog);
+    // No line per try: only a wait without a change says so.
+    QCOMPARE(LogCapture::take(), changed ? QStringList() : QStringList{QStringLiteral("shenqsize pos is error")});
 }
 
 void TestMouseMove::tryIsPreparedBeforeItsSecondEnds_data()
@@ -449,19 +445,26 @@ void TestMouseMove::applySequence_data()
     QTest::addColumn<bool>("result");
     QTest::addColumn<QList<QPoint>>("clicks");
     QTest::addColumn<int>("grabs");
+    QTest::addColumn<QString>("log"); // the sequence's one line
 
     // Grabs: the photograph before each click that opens something, then one per try of each wait (waitwin 2: up
     // to 3).
     const QList<QPoint> all{kApply, kSubmit, kClose};
+    const QString success = QStringLiteral(
+        "apply sequence: shenqsize changed at try 1, sucessSize changed at try 1, notice closed: success");
+    const QString noForm =
+        QStringLiteral("apply sequence: no change in 3 tries after the apply click: shenqsize pos is error");
+    const QString noNotice = QStringLiteral("apply sequence: shenqsize changed at try 1, no change in 3 tries after "
+                                            "the submit click: sucessSize pos is error");
     for (int mode : {0, 1}) {
-        QTest::addRow("mode %d, form and notice", mode) << mode << true << true << true << all << 4;
+        QTest::addRow("mode %d, form and notice", mode) << mode << true << true << true << all << 4 << success;
         QTest::addRow("mode %d, screen never changes", mode)
-            << mode << false << false << false << QList<QPoint>{kApply} << 4;
+            << mode << false << false << false << QList<QPoint>{kApply} << 4 << noForm;
         QTest::addRow("mode %d, no notice", mode)
-            << mode << true << false << false << QList<QPoint>{kApply, kSubmit} << 6;
+            << mode << true << false << false << QList<QPoint>{kApply, kSubmit} << 6 << noNotice;
     }
-    QTest::newRow("mode 2 clicks nothing") << 2 << true << true << false << QList<QPoint>{} << 4;
-    QTest::newRow("mode -1 clicks nothing") << -1 << true << true << false << QList<QPoint>{} << 4;
+    QTest::newRow("mode 2 clicks nothing") << 2 << true << true << false << QList<QPoint>{} << 4 << noForm;
+    QTest::newRow("mode -1 clicks nothing") << -1 << true << true << false << QList<QPoint>{} << 4 << noForm;
 }
 
 void TestMouseMove::applySequence()
@@ -472,6 +475,7 @@ void TestMouseMove::applySequence()
     QFETCH(bool, result);
     QFETCH(QList<QPoint>, clicks);
     QFETCH(int, grabs);
+    QFETCH(QString, log);
 
     CConfig::ms_showcursor = clickMode;
     m_screen->formOpens = formOpens;
@@ -499,8 +503,8 @@ void TestMouseMove::applySequence()
     } else {
         QVERIFY(m_pad->localPresses.isEmpty());
     }
-    if (clicks.size() == 1)
-        QVERIFY(LogCapture::take().contains(QStringLiteral("shenqsize pos is error")));
+    // One line for the whole sequence, none for each try.
+    QCOMPARE(LogCapture::take(), QStringList{log});
 }
 
 void TestMouseMove::sequenceWaitsForProgramInFront()
@@ -582,16 +586,20 @@ void TestMouseMove::realPointerClicksOnlyInFront_data()
     QTest::addColumn<QPoint>("loseFrontAt");
     QTest::addColumn<QStringList>("pointerCalls");
     QTest::addColumn<QList<QPoint>>("clicks");
+    QTest::addColumn<QString>("log");
 
     const QString press = QStringLiteral("press");
     const QString release = QStringLiteral("release");
-    QTest::newRow("apply click") << true << kApply << QStringList{QStringLiteral("move 100,100")} << QList<QPoint>{};
+    QTest::newRow("apply click") << true << kApply << QStringList{QStringLiteral("move 100,100")} << QList<QPoint>{}
+                                 << QStringLiteral("apply sequence: apply click not made: 程序窗口不在前台, 不点击");
     QTest::newRow("submit click") << true << kSubmit
                                   << QStringList{QStringLiteral("move 100,100"), press, release,
                                                  QStringLiteral("move 200,200")}
-                                  << QList<QPoint>{kApply};
+                                  << QList<QPoint>{kApply}
+                                  << QStringLiteral("apply sequence: shenqsize changed at try 1, submit click not "
+                                                    "made: 程序窗口不在前台, 不点击");
     QTest::newRow("single click") << false << QPoint(300, 400) << QStringList{QStringLiteral("move 300,400")}
-                                  << QList<QPoint>{};
+                                  << QList<QPoint>{} << QStringLiteral("程序窗口不在前台, 不点击");
 }
 
 // With the real pointer, a press lands on whatever window is under it: none is made unless the program is in
@@ -602,6 +610,7 @@ void TestMouseMove::realPointerClicksOnlyInFront()
     QFETCH(QPoint, loseFrontAt);
     QFETCH(QStringList, pointerCalls);
     QFETCH(QList<QPoint>, clicks);
+    QFETCH(QString, log);
 
     CConfig::ms_showcursor = 1;
     m_screen->loseFrontAt = loseFrontAt;
@@ -609,10 +618,10 @@ void TestMouseMove::realPointerClicksOnlyInFront()
     if (sequence) {
         m_fixture->requestShou();
         QTRY_COMPARE_WITH_TIMEOUT(m_fixture->results(), QStringList{QStringLiteral("shou 0")}, 20000);
-        QVERIFY(LogCapture::take().contains(QStringLiteral("程序窗口不在前台, 不点击")));
     } else {
         requestClickAndWait();
     }
+    QCOMPARE(LogCapture::take(), QStringList{log});
     QCOMPARE(m_screen->pointerCalls(), pointerCalls);
     QCOMPARE(m_screen->clicks(), clicks);
 }
