@@ -125,6 +125,17 @@ void CJiangX::slotSaveMailCheck(int state)
     CConfig::ms_mailSave = state == Qt::Checked ? 1 : 0;
     if (G_CONFIG)
         G_CONFIG->writeValue(QStringLiteral("mail/save"), QString::number(CConfig::ms_mailSave));
+    // Not saved any more means not kept either: the next ticked box would bring the old password back.
+    if (CConfig::ms_mailSave == 0)
+        forgetSavedPassword();
+}
+
+void CJiangX::forgetSavedPassword()
+{
+    CConfig::ms_mailPasswd.clear();
+    if (G_CONFIG && !G_CONFIG->writeProtectedValue(QStringLiteral("mail/passwd"), QString()))
+        notice(this, QStringLiteral("<font color='red' size=4><B>保存的邮箱密码无法从配置文件中删除"
+                                    "（配置文件不可写）。</B><BR></font>"));
 }
 
 void CJiangX::slotTurnPage(const QString &which)
@@ -210,15 +221,20 @@ void CJiangX::reject()
 void CJiangX::closeEvent(QCloseEvent *event)
 {
     m_inCloseEvent = true;
-    if (G_CONFIG) {
+    if (G_CONFIG)
         G_CONFIG->writeBase64Value(QStringLiteral("mail/address"), m_addressEdit->text());
-        if (!G_CONFIG->writeProtectedValue(QStringLiteral("mail/passwd"), m_passwordEdit->text()))
+    CConfig::ms_mailAddress = m_addressEdit->text().trimmed();
+    // The password is kept only while the save box is ticked.
+    if (m_saveBox->isChecked()) {
+        if (G_CONFIG && !G_CONFIG->writeProtectedValue(QStringLiteral("mail/passwd"), m_passwordEdit->text()))
             notice(this, QStringLiteral("<font color='red' size=4><B>邮箱密码无法加密保存，配置文件中的密码没有更新"
                                         "（或者配置文件不可写）。"
                                         "</B><BR></font>"));
+        CConfig::ms_mailPasswd = m_passwordEdit->text().trimmed();
+    } else if (!CConfig::ms_mailPasswd.isEmpty()) {
+        // One an earlier run saved whatever the box said.
+        forgetSavedPassword();
     }
-    CConfig::ms_mailAddress = m_addressEdit->text().trimmed();
-    CConfig::ms_mailPasswd = m_passwordEdit->text().trimmed();
     QDialog::closeEvent(event);
     m_inCloseEvent = false;
 }

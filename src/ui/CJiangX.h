@@ -38,6 +38,8 @@ private slots:
 
 private:
     void sendMail();
+    // Takes the saved mail password out of the file and out of memory.
+    void forgetSavedPassword();
 
     QLineEdit *m_addressEdit = nullptr;
     QLineEdit *m_passwordEdit = nullptr;

@@ -59,6 +59,7 @@ private slots:
     void refusedInput();
     void oneMailPerDay();
     void storedMailboxSettings();
+    void passwordSavedEarlierGoesWhenUnticked();
     void unprotectableSaveIsTold();
     void helpLinkOpensBothPages();
 
@@ -288,7 +289,7 @@ void TestJiangX::storedMailboxSettings()
 {
     writeSettings({{QStringLiteral("mail/save"), 0}});
 
-    // Unchecked box: the fields start empty, and closing still stores what was typed.
+    // Unchecked box: the fields start empty, and closing stores the address typed but never the password.
     auto first = openPanel();
     QVERIFY(edit(*first, false)->text().isEmpty());
     QVERIFY(edit(*first, true)->text().isEmpty());
@@ -297,10 +298,9 @@ void TestJiangX::storedMailboxSettings()
     edit(*first, true)->setText(QStringLiteral("secret"));
     first->close();
     QCOMPARE(QByteArray::fromBase64(fileValue(QStringLiteral("mail/address")).toLatin1()), QByteArray("me@126.com "));
-    QVERIFY(!fileValue(QStringLiteral("mail/passwd")).isEmpty());
-    QVERIFY(!fileValue(QStringLiteral("mail/passwd")).contains(QStringLiteral("secret")));
-    QCOMPARE(m_config->readProtectedText(QStringLiteral("mail/passwd")), QStringLiteral("secret"));
+    QCOMPARE(fileValue(QStringLiteral("mail/passwd")), QString());
     QCOMPARE(CConfig::ms_mailAddress, QStringLiteral("me@126.com"));
+    QCOMPARE(CConfig::ms_mailPasswd, QString());
 
     // Still unchecked: the next panel opens empty. Checking the box is stored at once; Escape closes it too.
     auto second = openPanel();
@@ -312,11 +312,44 @@ void TestJiangX::storedMailboxSettings()
     edit(*second, true)->setText(QStringLiteral("other"));
     QTest::keyClick(second.get(), Qt::Key_Escape);
     QVERIFY(!second->isVisible());
+    QVERIFY(!fileValue(QStringLiteral("mail/passwd")).isEmpty());
+    QVERIFY(!fileValue(QStringLiteral("mail/passwd")).contains(QStringLiteral("other")));
+    QCOMPARE(m_config->readProtectedText(QStringLiteral("mail/passwd")), QStringLiteral("other"));
 
     auto third = openPanel();
     QCOMPARE(edit(*third, false)->text(), QStringLiteral("you@qq.com"));
     QCOMPARE(edit(*third, true)->text(), QStringLiteral("other"));
     QVERIFY(third->findChild<QCheckBox *>()->isChecked());
+
+    // Unticking takes the saved password out at once, from the file and from memory.
+    third->findChild<QCheckBox *>()->setChecked(false);
+    QCOMPARE(fileValue(QStringLiteral("mail/save")), QStringLiteral("0"));
+    QCOMPARE(fileValue(QStringLiteral("mail/passwd")), QString());
+    QCOMPARE(CConfig::ms_mailPasswd, QString());
+    third->close();
+    QCOMPARE(fileValue(QStringLiteral("mail/passwd")), QString());
+
+    // Ticked again in a later panel, it brings no old password back.
+    auto fourth = openPanel();
+    fourth->findChild<QCheckBox *>()->setChecked(true);
+    fourth->close();
+    auto fifth = openPanel();
+    QVERIFY(fifth->findChild<QCheckBox *>()->isChecked());
+    QCOMPARE(edit(*fifth, true)->text(), QString());
+    QCOMPARE(m_boxes->texts, QStringList());
+}
+
+// A password that an earlier run stored with the box unticked is taken out when the panel closes unticked.
+void TestJiangX::passwordSavedEarlierGoesWhenUnticked()
+{
+    const QString old = QString::fromLatin1(m_platform.protectSecret("old").value_or(QByteArray()).toBase64());
+    writeSettings({{QStringLiteral("mail/save"), 0}, {QStringLiteral("mail/passwd"), old}});
+    QCOMPARE(CConfig::ms_mailPasswd, QStringLiteral("old"));
+    auto panel = openPanel();
+    QVERIFY(edit(*panel, true)->text().isEmpty());
+    panel->close();
+    QCOMPARE(fileValue(QStringLiteral("mail/passwd")), QString());
+    QCOMPARE(CConfig::ms_mailPasswd, QString());
     QCOMPARE(m_boxes->texts, QStringList());
 }
 
