@@ -29,6 +29,7 @@ namespace {
 enum class Kind
 {
     Int,
+    Flag,   // 0 or 1; anything else reads as 0
     Count,  // an int that is never negative
     Ranged, // an int held to the field's range
     Text,
@@ -53,6 +54,7 @@ struct FieldKind
 // The names the kind column of the list is written with.
 namespace FieldKinds {
 constexpr FieldKind Int{Kind::Int};
+constexpr FieldKind Flag{Kind::Flag};
 constexpr FieldKind Count{Kind::Count};
 constexpr FieldKind Text{Kind::Text};
 constexpr FieldKind Base64Text{Kind::Base64Text};
@@ -76,6 +78,7 @@ template <typename T> constexpr bool fits(FieldKind kind)
 {
     switch (kind.kind) {
     case Kind::Int:
+    case Kind::Flag:
     case Kind::Count:
     case Kind::Ranged:
     case Kind::ScreenX:
@@ -177,6 +180,14 @@ int clamped(const QVariant &value, CConfig::Range range)
     if (!(number >= range.low)) // also NaN and text that is no number
         return range.low;
     return number > range.high ? range.high : int(number);
+}
+
+// A switch stored as 0 or 1; any other value, also text, is off rather than a third state nobody handles.
+int flag(const QVariant &value)
+{
+    bool ok = false;
+    const int number = value.toString().trimmed().toInt(&ok);
+    return ok && number == 1 ? 1 : 0;
 }
 
 // The fields that keep the apply and submit defaults readPositions used, beside the positions they are for.
@@ -357,6 +368,9 @@ void CConfig::readAll()
         case Kind::Int:
             f.value<int>() = settings->value(key, f.defaultValue).toInt();
             break;
+        case Kind::Flag:
+            f.value<int>() = flag(settings->value(key, f.defaultValue));
+            break;
         case Kind::Count:
             f.value<int>() = qMax(0, settings->value(key, f.defaultValue).toInt());
             break;
@@ -536,20 +550,6 @@ CConfig::SecretSave CConfig::saveProtected(const QString &key, const QString &pl
     return saved;
 }
 
-void CConfig::removeGroup(const QString &group)
-{
-    openSettings(m_path)->remove(group);
-}
-
-void CConfig::readIndexedList(QStringList &list, const QString &prefix)
-{
-    list.clear();
-    auto settings = openSettings(m_path);
-    for (int i = 0;; ++i) {
-        const QStringList values = settings->value(QStringLiteral("%1%2").arg(prefix).arg(i)).toStringList();
-        if (values.isEmpty() || values.first().isEmpty())
-            break;
-        for (const QString &value : values) {
 bool CConfig::writeIndexedList(const QString &prefix, const QStringList &values)
 {
     auto settings = openSettings(m_path);
@@ -564,6 +564,20 @@ bool CConfig::writeIndexedList(const QString &prefix, const QStringList &values)
     return false;
 }
 
+void CConfig::removeGroup(const QString &group)
+{
+    openSettings(m_path)->remove(group);
+}
+
+void CConfig::readIndexedList(QStringList &list, const QString &prefix)
+{
+    list.clear();
+    auto settings = openSettings(m_path);
+    for (int i = 0;; ++i) {
+        const QStringList values = settings->value(QStringLiteral("%1%2").arg(prefix).arg(i)).toStringList();
+        if (values.isEmpty() || values.first().isEmpty())
+            break;
+        for (const QString &value : values) {
             if (!value.isEmpty())
                 list.append(value);
         }

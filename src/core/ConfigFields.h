@@ -56,7 +56,7 @@
     X(QString, ms_mailHomeUrl, "mail/homeurl", Text, QStringLiteral("https://www.quillfinch.com"))                     \
                                                                                                                        \
     X(int, ms_shendiff, "main/shendiff", Ranged(CConfig::kShenDiffRange), 1000)                                        \
-    X(int, ms_autologin, "main/autologin", Int, 0)                                                                     \
+    X(int, ms_autologin, "main/autologin", Flag, 0)                                                                    \
     X(QString, ms_lguser, "main/lguser", Base64Text, QString())                                                        \
     X(QString, ms_lgpasswd, "main/lgpasswd", ProtectedText, QString())                                                 \
     X(QString, ms_shouurl, "main/shouurl", Text,                                                                       \

@@ -196,11 +196,10 @@ CSoftSetDlg::CSoftSetDlg(QWidget *parent) : QDialog(parent)
     m_cursorBox->setChecked(CConfig::ms_showcursor == 1);
     const int delayIndex = m_delayBox->findText(QString::number(CConfig::ms_waitwin));
     m_delayBox->setCurrentIndex(delayIndex >= 0 ? delayIndex : 0);
-    if (CConfig::ms_autologin == 0 || CConfig::ms_autologin == 1) {
-        m_autoLoginBox->setChecked(CConfig::ms_autologin == 1);
-        m_userEdit->setText(CConfig::ms_lguser);
-        m_passwordEdit->setText(CConfig::ms_lgpasswd);
-    }
+    // The saved account shows whatever the switch holds: OK writes the edits back, and empty edits would erase it.
+    m_autoLoginBox->setChecked(CConfig::ms_autologin == 1);
+    m_userEdit->setText(CConfig::ms_lguser);
+    m_passwordEdit->setText(CConfig::ms_lgpasswd);
 
     connect(m_okButton, &QPushButton::clicked, this, &CSoftSetDlg::slotSureClick);
     connect(shenGuide, &QPushButton::clicked, this, &CSoftSetDlg::slotShenPosShuoM);

@@ -418,6 +418,33 @@ private slots:
         QCOMPARE(readStored(QStringLiteral("zhi/daylimit"), stored, CConfig::ms_zhiDayLimit), limit);
     }
 
+    // A switch is on or off: an unexpected value (a later version's, a typo) reads as off, and the account stays.
+    void autologinIsOnOrOff_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("value");
+        QTest::newRow("absent") << QVariant() << 0;
+        QTest::newRow("on") << QVariant(QStringLiteral("1")) << 1;
+        QTest::newRow("off") << QVariant(QStringLiteral("0")) << 0;
+        QTest::newRow("on between spaces") << QVariant(QStringLiteral(" 1 ")) << 1;
+        QTest::newRow("two") << QVariant(QStringLiteral("2")) << 0;
+        QTest::newRow("minus one") << QVariant(QStringLiteral("-1")) << 0;
+        QTest::newRow("one and a half") << QVariant(QStringLiteral("1.5")) << 0;
+        QTest::newRow("text") << QVariant(QStringLiteral("yes")) << 0;
+        QTest::newRow("empty") << QVariant(QString()) << 0;
+    }
+    void autologinIsOnOrOff()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, value);
+        Values values{{QStringLiteral("main/lguser"), QString::fromLatin1(QByteArray("alice").toBase64())}};
+        if (stored.isValid())
+            values.insert(QStringLiteral("main/autologin"), stored);
+        readWith(values);
+        QCOMPARE(CConfig::ms_autologin, value);
+        QCOMPARE(CConfig::ms_lguser, QStringLiteral("alice"));
+    }
+
     void challengeMarks()
     {
         // The default knows the usual slider panel and nothing of the pages a run expects.

@@ -95,10 +95,14 @@ private slots:
             << Values{{"main/autologin", "0"}, {"main/lguser", alice}, {"main/lgpasswd", oldPassword}} << "6" << false
             << false << "alice"
             << "pw1";
-        QTest::newRow("autologin 2 leaves the edits empty")
+        QTest::newRow("autologin 2 shows the account, unchecked")
             << Values{{"main/autologin", "2"}, {"main/lguser", alice}, {"main/lgpasswd", oldPassword}} << "6" << false
-            << false << ""
-            << "";
+            << false << "alice"
+            << "pw1";
+        QTest::newRow("autologin text shows the account, unchecked")
+            << Values{{"main/autologin", "on"}, {"main/lguser", alice}, {"main/lgpasswd", oldPassword}} << "6" << false
+            << false << "alice"
+            << "pw1";
     }
     void initialValues()
     {
@@ -274,15 +278,15 @@ private slots:
         QTest::newRow("logins per hour") << "loginsPerHourBox"
                                          << "zhi/loginsperhour"
                                          << "-2" << 0 << 3;
-    }
-    void runLimitRows()
-    {
-        QFETCH(QString, box);
         QTest::newRow("verification wait default") << "verifyLimitBox"
                                                    << "zhi/verifylimit" << QString() << 30 << 45;
         QTest::newRow("back to page 1, too often") << "freshMinutesBox"
                                                    << "zhi/freshminutes"
                                                    << "0" << 1 << 5;
+    }
+    void runLimitRows()
+    {
+        QFETCH(QString, box);
         QFETCH(QString, key);
         QFETCH(QString, inFile);
         QFETCH(int, shown);
@@ -314,19 +318,29 @@ private slots:
         QCOMPARE(CConfig::ms_waitwin, 4);
     }
 
-    void autologinTwoSavesEmptyAccount()
+    // An unexpected switch value is off, and OK keeps the saved account instead of erasing it.
+    void autologinOddValueKeepsTheAccount_data()
     {
-        start({{"main/autologin", "2"},
-               {"main/lguser", QString::fromLatin1(QByteArray("bob").toBase64())},
-               {"main/lgpasswd", QString::fromLatin1(QByteArray("old").toBase64())}});
+        QTest::addColumn<QString>("value");
+        QTest::newRow("two") << "2";
+        QTest::newRow("minus one") << "-1";
+        QTest::newRow("text") << "yes";
+    }
+    void autologinOddValueKeepsTheAccount()
+    {
+        QFETCH(QString, value);
+        const QString bob = QString::fromLatin1(QByteArray("bob").toBase64());
+        start({{"main/autologin", value}, {"main/lguser", bob}});
+        QVERIFY(m_config->writeProtectedValue(QStringLiteral("main/lgpasswd"), QStringLiteral("old")));
+        m_config->readAll();
         CSoftSetDlg dialog;
         pressOk(dialog);
         QCOMPARE(stored(QStringLiteral("main/autologin")).toString(), QStringLiteral("0"));
-        QCOMPARE(stored(QStringLiteral("main/lguser")).toString(), QString());
-        QCOMPARE(stored(QStringLiteral("main/lgpasswd")).toString(), QString());
+        QCOMPARE(stored(QStringLiteral("main/lguser")).toString(), bob);
+        QCOMPARE(m_config->readProtectedText(QStringLiteral("main/lgpasswd")), QStringLiteral("old"));
         QCOMPARE(CConfig::ms_autologin, 0);
-        QCOMPARE(CConfig::ms_lguser, QString());
-        QCOMPARE(CConfig::ms_lgpasswd, QString());
+        QCOMPARE(CConfig::ms_lguser, QStringLiteral("bob"));
+        QCOMPARE(CConfig::ms_lgpasswd, QStringLiteral("old"));
     }
 
     void closingWithoutOkChangesNothing()
