@@ -4,8 +4,12 @@
 #include "text/ConsoleLine.h"
 
 #include <QDebug>
+#include <QSet>
 #include <QTimer>
 #include <QWebEngineCertificateError>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineQuotaRequest>
+#include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
 
 namespace {
@@ -18,6 +22,45 @@ void logRefused(const QUrl &url)
     qDebug().noquote() << QStringLiteral("address refused, scheme:") << ConsoleLine::filter(url.scheme());
 }
 
+QString featureName(QWebEnginePage::Feature feature)
+{
+    switch (feature) {
+    case QWebEnginePage::Notifications:
+        return QStringLiteral("notifications");
+    case QWebEnginePage::Geolocation:
+        return QStringLiteral("geolocation");
+    case QWebEnginePage::MediaAudioCapture:
+        return QStringLiteral("microphone");
+    case QWebEnginePage::MediaVideoCapture:
+        return QStringLiteral("camera");
+    case QWebEnginePage::MediaAudioVideoCapture:
+        return QStringLiteral("camera and microphone");
+    case QWebEnginePage::MouseLock:
+        return QStringLiteral("pointer lock");
+    case QWebEnginePage::DesktopVideoCapture:
+        return QStringLiteral("screen capture");
+    case QWebEnginePage::DesktopAudioVideoCapture:
+        return QStringLiteral("screen and audio capture");
+    }
+    return QStringLiteral("feature %1").arg(int(feature));
+}
+
+// One line per kind and origin for the whole run, so a page that asks again and again cannot fill the log; the
+// origin only (scheme, host, port), never a path or page text.
+void logDenied(const QString &kind, const QUrl &origin)
+{
+    static QSet<QString> logged;
+    constexpr qsizetype kMostLogged = 1000;
+    QString where = origin.scheme() + QLatin1String("://") + origin.host();
+    if (origin.port() >= 0)
+        where += QLatin1Char(':') + QString::number(origin.port());
+    const QString line = kind + QLatin1Char(' ') + ConsoleLine::filter(where);
+    if (logged.contains(line) || logged.size() >= kMostLogged)
+        return;
+    logged.insert(line);
+    qDebug().noquote() << QStringLiteral("permission denied:") << line;
+}
+
 } // namespace
 
 CWebPage::CWebPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
@@ -28,8 +71,28 @@ CWebPage::CWebPage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage
     page->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     page->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     page->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
+    // Nothing a page may ask the user for is ever granted: the program runs unattended and needs none of it.
+    page->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    page->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    page->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
+    page->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
 
     connect(this, &QWebEnginePage::certificateError, this, &CWebPage::refuseCertificate);
+    // Each request is answered at once: one left open keeps the page's script waiting for ever.
+    connect(this, &QWebEnginePage::featurePermissionRequested, this, &CWebPage::denyFeature);
+    connect(this, &QWebEnginePage::quotaRequested, this, [](QWebEngineQuotaRequest request) {
+        request.reject();
+        logDenied(QStringLiteral("storage quota"), request.origin());
+    });
+    connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
+            [](QWebEngineRegisterProtocolHandlerRequest request) {
+                request.reject();
+                logDenied(QStringLiteral("protocol handler"), request.origin());
+            });
+    connect(this, &QWebEnginePage::fileSystemAccessRequested, this, [](QWebEngineFileSystemAccessRequest request) {
+        request.reject();
+        logDenied(QStringLiteral("file system access"), request.origin());
+    });
     connect(this, &QWebEnginePage::renderProcessTerminated, this,
             [this](RenderProcessTerminationStatus status, int exitCode) {
                 qDebug() << "render process ended" << int(status) << exitCode << url().host();
@@ -54,6 +117,12 @@ void CWebPage::refuseCertificate(const QWebEngineCertificateError &error)
     refused.rejectCertificate();
     qDebug() << "certificate refused" << error.url().host() << error.description();
     emit sigCertificateRefused(error.url(), error.description());
+}
+
+void CWebPage::denyFeature(const QUrl &origin, Feature feature)
+{
+    setFeaturePermission(origin, feature, PermissionDeniedByUser);
+    logDenied(featureName(feature), origin);
 }
 
 bool CWebPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)

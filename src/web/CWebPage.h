@@ -7,8 +7,8 @@ class QWebEngineCertificateError;
 
 // Our one web page: owns all page policy. Clicked links load in the same view, new windows are handed to the
 // tab (which loads them there too) and closed after a few seconds when they never get an address, only http and
-// https addresses are followed, certificate errors are always refused, and console messages reach the log as one
-// short line.
+// https addresses are followed, certificate errors are always refused, every permission a page asks for is denied,
+// and console messages reach the log as one short line.
 class CWebPage : public QWebEnginePage
 {
     Q_OBJECT
@@ -37,6 +37,7 @@ protected:
 
 private:
     void refuseCertificate(const QWebEngineCertificateError &error);
+    void denyFeature(const QUrl &origin, Feature feature);
 
     // Set on the short-lived page that catches a new window's first address for its opener.
     QPointer<CWebPage> m_opener;
