@@ -29,8 +29,9 @@ struct ClockFile
 
 ClockFile &clockFile()
 {
-    static ClockFile file;
-    return file;
+    // Never destroyed: the log asks the clock until the very end of the process.
+    static ClockFile *file = new ClockFile;
+    return *file;
 }
 
 // Monotonic: a clock moved by the file or by the system never stops or floods the checks.
@@ -94,8 +95,10 @@ qint64 fileOffset()
     ClockFile &file = clockFile();
     const qint64 steady = steadyMs();
     if (steady >= file.nextCheckMs.load(std::memory_order_acquire)) {
-        std::lock_guard<std::mutex> guard(file.lock);
-        if (steady >= file.nextCheckMs.load(std::memory_order_relaxed)) {
+        // Whoever holds the lock is checking already; the last offset serves meanwhile. Never waiting also keeps a
+        // line logged from inside the check (the log asks the clock) from locking itself out.
+        std::unique_lock<std::mutex> guard(file.lock, std::try_to_lock);
+        if (guard.owns_lock() && steady >= file.nextCheckMs.load(std::memory_order_relaxed)) {
             checkClockFile(file);
             file.nextCheckMs.store(steady + LocalClock::kFileCheckMs, std::memory_order_release);
         }
