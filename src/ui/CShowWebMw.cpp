@@ -162,6 +162,8 @@ void CShowWebMw::createTabs()
         m_zhiTab->setTipLabel(m_tipLabel);
         m_zhiTab->setMainWindow(this);
         m_zhiTab->setMainWindowTitle(windowTitle());
+        // One login limit for the program: the two tabs log in to the same account.
+        m_zhiTab->setLoginAttempts(m_shouTab->sharedLoginAttempts());
         connect(m_zhiTab, &CZhiSWdg::sigClickPostion, m_mouseMove, &CMouseMove::slotClickPostion);
         connect(m_zhiTab, &CZhiSWdg::sigZhiMoveMess, m_mouseMove, &CMouseMove::slotZhiMoveMess);
         connect(m_mouseMove, &CMouseMove::sigZhiShenQFinish, m_zhiTab, &CZhiSWdg::slotZhiShenQFinish);
@@ -187,8 +189,6 @@ void CShowWebMw::createTabs()
     addTabPage(m_gaojiTab, QStringLiteral("多账户自动试用"));
     if (m_zhiTab)
         addTabPage(m_zhiTab, QStringLiteral("随机自动试用"));
-        // One login limit for the program: the two tabs log in to the same account.
-        m_zhiTab->setLoginAttempts(m_shouTab->sharedLoginAttempts());
     m_tabWidget->setStyleSheet(kTabStyle);
 }
 
