@@ -2,6 +2,7 @@
 #include "TrialTabFixture.h"
 
 #include "core/CConfig.h"
+#include "model/DailyCap.h"
 #include "modes/CZhiSWdg.h"
 #include "web/CWebPage.h"
 #include "widget/UiGlobals.h"
@@ -26,6 +27,7 @@ private slots:
     void faultsAreRecovered();
     void clickThatOpensNothing();
     void renderProcessThatDies();
+    void renderProcessThatDiesDuringAnApplication();
     void workerThatNeverAnswers();
     void sessionEndedWithoutAutomaticLogin();
 
@@ -161,6 +163,24 @@ void TestZhiFaults::renderProcessThatDies()
     // The page came back and is walked on.
     QTRY_VERIFY_WITH_TIMEOUT(clicks() >= 2, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(m_tab->webPage()->renderProcessPid() > 0, 10000);
+}
+
+void TestZhiFaults::renderProcessThatDiesDuringAnApplication()
+{
+    int drops = 0;
+    connect(m_tab, &CTabPage::sigDropWorkerRequests, this, [&drops] { ++drops; });
+    m_worker->hold();
+    QVERIFY(startRun());
+    QTRY_COMPARE_WITH_TIMEOUT(m_worker->applyRequests(), 1, 60000);
+    const qint64 pid = m_tab->webPage()->renderProcessPid();
+    QVERIFY(pid > 0);
+    QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+    // The application ends as a failure: its requests dropped, and the walk goes on from the list.
+    QTRY_VERIFY_WITH_TIMEOUT(drops >= 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(clicks() >= 2, 60000);
+    // Nothing of it was counted or recorded (the worker's dropped sequence reports nothing).
+    QCOMPARE(randomSuccessCount, 0);
+    QVERIFY(TrialTabFixture::records().isEmpty());
 }
 
 void TestZhiFaults::workerThatNeverAnswers()

@@ -4,3 +4,6 @@ add_dependencies(tst_zhitab trialsim quillfinch)
 # The random run recovering from the simulator's faults, with its timers shortened.
 qf_add_test(tst_zhifaults SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_zhifaults.cpp LIBS qf_test_support_gui WEB TIMEOUT 600)
 add_dependencies(tst_zhifaults trialsim quillfinch)
+# The random tab on a simulator that keeps posting new trials on top of page 1.
+qf_add_test(tst_zhiweek SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_zhiweek.cpp LIBS qf_test_support_gui WEB TIMEOUT 600)
+add_dependencies(tst_zhiweek trialsim quillfinch)
