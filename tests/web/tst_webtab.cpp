@@ -3,6 +3,7 @@
 
 #include "core/CConfig.h"
 #include "core/WebAddress.h"
+#include "model/LoginAttempts.h"
 #include "modes/CTabPage.h"
 #include "text/ConsoleLine.h"
 #include "text/ScriptLiteral.h"
@@ -237,6 +238,61 @@ private slots:
         QCOMPARE(tab.finished, QList<bool>{false});
         QCOMPARE(refused.size(), 1);
         QVERIFY(!tab.pageHtml().contains(QStringLiteral("正在进行")));
+    }
+
+    // Both tabs press the login button within one limit: a refused password is pressed once in all, and ended
+    // sessions at most the hour's presses, the next one allowed an hour after the first.
+    void loginPressesStayWithinOneLimit_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("visits"); // login pages shown, the two tabs in turn
+        QTest::addColumn<int>("presses");
+        QTest::newRow("wrong password") << "wrong" << 4 << 1;
+        QTest::newRow("one ended session") << "trial123" << 1 << 1;
+        QTest::newRow("three ended sessions") << "trial123" << 3 << 3;
+        QTest::newRow("five ended sessions: the hour's limit") << "trial123" << 5 << 3;
+    }
+    void loginPressesStayWithinOneLimit()
+    {
+        QFETCH(QString, password);
+        QFETCH(int, visits);
+        QFETCH(int, presses);
+        const QString login = m_sim->base() + SimPagesPath::login();
+        CConfig::ms_lurl = login;
+        CConfig::ms_autologin = 1;
+        CConfig::ms_zhiLoginsPerHour = 3;
+        CConfig::ms_lguser = QStringLiteral("qfdemo");
+        CConfig::ms_lgpasswd = password;
+        const auto off = qScopeGuard([] { CConfig::ms_autologin = 0; });
+        TestTab manual;
+        TestTab random;
+        random.setLoginAttempts(manual.sharedLoginAttempts());
+        const QDateTime firstPress = QDateTime::currentDateTimeUtc();
+        int pressed = 0;
+        for (int visit = 0; visit < visits; ++visit) {
+            TestTab &tab = visit % 2 == 0 ? manual : random;
+            QVERIFY(tab.loadAndWait(QUrl(login)));
+            QSignalSpy answered(tab.webPage(), &QWebEnginePage::loadFinished);
+            const int now = tab.autoLogin(login);
+            pressed += now;
+            if (now > 0) {
+                // The site's answer is handled as every finished load is: a login page again is looked at.
+                QVERIFY(answered.wait(30000));
+                pressed += tab.autoLogin(login);
+            }
+        }
+        QCOMPARE(pressed, presses);
+        LoginAttempts &logins = manual.loginAttempts();
+        if (password == u"wrong") {
+            QVERIFY(logins.isRefused(CConfig::ms_lguser + u'\n' + password));
+            QVERIFY(!logins.isRefused(CConfig::ms_lguser + QStringLiteral("\nchanged")));
+        } else if (presses == 3) {
+            const QDateTime next = logins.nextAllowedAt();
+            QVERIFY(next >= firstPress.addSecs(3600));
+            QVERIFY(next <= QDateTime::currentDateTimeUtc().addSecs(3600));
+        } else {
+            QVERIFY(logins.allowed());
+        }
     }
 
     void loginFlowsKeepSessionsApart()
