@@ -127,9 +127,10 @@ bool CResultDatabase::openDatabase(const QString &appDataFolder, const QString &
 
 void CResultDatabase::purgeOldRecords(const QDate &today)
 {
+    // A year of daily counts stays, one small row a day: the statistics show the weeks behind today.
     QSqlQuery results(G_DATABASE);
     results.prepare(QStringLiteral("delete from tbResult where mdate<?"));
-    results.addBindValue(today.toString(kDateFormat));
+    results.addBindValue(today.addDays(-kDailyCountDays).toString(kDateFormat));
     results.exec();
     QSqlQuery users(G_DATABASE);
     users.prepare(QStringLiteral("delete from tbUser where mdate<?"));

@@ -50,7 +50,9 @@ public:
     // The APPDATA folder when set, else the per-user data folder.
     static QString defaultAppDataFolder();
 
-    // Keeps today's tbResult row and the tbUser and tberrans rows of the last seven days.
+    // The days before today whose tbResult counts are kept.
+    static constexpr int kDailyCountDays = 366;
+    // Keeps the tbResult rows of the last year and today, and the tbUser and tberrans rows of the last seven days.
     static void purgeOldRecords(const QDate &today = LocalClock::today());
 
     // Adds one success to today's stored count, making today's row first when it is missing (past midnight).

@@ -144,12 +144,15 @@ private slots:
         QVERIFY(!CResultDatabase::updateDailySuccess(m_today));
     }
 
-    void purgeKeepsTodayAndLastSevenDays()
+    void purgeKeepsAYearOfCountsAndSevenDaysOfRecords()
     {
         QTemporaryDir appData;
         QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
         QSqlQuery query(G_DATABASE);
         QVERIFY(query.exec(QStringLiteral("insert into tbResult(mdate,mscu,merr) values('2026-12-15',9,0)")));
+        // The oldest day kept, and the day before it.
+        QVERIFY(query.exec(QStringLiteral("insert into tbResult(mdate,mscu,merr) values('2025-12-15',3,0)")));
+        QVERIFY(query.exec(QStringLiteral("insert into tbResult(mdate,mscu,merr) values('2025-12-14',4,0)")));
         for (int back : {0, 6, 7, 8, 30}) {
             QVERIFY(CResultDatabase::recordApplication(QStringLiteral("t"), QStringLiteral("u%1").arg(back),
                                                        QStringLiteral("a"), m_today.addDays(-back), 1));
@@ -160,7 +163,9 @@ private slots:
         for (const QDateTime &when : failedAt)
             QVERIFY(CResultDatabase::recordFailedAnswer(when.toString(Qt::ISODate), when));
         CResultDatabase::purgeOldRecords(m_today);
-        QCOMPARE(rows(QStringLiteral("select mdate from tbResult")), QStringList{QStringLiteral("2026-12-16")});
+        QCOMPARE(
+            rows(QStringLiteral("select mdate from tbResult order by mdate")),
+            (QStringList{QStringLiteral("2025-12-15"), QStringLiteral("2026-12-15"), QStringLiteral("2026-12-16")}));
         QCOMPARE(rows(QStringLiteral("select murl from tbUser order by mid")),
                  (QStringList{QStringLiteral("u0"), QStringLiteral("u6"), QStringLiteral("u7")}));
         QCOMPARE(rows(QStringLiteral("select mdatetime from tberrans order by mid")),
