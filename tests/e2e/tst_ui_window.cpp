@@ -69,9 +69,10 @@ private slots:
         QRect window;
         QTRY_VERIFY_WITH_TIMEOUT((window = geometryOf(windows.first())).width() > 1000, 10000);
 
-        // Tool bar buttons are 70 pixels high below the 20-pixel title bar; "set" is the second of four.
+        // Tool bar buttons are 70 pixels high below the 20-pixel title bar; "set" is the second of five, "about" the
+        // last, after the statistics.
         for (const QString &which : open) {
-            const int index = which == QLatin1String("set") ? 1 : 3;
+            const int index = which == QLatin1String("set") ? 1 : 4;
             const QStringList before =
                 windowsTitled(which == QLatin1String("set") ? QStringLiteral("功能设置") : QStringLiteral("关于软件"));
             // Each button is about 70 pixels wide, the first one centred near x = 32.
