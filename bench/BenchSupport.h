@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 // What the benchmarks share: a virtual display with a window manager when there is no display, the median of a
 // few timings, and the memory of a process tree.
 class BenchDisplay
@@ -97,9 +99,8 @@ inline double medianOf(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Sum of the proportional set sizes (Pss of /proc/PID/smaps_rollup), in kB, of the process and all its
-// descendants, such as the program and its web-engine processes.
-inline qint64 treePssKb(qint64 root)
+// The process and all its descendants, such as the program and its web-engine processes.
+inline QList<qint64> processTree(qint64 root)
 {
     std::multimap<qint64, qint64> children;
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
@@ -116,20 +117,48 @@ inline qint64 treePssKb(qint64 root)
         if (fields.size() > 1)
             children.emplace(fields.at(1).toLongLong(), pid);
     }
-    qint64 total = 0;
+    QList<qint64> tree;
     QList<qint64> pending{root};
     while (!pending.isEmpty()) {
         const qint64 pid = pending.takeLast();
-        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-        if (rollup.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : rollup.readAll().split('\n')) {
-                if (line.startsWith("Pss:"))
-                    total += line.mid(4).trimmed().split(' ').value(0).toLongLong();
-            }
-        }
+        tree << pid;
         const auto [from, to] = children.equal_range(pid);
         for (auto it = from; it != to; ++it)
             pending << it->second;
     }
+    return tree;
+}
+
+// Sum of the proportional set sizes (Pss of /proc/PID/smaps_rollup), in kB, of the process tree.
+inline qint64 treePssKb(qint64 root)
+{
+    qint64 total = 0;
+    for (const qint64 pid : processTree(root)) {
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+        if (!rollup.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : rollup.readAll().split('\n')) {
+            if (line.startsWith("Pss:"))
+                total += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
     return total;
+}
+
+// CPU seconds (user and system) the process tree has used so far, those of its ended children included.
+inline double treeCpuSeconds(qint64 root)
+{
+    const double tick = double(sysconf(_SC_CLK_TCK));
+    qint64 ticks = 0;
+    for (const qint64 pid : processTree(root)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        // After the name: state(0) ppid ... utime(11) stime(12) cutime(13) cstime(14).
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        for (int field = 11; field <= 14 && field < fields.size(); ++field)
+            ticks += fields.at(field).toLongLong();
+    }
+    return double(ticks) / tick;
 }

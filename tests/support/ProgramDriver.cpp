@@ -137,6 +137,8 @@ bool ProgramDriver::startProgramProcess()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("APPDATA"), m_appData.path());
     env.insert(QStringLiteral("QUILLFINCH_LOCK_DIR"), m_lockDir.path());
+    for (auto it = m_extraEnvironment.cbegin(); it != m_extraEnvironment.cend(); ++it)
+        env.insert(it.key(), it.value());
     m_program.setProcessEnvironment(env);
     m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     endWithTest(m_program);

@@ -4,6 +4,7 @@
 #include "XdoTool.h"
 
 #include <QDate>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPair>
@@ -77,6 +78,8 @@ public:
     void setSettings(const QList<QPair<QString, QVariant>> &values);
     // Options given to the program after --home DIR from its next start on.
     void setExtraArguments(const QStringList &arguments) { m_extraArguments = arguments; }
+    // An environment variable of the program from its next start on (its clock file, for example).
+    void setEnvironment(const QString &name, const QString &value) { m_extraEnvironment.insert(name, value); }
 
     // Starts the program and waits until a page shows in its manual tab.
     bool startProgram();
@@ -141,4 +144,5 @@ private:
     QPoint m_view;
     QString m_error;
     QStringList m_extraArguments;
+    QHash<QString, QString> m_extraEnvironment;
 };

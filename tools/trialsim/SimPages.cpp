@@ -173,7 +173,7 @@ QString SimPages::listPage(const QString &failure) const
     const bool endless = m_lists == Lists::Endless;
     QJsonArray trials;
     for (const Trial *t : failure.isEmpty() ? m_catalogue.newestFirst() : QList<const Trial *>()) {
-        if (endless && (t->state == State::Results || t->state == State::Closed))
+        if ((endless || m_inProgressOnly) && (t->state == State::Results || t->state == State::Closed))
             continue;
         trials.append(QJsonObject{{QStringLiteral("id"), t->id},
                                   {QStringLiteral("t"), t->title},

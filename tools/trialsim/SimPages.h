@@ -30,6 +30,8 @@ public:
     };
 
     SimPages(const SimCatalogue &catalogue, const Bases &bases, Lists lists = Lists::Ending);
+    // Lists show only the trials in progress, as the trial centre's "正在进行" tab does: ended ones are left out.
+    void setInProgressOnly(bool only) { m_inProgressOnly = only; }
 
     QString loginPage(const QString &error) const;
     QString accountPage(const QString &account) const;
@@ -63,4 +65,5 @@ private:
     const SimCatalogue &m_catalogue;
     Bases m_bases;
     Lists m_lists = Lists::Ending;
+    bool m_inProgressOnly = false;
 };

@@ -157,6 +157,7 @@ bool TrialSimServer::start(quint16 port, bool https, QString *error)
         m_bases = {scheme % kAddresses[0].toString() % suffix, scheme % kAddresses[1].toString() % suffix,
                    scheme % kAddresses[2].toString() % suffix};
         m_pages = std::make_unique<SimPages>(m_catalogue, m_bases, m_lists);
+        m_pages->setInProgressOnly(m_inProgressOnly);
         return true;
     }
     return false;

@@ -44,6 +44,8 @@ public:
     // A new open trial every so many seconds, into these categories in turn (every sub-category when empty);
     // false with the reason for an id that is not in the catalogue.
     bool startPosting(int seconds, const QList<int> &categories, QString *error);
+    // Before start(): lists without the trials that have ended (SimPages::setInProgressOnly).
+    void setInProgressOnly(bool only) { m_inProgressOnly = only; }
 
     quint16 port() const { return m_port; }
     const SimPages::Bases &bases() const { return m_bases; }
@@ -127,6 +129,7 @@ private:
     SimChallenges m_challenges;
     SimFaults m_faults;
     SimPages::Lists m_lists = SimPages::Lists::Ending;
+    bool m_inProgressOnly = false;
     bool m_endless = false;
     std::unique_ptr<SimPosting> m_posting;
     // Accounts whose session a fault ended; their cookie counts again once they log in.

@@ -94,6 +94,10 @@ int main(int argc, char *argv[])
         QStringLiteral("Trials never end: lists leave ended trials out, applications can be made again."));
     const QCommandLineOption wrapOption(QStringLiteral("wrap"),
                                         QStringLiteral("List pages past the last show the list again from its start."));
+    const QCommandLineOption inProgressOption(
+        QStringLiteral("in-progress"),
+        QStringLiteral(
+            "Lists show only the trials in progress: ended ones are left out, pages past the last stay empty."));
     const QCommandLineOption postEveryOption(QStringLiteral("post-every"),
                                              QStringLiteral("Post a new open trial every S seconds (S >= 1)."),
                                              QStringLiteral("S"));
@@ -102,7 +106,7 @@ int main(int argc, char *argv[])
         QStringLiteral("With --post-every: post into these category ids in turn, not into every sub-category."),
         QStringLiteral("ID,ID,..."));
     parser.addOptions({portOption, accountOption, seedOption, httpsOption, configOption, loginOption, endlessOption,
-                       wrapOption, postEveryOption, postCategoriesOption});
+                       wrapOption, inProgressOption, postEveryOption, postCategoriesOption});
     parser.process(app);
 
     bool ok = false;
@@ -160,6 +164,7 @@ int main(int argc, char *argv[])
                                   : parser.isSet(wrapOption)  ? SimPages::Lists::Wrapping
                                                               : SimPages::Lists::Ending;
     TrialSimServer server(seed, accounts, lists);
+    server.setInProgressOnly(parser.isSet(inProgressOption));
     QString error;
     if (postEvery > 0 && !server.startPosting(postEvery, postCategories, &error))
         return fail(QStringLiteral("--post-categories: ") % error, 2);
