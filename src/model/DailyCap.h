@@ -3,7 +3,6 @@
 #include "core/LocalClock.h"
 
 #include <QDate>
-#include <QString>
 
 // Successful applications of the random automatic trial since the program started.
 extern int randomSuccessCount;
@@ -16,13 +15,9 @@ public:
     {
         Below,
         Reached,
-        // The stored count could not be read (a database error): the run stops as if the cap were reached.
+        // The stored count could not be read (a database error): the run waits as if the cap were reached.
         Unreadable
     };
-
-    // What the user is told when the run stops because the count could not be read.
-    static inline const QString kDayCountUnreadableText = QStringLiteral(
-        "<font color=red size=5>无法读取今天的申请成功数(数据库出错),为免超出每日上限,自动试用已结束</font>");
 
     // A limit of 0 or less is no cap.
     static bool reached(int successesToday, int limit);

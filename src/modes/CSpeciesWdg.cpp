@@ -76,9 +76,10 @@ void CSpeciesWdg::slotButtonClick()
         chosen << box->objectName();
     }
     if (m_config) {
-        if (m_config->writeIndexedList(QStringLiteral("deid/id"), chosen)) {
-            m_config->readIndexedList(CConfig::ms_deidList, QStringLiteral("deid/id"));
-        } else {
+        const bool stored = m_config->writeIndexedList(QStringLiteral("deid/id"), chosen);
+        // The whole file again, as the start of a run always has read it (the choice with the rest).
+        m_config->readAll();
+        if (!stored) {
             // The run still takes this choice; only the next start of the program will not know it.
             CConfig::ms_deidList = chosen;
             if (G_COMMONFUN)

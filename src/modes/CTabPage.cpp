@@ -328,8 +328,9 @@ void CTabPage::recognisePage(const LoadedPage &page)
 bool CTabPage::pageChanged(quint64 serial, const QUrl &address) const
 {
     Q_UNUSED(address)
-    // Every load the tab handles, also one inside the document that the tab asked for, has a serial of its own.
-    return serial != m_loadSerial;
+    // Every load the tab handles, also one inside the document that the tab asked for, has a serial of its own; a
+    // new document on its way counts from its start. The page's own script changing its address does neither.
+    return serial != m_loadSerial || m_loading || m_ownSameDocumentLoad;
 }
 
 CTabPage::Lookup CTabPage::lookUpAnswer(const LoadedPage &page, const QString &title, int mode)

@@ -152,8 +152,9 @@ protected:
     bool challengeShown() const { return m_challengeShown; }
     // The first page after a verification page; true when the tab has taken care of it (it is not recognised).
     virtual bool resumeAfterChallenge(const LoadedPage &page);
-    // The page shown is no longer the one loaded with this serial (the address passed is the one it was loaded
-    // with; a change of address within the same document, by the page's own script, is the same page).
+    // The page shown is no longer the one loaded with this serial, or another is on its way (the address passed is
+    // the one it was loaded with; a change of address within the same document, by the page's own script, is the
+    // same page).
     bool pageChanged(quint64 serial, const QUrl &address) const;
 
     // The current page's DOM as HTML (waits within the settings' time limit; empty when it does not come).

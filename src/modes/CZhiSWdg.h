@@ -45,8 +45,6 @@ public:
         "<font color='red' "
         "><B>注意:初次使用自动试用，右边滚动条请不要拖动，并且需要设置些参数，请点击软件上方功能设置按钮---"
         "随机试用设置文档按钮</B></font>");
-    static inline const QString kAllFinishedText =
-        QStringLiteral("<font color=red size=10>所选择的试用已经全部申请结束</font>");
     // Our own texts for the runs that have nothing to pick (the choice was empty, or none is left to walk).
     static inline const QString kNothingChosenText =
         QStringLiteral("<font color=red size=5>没有选择试用商品种类,请重新点击开始按钮选择</font>");

@@ -24,7 +24,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_run.prepareCalibrated(), qPrintable(m_run.error()));
+        QVERIFY2(m_run.prepareCalibrated({QStringLiteral("--in-progress")}), qPrintable(m_run.error()));
         // Short limits and pauses, so that each recovery takes seconds.
         m_run.setSettings({{QStringLiteral("zhi/pagelimit"), 6},
                            {QStringLiteral("zhi/retryfirst"), 2},

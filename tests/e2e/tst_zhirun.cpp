@@ -10,7 +10,8 @@
 
 // The random automatic trial as a user runs it: the program with its own folder written by the simulator, the
 // random tab chosen, two categories ticked in the chooser, automatic login on. The tab logs in, applies across
-// both categories unattended and drops each category once its trials are over, then says once that it is done.
+// both categories unattended and sets each category aside for the day once its trials are over, then waits for the
+// next day with the user's choice as it was.
 class TestZhiRun : public QObject
 {
     Q_OBJECT
@@ -36,14 +37,15 @@ private slots:
         QVERIFY2(m_run.calibrate(), qPrintable(m_run.error()));
         QVERIFY2(m_run.startRandomRun(), qPrintable(m_run.error()));
 
-        // Unattended from here: both categories walked to their ended trials, then the closing notice, once.
-        QTRY_VERIFY_WITH_TIMEOUT(!windowsTitled(ProgramDriver::kNoticeTitle).isEmpty(), 600000);
-        // The run ended once; a second notice would come from a timer or a load still under way, within a pause.
-        QCOMPARE(m_run.logCount(QStringLiteral("-> ended (nothing left)")), 1);
+        // Unattended from here: both categories walked to their ended trials, then the wait for the next day.
+        QVERIFY(m_run.waitForLog(QStringLiteral("-> waiting for the next day (trials over today)"), 1, 600000));
+        // Each category was set aside once, and the run waits: it did not end, and the choice stays as it was.
+        for (const QString &entry : ProgramDriver::kChosen)
+            QCOMPARE(m_run.logCount(QStringLiteral("该商品种类的试用已经结束,今天不再试用:") + entry), 1);
         QTest::qWait(3 * kPauseMs);
-        QCOMPARE(windowsTitled(ProgramDriver::kNoticeTitle).size(), 1);
-        QCOMPARE(m_run.logCount(QStringLiteral("-> ended")), 1);
-        QCOMPARE(m_run.storedChoice(), QStringList());
+        QCOMPARE(m_run.logCount(QStringLiteral("-> ended")), 0);
+        QCOMPARE(m_run.logCount(QStringLiteral("-> waiting for the next day")), 1);
+        QCOMPARE(m_run.storedChoice(), ProgramDriver::kChosen);
         QVERIFY(m_run.log().contains(QStringLiteral("已经成功登录到淘宝")));
 
         // Every application the simulator received is one success record of the account in tbUser.

@@ -101,14 +101,14 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(m_run.prepareCalibrated(), qPrintable(m_run.error()));
+        QVERIFY2(m_run.prepareCalibrated({QStringLiteral("--in-progress")}), qPrintable(m_run.error()));
         m_run.setSettings({{QStringLiteral("zhi/daylimit"), 2},
                            {QStringLiteral("zhi/gridpausems"), kPauseMs},
                            {QStringLiteral("zhi/backpausems"), kPauseMs}});
     }
 
     // The verification comes with the first page the walk asks for after its first application; the cap of two
-    // successes ends the run after the second, with the notice.
+    // successes makes the run wait for the next day after the second.
     void verificationInTheWalkThenDayLimit()
     {
         auto onFailure = qScopeGuard([this] { qWarning().noquote() << m_run.log().right(8000); });
@@ -121,18 +121,15 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
-        QTRY_VERIFY_WITH_TIMEOUT(!windowsTitled(ProgramDriver::kNoticeTitle).isEmpty(), 240000);
+        // The cap is a wait for the next day, not an end.
+        QVERIFY(m_run.waitForLog(QStringLiteral("-> waiting for the next day (cap reached)"), 1, 240000));
         QVERIFY(m_run.log().contains(QStringLiteral("今天的申请成功数已到上限")));
         const QList<ProgramDriver::Record> records = m_run.records();
         QCOMPARE(records.size(), 2);
         for (const ProgramDriver::Record &r : records)
             QCOMPARE(r.state, QStringLiteral("申请成功"));
         QCOMPARE(applications(), 2);
-
-        const QStringList notices = windowsTitled(ProgramDriver::kNoticeTitle);
-        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), notices.first()});
-        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        QTRY_VERIFY(windowsTitled(ProgramDriver::kNoticeTitle).isEmpty());
+        QCOMPARE(m_run.logCount(QStringLiteral("-> ended")), 0);
         onFailure.dismiss();
     }
 

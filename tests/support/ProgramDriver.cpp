@@ -82,11 +82,11 @@ bool ProgramDriver::calibrate()
     return true;
 }
 
-bool ProgramDriver::prepareCalibrated()
+bool ProgramDriver::prepareCalibrated(const QStringList &moreSimArguments)
 {
     if (!displayFitsProgram())
         return fail(QString::fromLatin1(kDisplayTooSmall));
-    return prepare() && calibrate();
+    return prepare(kSimArguments + moreSimArguments) && calibrate();
 }
 
 void ProgramDriver::writePositions(const QPoint &view, const QPoint &applyAt)

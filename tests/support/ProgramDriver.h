@@ -59,14 +59,16 @@ public:
 
     // The program folder (settings template, answer file, log marker) and the simulator writing its settings
     // there, started with these arguments; by default with the accounts qfa and qfb, logging in as qfa.
-    bool prepare(const QStringList &simArguments = {QStringLiteral("--account"), QStringLiteral("qfa:passa"),
-                                                    QStringLiteral("--account"), QStringLiteral("qfb:passb"),
-                                                    QStringLiteral("--login-account"), QStringLiteral("qfa")});
+    static inline const QStringList kSimArguments{QStringLiteral("--account"),       QStringLiteral("qfa:passa"),
+                                                  QStringLiteral("--account"),       QStringLiteral("qfb:passb"),
+                                                  QStringLiteral("--login-account"), QStringLiteral("qfa")};
+    bool prepare(const QStringList &simArguments = kSimArguments);
     // Starts the program once to see where its web view lies, and stores the click positions from there.
     bool calibrate();
-    // The display checked (at least 1300 x 845), the program folder prepared with the default accounts, and the
-    // click positions calibrated: what a test of the random run needs before its first start.
-    bool prepareCalibrated();
+    // The display checked (at least 1300 x 845), the program folder prepared with the default accounts (and these
+    // further simulator arguments), and the click positions calibrated: what a test of the random run needs before
+    // its first start.
+    bool prepareCalibrated(const QStringList &moreSimArguments = {});
     // Stores the click positions for a web view at this screen position; the apply position may be replaced.
     void writePositions(const QPoint &view, const QPoint &applyAt = {});
     // 0: window messages, 1: the real pointer.

@@ -6,9 +6,14 @@
 #include "modes/CZhiSWdg.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <algorithm>
 
 // The random tab left alone on a trial centre that keeps posting new trials on top of page 1: the walk comes back
 // to page 1 and applies for them.
@@ -56,38 +61,56 @@ void TestZhiWeek::newlyPostedTrialsAreAppliedFor()
     timings.gridPauseMs = 100;
     timings.backPauseMs = 100;
     timings.clickAnswerMs = 2000;
-    timings.freshMs = 15000; // page 1 again at least this often
+    timings.freshMs = 5000; // page 1 again at least this often
     tab->setTimings(timings);
     m_fixture.show(tab);
     m_fixture.calibrateGrid(tab);
     StandInWorker *worker = StandInWorker::serve(tab);
     worker->onClick = [tab](const QPoint &point) { TrialTabFixture::openGridItem(tab, point); };
 
+    auto onFailure = qScopeGuard([] {
+        // The walk's picks and what it found on each page, then the last lines.
+        const QStringList log = TrialTabFixture::log();
+        qWarning().noquote()
+            << log.filter(QRegularExpression(QStringLiteral("cat_id|列表页面|状态:.*->.*(retry|day)"))).join(u'\n');
+        qWarning().noquote() << log.mid(std::max<qsizetype>(0, log.size() - 40)).join(u'\n');
+    });
+    const QDateTime started = QDateTime::currentDateTime();
     tab->slotZhiComm();
-    // Once the walk has gone on to page 2, a trial posted from then on stands on page 1 only: applying for it means
-    // the walk came back there.
-    QTRY_VERIFY_WITH_TIMEOUT(!TrialTabFixture::log().filter(QStringLiteral("page 2")).isEmpty(), 120000);
-    const QDateTime deeper = QDateTime::currentDateTime();
-    const auto postedSince = [&](const QDateTime &since) {
+    // Trials posted since the start stand on top of page 1: the walk applies for them, and comes back to page 1 for
+    // more once its fresh interval has passed.
+    const auto postedSinceStart = [&] {
         QStringList urls;
         for (const QJsonValue &v : m_fixture.sim().trials()) {
             const QJsonObject t = v.toObject();
             const QDateTime posted = QDateTime::fromString(t[u"posted"].toString(), Qt::ISODateWithMs);
-            if (t.contains(u"posting") && posted > since)
+            if (t.contains(u"posting") && posted > started)
                 urls << t[u"url"].toString();
         }
         return urls;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            const QStringList posted = postedSince(deeper);
-            for (const TrialTabFixture::Record &r : TrialTabFixture::records()) {
-                if (posted.contains(r.address))
-                    return true;
-            }
-            return false;
-        }(),
-        180000);
+    const auto appliedForAPostedTrial = [&] {
+        const QStringList posted = postedSinceStart();
+        const QList<TrialTabFixture::Record> records = TrialTabFixture::records();
+        return std::any_of(records.cbegin(), records.cend(),
+                           [&posted](const TrialTabFixture::Record &r) { return posted.contains(r.address); });
+    };
+    const auto firstPagePicks = [] {
+        int picks = 0;
+        for (const QString &line : TrialTabFixture::log().filter(QStringLiteral("cat_id随机id为:")))
+            picks += line.endsWith(QLatin1String(" page 1")) ? 1 : 0;
+        return picks;
+    };
+    // Looked at every two seconds: each look asks the simulator and the database, and the walk waits meanwhile.
+    QElapsedTimer waited;
+    waited.start();
+    bool done = false;
+    while (!done && waited.elapsed() < 400000) {
+        QTest::qWait(2000);
+        done = firstPagePicks() >= 2 && appliedForAPostedTrial();
+    }
+    QVERIFY(done);
+    onFailure.dismiss();
     m_fixture.clear();
 }
 

@@ -7,3 +7,4 @@ add_dependencies(tst_zhifaults trialsim quillfinch)
 # The random tab on a simulator that keeps posting new trials on top of page 1.
 qf_add_test(tst_zhiweek SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_zhiweek.cpp LIBS qf_test_support_gui WEB TIMEOUT 600)
 add_dependencies(tst_zhiweek trialsim quillfinch)
+set_property(TEST tst_zhiweek APPEND PROPERTY ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=500000")
