@@ -494,6 +494,10 @@ void CZhiSWdg::readGridCells()
 
 void CZhiSWdg::clickGrid()
 {
+    qDebug() << "ms_zhi_x" << CConfig::ms_zhi_x;
+    qDebug() << "ms_zhi_h" << CConfig::ms_zhi_h;
+    qDebug() << "ms_zhi_w" << CConfig::ms_zhi_w;
+    qDebug() << "ms_zhi_y" << CConfig::ms_zhi_y;
     const QPoint point = m_run.clickPoint();
     qDebug() << "m_clickNum" << m_run.clickNum();
     qDebug() << "m_clickX" << point.x();
