@@ -25,7 +25,7 @@
 
 namespace {
 
-// Reads an Exec value back as a launcher does (Desktop Entry Specification): the string escapes first, then the
+// Reads an Exec value back as a launcher does (the desktop entry format): the string escapes first, then the
 // quoting and "%%"; nullopt for a value a launcher must refuse.
 std::optional<QStringList> readExec(const QString &value)
 {

@@ -15,7 +15,7 @@ namespace xdgautostart {
 
 namespace {
 
-// Characters that make an Exec argument need quotes (Desktop Entry Specification, "The Exec key").
+// Characters that make an Exec argument need quotes, by the desktop entry format's rules for the Exec key.
 const QString kReserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
 // Inside quotes these take a backslash.
 const QString kEscapedInQuotes = QStringLiteral("\"`$\\");
