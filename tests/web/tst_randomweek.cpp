@@ -17,7 +17,7 @@
 
 // The random tab left alone on a trial centre that keeps posting new trials on top of page 1: the walk comes back
 // to page 1 and applies for them.
-class TestZhiWeek : public QObject
+class TestRandomRunWeek : public QObject
 {
     Q_OBJECT
 
@@ -30,7 +30,7 @@ private:
     QString m_category;
 };
 
-void TestZhiWeek::initTestCase()
+void TestRandomRunWeek::initTestCase()
 {
     // The category of an open trial, found on a simulator of its own, then posted into every few seconds.
     {
@@ -52,7 +52,7 @@ void TestZhiWeek::initTestCase()
              qPrintable(error));
 }
 
-void TestZhiWeek::newlyPostedTrialsAreAppliedFor()
+void TestRandomRunWeek::newlyPostedTrialsAreAppliedFor()
 {
     QVERIFY(m_fixture.reset());
     m_fixture.chooseOnly(m_category);
@@ -114,5 +114,5 @@ void TestZhiWeek::newlyPostedTrialsAreAppliedFor()
     m_fixture.clear();
 }
 
-QTEST_MAIN(TestZhiWeek)
-#include "tst_zhiweek.moc"
+QTEST_MAIN(TestRandomRunWeek)
+#include "tst_randomweek.moc"
