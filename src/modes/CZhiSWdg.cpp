@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTime>
 #include <QTimer>
 #include <QWebEngineHistory>
@@ -65,13 +64,6 @@ QString timeText(const QDateTime &at)
 {
     const QString time = at.toString(QStringLiteral("HH:mm:ss"));
     return at.date() == LocalClock::today() ? time : at.toString(QStringLiteral("MM-dd ")) + time;
-}
-
-// A tip as plain words for the desktop's notices.
-QString plainText(const QString &html)
-{
-    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
-    return QString(html).remove(tags).trimmed();
 }
 
 QTimer *singleShotTimer(QObject *parent)
@@ -449,7 +441,7 @@ void CZhiSWdg::newDay()
 
 void CZhiSWdg::tellUser(RunNotice notice, const QString &text)
 {
-    emit userNeeded(notice, plainText(text));
+    emit userNeeded(notice, text);
 }
 
 void CZhiSWdg::gridPauseOver()
@@ -681,8 +673,7 @@ void CZhiSWdg::loginBlocked(LoginBlock reason, bool firstTime)
     case LoginBlock::HourlyLimit: {
         // The run logs in again by itself once the oldest press has left the hour.
         m_loginDueAt = loginAttempts().nextAllowedAt();
-        const QString at = timeText(QDateTime::currentDateTime().addMSecs(
-            std::max<qint64>(0, QDateTime::currentDateTimeUtc().msecsTo(m_loginDueAt))));
+        const QString at = timeText(m_loginDueAt.toLocalTime());
         if (firstTime)
             qDebug() << "自动登录: 一小时内的次数已到上限, 到" << at << "再试";
         setTipText(kLoginLimitText.arg(at));

@@ -104,7 +104,8 @@ signals:
     void sigZhiMoveMess(const MouseSettings &settings);
     // The run changed its state on this event.
     void runStateChanged(ZhiRun::State from, ZhiRun::State to, ZhiRun::Event event);
-    // Only a person can help the run now, or its day has ended: what happened, and the words for the user.
+    // Only a person can help the run now, or its day has ended: what happened, and the words for the user (rich
+    // text, as the tip shows them; the notifier makes them plain).
     void userNeeded(RunNotice notice, const QString &text);
 
 public slots:
