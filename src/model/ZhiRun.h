@@ -157,6 +157,8 @@ public:
     bool listKnown() const { return m_listKnown; }
 
     void setGrid(const GridWalk::Grid &grid) { m_grid = grid; }
+    // The grid the clicks are made on, its start moved by moveStart().
+    const GridWalk::Grid &grid() const { return m_grid; }
     // A start position saved in the settings: the next click is made from it (the page's cells done stay).
     void moveStart(int x, int y);
     void setTimings(const Timings &timings) { m_timings = timings; }

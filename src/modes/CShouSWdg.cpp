@@ -143,7 +143,7 @@ void CShouSWdg::recognisePage(const LoadedPage &page)
 void CShouSWdg::slotAnswerButton()
 {
     const QPointer<CShouSWdg> self(this);
-    if (applyOnThisPage() || !self || pageChanged(m_trialPage.serial, m_trialPage.address))
+    if (applyOnThisPage() || !self || pageChanged(m_trialPage.serial))
         return;
     // The window could not be brought to the front: the application failed, as if the worker had said so.
     slotShouShenQFinish(false);

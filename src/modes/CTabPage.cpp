@@ -325,9 +325,8 @@ void CTabPage::recognisePage(const LoadedPage &page)
     Q_UNUSED(page)
 }
 
-bool CTabPage::pageChanged(quint64 serial, const QUrl &address) const
+bool CTabPage::pageChanged(quint64 serial) const
 {
-    Q_UNUSED(address)
     // Every load the tab handles, also one inside the document that the tab asked for, has a serial of its own; a
     // new document on its way counts from its start. The page's own script changing its address does neither.
     return serial != m_loadSerial || m_loading || m_ownSameDocumentLoad;
@@ -350,7 +349,7 @@ CTabPage::Lookup CTabPage::lookUpAnswer(const LoadedPage &page, const QString &t
     if (!self)
         return Lookup::PageChanged;
     m_lookupRunning = false;
-    if (pageChanged(page.serial, page.address)) {
+    if (pageChanged(page.serial)) {
         // Its answer belongs to a page no longer shown: writing it or clicking would act on another page.
         qDebug() << "答案作废: 查找期间页面已改变";
         m_answer.clear();
@@ -367,11 +366,11 @@ bool CTabPage::programInFront() const
 bool CTabPage::applyOnThisPage()
 {
     const QPointer<CTabPage> self(this);
-    if (!pageChanged(m_trialPage.serial, m_trialPage.address))
+    if (!pageChanged(m_trialPage.serial))
         writeAnswer(m_answer);
     if (!self)
         return false;
-    if (pageChanged(m_trialPage.serial, m_trialPage.address)) {
+    if (pageChanged(m_trialPage.serial)) {
         qDebug() << "答案作废: 页面已改变, 不申请";
         // The page shown now is a new one for the tab, not the trial under application.
         m_answer.clear();

@@ -142,7 +142,7 @@ protected:
     // Apply on the looked-up page: write the answer, make sure the program is in front (raise it when not) and ask
     // the worker. False when the worker was not asked, for one of two reasons:
     // - the page has changed since the lookup: nothing was applied, and the new page is handled by its own load
-    //   (pageChanged(m_trialPage.serial, m_trialPage.address) is then true);
+    //   (pageChanged(m_trialPage.serial) is then true);
     // - the window could not be brought to the front ("setTopWindow is error"): the application failed, and the
     //   tab goes on as after the worker's failure result.
     bool applyOnThisPage();
@@ -152,10 +152,9 @@ protected:
     bool challengeShown() const { return m_challengeShown; }
     // The first page after a verification page; true when the tab has taken care of it (it is not recognised).
     virtual bool resumeAfterChallenge(const LoadedPage &page);
-    // The page shown is no longer the one loaded with this serial, or another is on its way (the address passed is
-    // the one it was loaded with; a change of address within the same document, by the page's own script, is the
-    // same page).
-    bool pageChanged(quint64 serial, const QUrl &address) const;
+    // The page shown is no longer the one loaded with this serial, or another is on its way (a change of address
+    // within the same document, by the page's own script, is the same page).
+    bool pageChanged(quint64 serial) const;
 
     // The current page's DOM as HTML (waits within the settings' time limit; empty when it does not come).
     QString pageHtml();

@@ -305,7 +305,7 @@ void CZhiSWdg::perform(Action action, Event event)
         if (applyOnThisPage() || !self)
             break;
         // A page that changed since the lookup is handled by its own load; otherwise the raise failed.
-        dispatch(pageChanged(m_trialPage.serial, m_trialPage.address) ? Event::LookupDropped : Event::ApplyFailed);
+        dispatch(pageChanged(m_trialPage.serial) ? Event::LookupDropped : Event::ApplyFailed);
         break;
     }
     case Action::RecordSuccess:
@@ -461,7 +461,7 @@ void CZhiSWdg::readGridCells()
     // the others at the screen's points.
     const int clickMode = CConfig::ms_showcursor;
     QWebEngineView *view = webView();
-    const GridWalk::Grid grid = GridWalk::fromSettings();
+    const GridWalk::Grid &grid = m_run.grid();
     const qreal zoom = view->zoomFactor() > 0 ? view->zoomFactor() : 1.0;
     QList<QPoint> points;
     for (int cell = 0; cell < GridWalk::kItemsPerPage; ++cell) {
