@@ -5,7 +5,7 @@ void CategoryWalk::setChoice(const QStringList &entries)
     m_categories.clear();
     for (const QString &entry : entries) {
         if (!entry.isEmpty())
-            m_categories.append(Category{entry});
+            m_categories.append(Category(entry));
     }
 }
 
@@ -110,7 +110,7 @@ void CategoryWalk::setAsideForToday(const QString &entry)
 void CategoryWalk::newDay()
 {
     for (Category &c : m_categories)
-        c = Category{c.entry};
+        c = Category(c.entry);
 }
 
 bool CategoryWalk::setAside(const QString &entry) const

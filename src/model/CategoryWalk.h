@@ -56,6 +56,7 @@ public:
 private:
     struct Category
     {
+        explicit Category(const QString &chosen) : entry(chosen) {}
         QString entry;
         int page = 0;          // the page walked last; 0: none yet, or back to page 1
         QDateTime firstPageAt; // when page 1 was last picked
