@@ -84,10 +84,11 @@ void TrialTabFixture::show(CTabPage *tab)
     m_window->resize(1400, 900);
 }
 
-void TrialTabFixture::calibrateGrid(CTabPage *tab)
+bool TrialTabFixture::calibrateGrid(CTabPage *tab)
 {
     m_window->show();
-    QTest::qWaitForWindowExposed(m_window.get());
+    if (!QTest::qWaitForWindowExposed(m_window.get()))
+        return false;
     const QJsonObject grid = m_sim->json(QStringLiteral("/__sim/layout")).object()[u"grid"].toObject();
     QWebEngineView *view = tab->webView();
     // Clicks go into the program's own window (click mode 0): window coordinates.
@@ -97,6 +98,7 @@ void TrialTabFixture::calibrateGrid(CTabPage *tab)
     CConfig::ms_zhi_y = first.y();
     CConfig::ms_zhi_w = grid[u"dx"].toInt();
     CConfig::ms_zhi_h = grid[u"dy"].toInt();
+    return true;
 }
 
 void TrialTabFixture::clear()

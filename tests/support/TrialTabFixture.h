@@ -45,7 +45,8 @@ public:
     void show(CTabPage *tab);
     // Shows the window and calibrates the random walk's grid (postion%1%2/zhi_*) on the simulator's list page as
     // the tab shows it, so that each cell's point lies on its item; the tab's grid is taken from the settings.
-    void calibrateGrid(CTabPage *tab);
+    // False when the window did not show.
+    bool calibrateGrid(CTabPage *tab);
     // Deletes the window, its tab and any settings dialog a failure opened.
     void clear();
 

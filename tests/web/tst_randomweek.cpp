@@ -64,7 +64,7 @@ void TestRandomRunWeek::newlyPostedTrialsAreAppliedFor()
     timings.freshMs = 5000; // page 1 again at least this often
     tab->setTimings(timings);
     m_fixture.show(tab);
-    m_fixture.calibrateGrid(tab);
+    QVERIFY(m_fixture.calibrateGrid(tab));
     StandInWorker *worker = StandInWorker::serve(tab);
     worker->onClick = [tab](const QPoint &point) { TrialTabFixture::openGridItem(tab, point); };
 

@@ -119,7 +119,7 @@ void TestZhiTab::gridPositionsAndTheSeventhLoad()
 void TestZhiTab::emptyPageSendsItsCategoryBackToPage1()
 {
     // Each cell's point on its item, as the user calibrates it: the walk sees which cells hold one.
-    m_fixture.calibrateGrid(m_tab);
+    QVERIFY(m_fixture.calibrateGrid(m_tab));
     ZhiRun::Timings timings;
     timings.gridPauseMs = 100;
     timings.backPauseMs = 100;
