@@ -4,7 +4,5 @@ qf_add_test(tst_shou_e2e
     LIBS qf_test_support_gui DISPLAY WEB TIMEOUT 600)
 target_compile_definitions(tst_shou_e2e PRIVATE QF_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 add_dependencies(tst_shou_e2e quillfinch trialsim)
-# It moves the real pointer and takes the focus: never alongside another test on the same display.
-set_tests_properties(tst_shou_e2e PROPERTIES RESOURCE_LOCK display)
 # Each case runs the program for a minute or more.
 set_property(TEST tst_shou_e2e APPEND PROPERTY ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=500000")

@@ -3,8 +3,6 @@ qf_add_test(tst_zhirun
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_zhirun.cpp
     LIBS qf_test_support_gui DISPLAY WEB TIMEOUT 900)
 add_dependencies(tst_zhirun quillfinch trialsim)
-# It moves the real pointer and takes the focus: never alongside another test on the same display.
-set_tests_properties(tst_zhirun PROPERTIES RESOURCE_LOCK display)
 # The random run takes minutes.
 set_property(TEST tst_zhirun APPEND PROPERTY ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=800000")
 # The random run started by --start-random meets each of the simulator's faults and another window in front.
@@ -12,5 +10,4 @@ qf_add_test(tst_zhirecovery
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_zhirecovery.cpp
     LIBS qf_test_support_gui DISPLAY WEB TIMEOUT 900)
 add_dependencies(tst_zhirecovery quillfinch trialsim)
-set_tests_properties(tst_zhirecovery PROPERTIES RESOURCE_LOCK display)
 set_property(TEST tst_zhirecovery APPEND PROPERTY ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=800000")

@@ -1,6 +1,4 @@
 # The random trial's run safety against the simulator: verification pages, the daily cap and the stop button.
 qf_add_test(tst_zhisafety SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_zhisafety.cpp LIBS qf_test_support_gui DISPLAY WEB TIMEOUT 900)
 add_dependencies(tst_zhisafety quillfinch trialsim)
-# It moves the real pointer and takes the focus: never alongside another test on the same display.
-set_tests_properties(tst_zhisafety PROPERTIES RESOURCE_LOCK display)
 set_property(TEST tst_zhisafety APPEND PROPERTY ENVIRONMENT "QTEST_FUNCTION_TIMEOUT=800000")
