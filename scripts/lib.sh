@@ -1,10 +1,16 @@
 # Shared steps of scripts/test and scripts/run.
 
-QF_PACKAGES=(
+# What the program alone builds with (scripts/package, which builds no tests).
+QF_BUILD_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libgl-dev
-    qt6-webengine-dev qt6-webengine-dev-tools qt6-httpserver-dev qt6-websockets-dev
+    qt6-webengine-dev qt6-webengine-dev-tools
     libsodium-dev libxcb1-dev libxcb-xtest0-dev libxcb-shm0-dev
+)
+QF_PACKAGES=(
+    "${QF_BUILD_PACKAGES[@]}"
+    # The trial-centre simulator (Qt HttpServer, which needs the WebSockets module's files too).
+    qt6-httpserver-dev qt6-websockets-dev
     xvfb openbox xdotool x11-utils fonts-wqy-microhei
     python3 python3-aiosmtpd openssl
     # The desktop tests: a tray host, a notification daemon on a private bus and its monitor, the entry check.
