@@ -8,15 +8,17 @@
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QLocale>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cstdlib>
+#include <utility>
+
 namespace {
 
-const int DefaultTimeoutMs = 30000;
-const int DefaultAttemptLimitMs = 120000;
 const int MaxAttempts = 3;
 // A reply line longer than this is not SMTP; stop buffering it.
 const qint64 MaxLineBytes = 64 * 1024;
@@ -47,19 +49,15 @@ QString logTime()
 
 } // namespace
 
-Smtp::Smtp(const QString &host, const QString &port, const QString &user, const QString &password, const QString &from,
-           const QStringList &recipients, const QString &subject, const QString &body)
+Smtp::Smtp(SmtpSettings settings, QObject *parent) : QObject(parent), m_settings(std::move(settings))
 {
-    m_host = host.trimmed();
-    m_port = port.trimmed().toInt(nullptr, 10);
-    m_user = QString::fromLatin1(toGb18030(user).toBase64());
-    m_password = QString::fromLatin1(toGb18030(password).toBase64());
+    m_settings.host = m_settings.host.trimmed();
+    if (m_settings.logFolder.isEmpty())
+        m_settings.logFolder = QCoreApplication::applicationDirPath();
+    m_user = QString::fromLatin1(toGb18030(m_settings.user).toBase64());
+    m_password = QString::fromLatin1(toGb18030(m_settings.password).toBase64());
+    m_from = oneLine(m_settings.sender);
 
-    QString text = body;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"));
-
-    m_nextRecipient = 1;
-    m_attempts = 1;
     m_socket = new QSslSocket(this);
     connect(m_socket, &QSslSocket::readyRead, this, &Smtp::readyRead);
     connect(m_socket, &QSslSocket::connected, this, &Smtp::connected);
@@ -69,11 +67,38 @@ Smtp::Smtp(const QString &host, const QString &port, const QString &user, const 
     // Queued: the retry closes and reopens the socket, which must not happen inside its own signal.
     connect(this, &Smtp::toRepost, this, &Smtp::repost, Qt::QueuedConnection);
 
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this,
+            [this] { timedOut(QStringLiteral("no reply within %1 ms").arg(m_timer.interval())); });
+    m_attemptTimer.setSingleShot(true);
+    connect(&m_attemptTimer, &QTimer::timeout, this,
+            [this] { timedOut(QStringLiteral("attempt not done within %1 ms").arg(m_attemptTimer.interval())); });
+}
+
+Smtp::~Smtp()
+{
+    m_closing = true;
+    m_timer.stop();
+    m_attemptTimer.stop();
+    if (m_socket)
+        m_socket->abort();
+}
+
+void Smtp::send(const QStringList &recipients, const QString &subject, const QString &htmlBody)
+{
+    if (m_sent) {
+        qWarning("Smtp: one mail per client; the second is not sent");
+        return;
+    }
+    m_sent = true;
+
+    QString text = htmlBody;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("<BR>"));
+
     for (const QString &recipient : recipients)
         m_message += QStringLiteral("To: ") + oneLine(recipient) + QStringLiteral("\n");
-    m_message += QStringLiteral("From: ") + oneLine(from) + QStringLiteral("\n");
-    m_message +=
-        QStringLiteral("Date: ") + QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy, hh:mm:ss \n"));
+    m_message += QStringLiteral("From: ") + m_from + QStringLiteral("\n");
+    m_message += QStringLiteral("Date: ") + dateHeader(QDateTime::currentDateTime()) + QStringLiteral("\n");
     m_message += QStringLiteral("Subject: ") + oneLine(subject) + QStringLiteral("\n");
     m_message += QStringLiteral("Mime-Version: 1.0;\n");
     m_message += QStringLiteral("Content-Type: text/html; charset=\"GB18030\";\n");
@@ -88,65 +113,50 @@ Smtp::Smtp(const QString &host, const QString &port, const QString &user, const 
         m_message.prepend(QLatin1Char('.'));
     m_message.replace(QStringLiteral("\r\n."), QStringLiteral("\r\n.."));
 
-    m_from = oneLine(from);
+    m_recipients.clear();
     m_recipients.reserve(recipients.size());
     for (const QString &recipient : recipients)
         m_recipients.append(oneLine(recipient));
     m_recipient = m_recipients.value(0);
+    m_nextRecipient = 1;
+    m_attempts = 1;
 
     m_state = State::Greeting;
     m_log += separatorLine() + tr("record time") + logTime();
 
-    m_logFolder = QCoreApplication::applicationDirPath();
-    m_timer.setSingleShot(true);
-    m_timer.setInterval(DefaultTimeoutMs);
-    connect(&m_timer, &QTimer::timeout, this,
-            [this] { timedOut(QStringLiteral("no reply within %1 ms").arg(m_timer.interval())); });
-    m_attemptTimer.setSingleShot(true);
-    m_attemptTimer.setInterval(DefaultAttemptLimitMs);
-    connect(&m_attemptTimer, &QTimer::timeout, this,
-            [this] { timedOut(QStringLiteral("attempt not done within %1 ms").arg(m_attemptTimer.interval())); });
-
+    m_timer.setInterval(m_settings.timeoutMs);
+    m_attemptTimer.setInterval(m_settings.attemptLimitMs);
     QTimer::singleShot(0, this, &Smtp::openConnection);
-}
-
-Smtp::~Smtp()
-{
-    m_closing = true;
-    m_timer.stop();
-    m_attemptTimer.stop();
-    if (m_socket)
-        m_socket->abort();
 }
 
 void Smtp::setLogFolder(const QString &folder)
 {
-    m_logFolder = folder;
+    m_settings.logFolder = folder;
 }
 
 void Smtp::addCaCertificates(const QList<QSslCertificate> &certificates)
 {
-    m_caCertificates += certificates;
+    m_settings.caCertificates += certificates;
 }
 
 void Smtp::setTimeout(int milliseconds)
 {
-    m_timer.setInterval(milliseconds);
+    m_settings.timeoutMs = milliseconds;
 }
 
 void Smtp::setAttemptLimit(int milliseconds)
 {
-    m_attemptTimer.setInterval(milliseconds);
+    m_settings.attemptLimitMs = milliseconds;
 }
 
 void Smtp::setTlsForLoopback(bool tls)
 {
-    m_tlsForLoopback = tls;
+    m_settings.tlsForLoopback = tls;
 }
 
 bool Smtp::usesTls() const
 {
-    return m_tlsForLoopback || !isLoopbackHost(m_host);
+    return m_settings.tlsForLoopback || !isLoopbackHost(m_settings.host);
 }
 
 bool Smtp::isLoopbackHost(const QString &host)
@@ -155,6 +165,18 @@ bool Smtp::isLoopbackHost(const QString &host)
         return true;
     QHostAddress address;
     return address.setAddress(host) && address.isLoopback();
+}
+
+QString Smtp::dateHeader(const QDateTime &time)
+{
+    // The C locale's names are the English ones RFC 5322 asks for.
+    const int offset = time.offsetFromUtc() / 60;
+    const int magnitude = std::abs(offset);
+    return QLocale::c().toString(time, QStringLiteral("ddd, d MMM yyyy hh:mm:ss ")) +
+           QLatin1Char(offset < 0 ? '-' : '+') +
+           QStringLiteral("%1%2")
+               .arg(magnitude / 60, 2, 10, QLatin1Char('0'))
+               .arg(magnitude % 60, 2, 10, QLatin1Char('0'));
 }
 
 void Smtp::openConnection()
@@ -174,12 +196,12 @@ void Smtp::openConnection()
         // The password goes out only over a verified TLS connection.
         QSslConfiguration configuration = m_socket->sslConfiguration();
         configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        if (!m_caCertificates.isEmpty())
-            configuration.addCaCertificates(m_caCertificates);
+        if (!m_settings.caCertificates.isEmpty())
+            configuration.addCaCertificates(m_settings.caCertificates);
         m_socket->setSslConfiguration(configuration);
-        m_socket->connectToHostEncrypted(m_host, quint16(m_port));
+        m_socket->connectToHostEncrypted(m_settings.host, quint16(m_settings.port));
     } else {
-        m_socket->connectToHost(m_host, quint16(m_port));
+        m_socket->connectToHost(m_settings.host, quint16(m_settings.port));
     }
 }
 
@@ -269,42 +291,42 @@ void Smtp::handleReply(QChar replyClass)
         if (!expect('2'))
             return;
         // AUTH is an extension of extended SMTP (RFC 4954): servers refuse it after a plain HELO.
-        send(QStringLiteral("EHLO there\r\n"));
+        write(QStringLiteral("EHLO there\r\n"));
         m_log += QStringLiteral("connect to host:");
         m_state = State::Helo;
         break;
     case State::Helo:
         if (!expect('2'))
             return;
-        send(QStringLiteral("AUTH LOGIN") + QStringLiteral("\r\n"));
+        write(QStringLiteral("AUTH LOGIN") + QStringLiteral("\r\n"));
         m_log += QStringLiteral("Login:");
         m_state = State::AuthLogin;
         break;
     case State::AuthLogin:
         if (!expect('3'))
             return;
-        send(m_user + QStringLiteral("\r\n"));
+        write(m_user + QStringLiteral("\r\n"));
         m_log += QStringLiteral("Username:");
         m_state = State::UserName;
         break;
     case State::UserName:
         if (!expect('3'))
             return;
-        send(m_password + QStringLiteral("\r\n"));
+        write(m_password + QStringLiteral("\r\n"));
         m_log += QStringLiteral("Password:");
         m_state = State::Password;
         break;
     case State::Password:
         if (!expect('2'))
             return;
-        send(QStringLiteral("MAIL FROM: ") + m_from + QStringLiteral("\r\n"));
+        write(QStringLiteral("MAIL FROM: ") + m_from + QStringLiteral("\r\n"));
         m_log += QStringLiteral("Mail from:");
         m_state = State::Recipient;
         break;
     case State::Recipient:
         if (!expect('2'))
             return;
-        send(QStringLiteral("RCPT TO: ") + m_recipient + QStringLiteral("\r\n"));
+        write(QStringLiteral("RCPT TO: ") + m_recipient + QStringLiteral("\r\n"));
         m_log += QStringLiteral("Mail to:");
         if (m_nextRecipient >= m_recipients.size()) {
             m_state = State::Data;
@@ -316,21 +338,21 @@ void Smtp::handleReply(QChar replyClass)
     case State::Data:
         if (!expect('2'))
             return;
-        send(QStringLiteral("DATA\r\n"));
+        write(QStringLiteral("DATA\r\n"));
         m_log += QStringLiteral("Mail data:");
         m_state = State::Body;
         break;
     case State::Body:
         if (!expect('3'))
             return;
-        send(m_message + QStringLiteral("\r\n.\r\n"));
+        write(m_message + QStringLiteral("\r\n.\r\n"));
         m_log += QStringLiteral("Mail content:");
         m_state = State::Quit;
         break;
     case State::Quit:
         if (!expect('2'))
             return;
-        send(QStringLiteral("QUIT\r\n"));
+        write(QStringLiteral("QUIT\r\n"));
         m_log += QStringLiteral("Quit:");
         m_state = State::Close;
         emit status(tr("Message sent"));
@@ -343,7 +365,7 @@ void Smtp::handleReply(QChar replyClass)
     m_reply.clear();
 }
 
-void Smtp::send(const QString &text)
+void Smtp::write(const QString &text)
 {
     m_socket->write(toGb18030(text));
     m_socket->flush();
@@ -410,9 +432,7 @@ void Smtp::timedOut(const QString &reason)
 
 void Smtp::writeLogFile()
 {
-    if (m_logFolder.isEmpty())
-        return;
-    QFile file(QDir(m_logFolder).filePath(QStringLiteral("MailLog.txt")));
+    QFile file(QDir(m_settings.logFolder).filePath(QStringLiteral("MailLog.txt")));
     file.remove();
     // UTF-8, so a server's Chinese greeting or error text stays readable instead of turning into "?".
     if (PrivateFiles::open(file, QIODevice::WriteOnly | QIODevice::Truncate))

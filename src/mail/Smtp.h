@@ -8,7 +8,28 @@
 #include <QStringList>
 #include <QTimer>
 
+class QDateTime;
 class QSslSocket;
+
+// Where and how one mail goes out: the server, the mailbox that logs in, the sender and the limits.
+struct SmtpSettings
+{
+    QString host;
+    int port = 0;
+    QString user; // the mailbox's login name
+    QString password;
+    QString sender; // as "<me@163.com>": the MAIL FROM address and the From header
+    // Folder that receives "MailLog.txt"; the executable's folder when empty.
+    QString logFolder;
+    // Trusted in addition to the system's certificates (local servers with their own certificate).
+    QList<QSslCertificate> caCertificates;
+    // Longest wait for the connection and for each reply.
+    int timeoutMs = 30000;
+    // Longest time one attempt may take as a whole, however steadily the server trickles its replies.
+    int attemptLimitMs = 120000;
+    // Loopback servers are spoken to in plain text unless this is set.
+    bool tlsForLoopback = false;
+};
 
 // Sends one HTML mail through an SMTP server with AUTH LOGIN, driven by the server's replies.
 class Smtp : public QObject
@@ -16,27 +37,27 @@ class Smtp : public QObject
     Q_OBJECT
 
 public:
-    // The connection opens as soon as control returns to the event loop, so the setters below
-    // still apply when called right after construction.
-    Smtp(const QString &host, const QString &port, const QString &user, const QString &password, const QString &from,
-         const QStringList &recipients, const QString &subject, const QString &body);
+    explicit Smtp(SmtpSettings settings, QObject *parent = nullptr);
     ~Smtp() override;
 
-    // Folder that receives "MailLog.txt"; the executable's folder unless set.
+    // Sends the mail; the connection opens once control returns to the event loop. One mail per client: a second
+    // call is ignored.
+    void send(const QStringList &recipients, const QString &subject, const QString &htmlBody);
+
+    // These adjust the settings until send() is called.
     void setLogFolder(const QString &folder);
-    // Trusts these certificates in addition to the system's (local servers with their own certificate).
     void addCaCertificates(const QList<QSslCertificate> &certificates);
-    // Longest wait for the connection and for each reply.
     void setTimeout(int milliseconds);
-    // Longest time one attempt may take as a whole, however steadily the server trickles its replies.
     void setAttemptLimit(int milliseconds);
-    // Loopback servers are spoken to in plain text unless this is set.
     void setTlsForLoopback(bool tls);
 
     // True when the connection goes over implicit TLS.
     bool usesTls() const;
     // Loopback addresses are the only hosts reached without TLS.
     static bool isLoopbackHost(const QString &host);
+    // The Date header's value (RFC 5322 3.3), such as "Fri, 18 Dec 2026 10:15:30 +0800": English names whatever
+    // the locale, and the time's own offset from UTC.
+    static QString dateHeader(const QDateTime &time);
 
 signals:
     // "Message sent" once the server accepted the message; "Message not sent" just before a failed finished().
@@ -72,12 +93,13 @@ private:
     void openConnection();
     void closeConnection();
     void handleReply(QChar replyClass);
-    void send(const QString &text);
+    void write(const QString &text);
     void failAttempt();
     void finish(bool sent);
     void timedOut(const QString &reason);
     void writeLogFile();
 
+    SmtpSettings m_settings;
     State m_state = State::Greeting;
     QString m_message;
     QSslSocket *m_socket = nullptr;
@@ -86,16 +108,12 @@ private:
     QString m_reply;
     QStringList m_recipients;
     QString m_log;
-    QString m_host;
-    QString m_user;
-    QString m_password;
-    int m_port = 0;
+    QString m_user;     // Base64 of the login name in GB18030
+    QString m_password; // Base64 of the password in GB18030
     int m_nextRecipient = 1;
     int m_attempts = 1;
 
-    QString m_logFolder;
-    QList<QSslCertificate> m_caCertificates;
-    bool m_tlsForLoopback = false;
+    bool m_sent = false; // send() was called
     QTimer m_timer;
     QTimer m_attemptTimer;
     bool m_everConnected = false; // in the current attempt

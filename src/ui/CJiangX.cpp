@@ -188,12 +188,19 @@ void CJiangX::sendMail()
     const QString text = QStringLiteral("kefuQQ:") + CConfig::ms_qq + QStringLiteral("点击次数:") +
                          QString::number(CConfig::ms_mailClickNum);
 
+    SmtpSettings settings;
+    settings.host = m_host;
+    settings.port = m_port.trimmed().toInt(nullptr, 10);
+    settings.user = m_address;
+    settings.password = m_password;
+    settings.sender = m_sender;
+    settings.logFolder = ProgramFolder::dataFolder();
     // Nobody waits for the mail; the client removes itself once it is done either way.
-    auto *smtp = new Smtp(m_host, m_port, m_address, m_password, m_sender, m_recipients, text, text);
-    smtp->setLogFolder(ProgramFolder::dataFolder());
+    auto *smtp = new Smtp(settings);
     connect(smtp, &Smtp::finished, smtp, &QObject::deleteLater);
     if (m_smtpSetup)
         m_smtpSetup(smtp);
+    smtp->send(m_recipients, text, text);
 
     qDebug().noquote() << QStringLiteral("m_smtpserver:%1\nm_serverPort:%2\nm_username:%3\nm_from:%4\nsubject:%5\n"
                                          "content:%6\nm_tolist:%7")

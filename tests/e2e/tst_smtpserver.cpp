@@ -74,17 +74,22 @@ TestSmtpServer::Outcome TestSmtpServer::sendMail(const QString &port, bool tls, 
                                                  const QString &password)
 {
     Outcome outcome;
-    Smtp smtp(QStringLiteral("127.0.0.1"), port, QStringLiteral("中文@163.com"), password,
-              QStringLiteral("<me@163.com>"), {QStringLiteral("<collect@example.org>")},
-              QStringLiteral("kefuQQ:12345点击次数:3"),
-              QStringLiteral("kefuQQ:12345点击次数:3\r\nnext\n.\n..two\nend"));
-    smtp.setLogFolder(m_dir.path());
-    smtp.setTlsForLoopback(tls);
-    smtp.addCaCertificates(trusted);
-    smtp.setTimeout(5000);
+    SmtpSettings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = port.toInt();
+    settings.user = QStringLiteral("中文@163.com");
+    settings.password = password;
+    settings.sender = QStringLiteral("<me@163.com>");
+    settings.logFolder = m_dir.path();
+    settings.caCertificates = trusted;
+    settings.timeoutMs = 5000;
+    settings.tlsForLoopback = tls;
+    Smtp smtp(settings);
     QObject context;
     QObject::connect(&smtp, &Smtp::status, &context, [&](const QString &text) { outcome.statuses << text; });
     QObject::connect(&smtp, &Smtp::finished, &context, [&] { outcome.finished = true; });
+    smtp.send({QStringLiteral("<collect@example.org>")}, QStringLiteral("kefuQQ:12345点击次数:3"),
+              QStringLiteral("kefuQQ:12345点击次数:3\r\nnext\n.\n..two\nend"));
     [&] { QTRY_VERIFY_WITH_TIMEOUT(outcome.finished, 60000); }();
     return outcome;
 }
@@ -125,9 +130,13 @@ void TestSmtpServer::mailArrives()
     const QList<QByteArray> lines = mail.readAll().split('\n');
     QCOMPARE(lines.value(0), QByteArray("To: <collect@example.org>\r"));
     QCOMPARE(lines.value(1), QByteArray("From: <me@163.com>\r"));
-    QVERIFY(QRegularExpression(QStringLiteral("^Date: \\d\\d\\.\\d\\d\\.\\d{4}, \\d\\d:\\d\\d:\\d\\d \\r$"))
-                .match(QString::fromLatin1(lines.value(2)))
-                .hasMatch());
+    // RFC 5322 3.3, such as "Fri, 18 Dec 2026 10:15:30 +0800".
+    QVERIFY2(QRegularExpression(QStringLiteral("^Date: (Mon|Tue|Wed|Thu|Fri|Sat|Sun), \\d{1,2} "
+                                               "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \\d{4} "
+                                               "\\d\\d:\\d\\d:\\d\\d [+-]\\d{4}\\r$"))
+                 .match(QString::fromLatin1(lines.value(2)))
+                 .hasMatch(),
+             lines.value(2).constData());
     QCOMPARE(lines.value(3), QByteArray("Subject: " + subject + "\r"));
     QCOMPARE(lines.value(4), QByteArray("Mime-Version: 1.0;\r"));
     QCOMPARE(lines.value(5), QByteArray("Content-Type: text/html; charset=\"GB18030\";\r"));

@@ -2,8 +2,10 @@
 #include "text/SmtpReply.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStringDecoder>
 #include <QTcpServer>
@@ -189,8 +191,13 @@ private slots:
     void loopbackHosts();
     void replyLines_data();
     void replyLines();
+    void dateHeader_data();
+    void dateHeader();
 
 private:
+    // A client of the peer on 127.0.0.1 that logs into m_dir.
+    SmtpSettings peerSettings(const QString &port, const QString &user = QStringLiteral("u"),
+                              const QString &password = QStringLiteral("p")) const;
     // Runs one Smtp against the peer until finished().
     struct Run
     {
@@ -204,19 +211,31 @@ private:
     QTemporaryDir m_dir;
 };
 
+SmtpSettings TestSmtp::peerSettings(const QString &port, const QString &user, const QString &password) const
+{
+    SmtpSettings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = port.toInt();
+    settings.user = user;
+    settings.password = password;
+    settings.sender = QStringLiteral("<me@163.com>");
+    settings.logFolder = m_dir.path();
+    return settings;
+}
+
 TestSmtp::Run TestSmtp::send(ScriptedPeer &peer, const QStringList &recipients, const QString &body, int timeoutMs,
                              int attemptLimitMs)
 {
     Run run;
     QFile::remove(m_dir.filePath(QStringLiteral("MailLog.txt")));
-    auto *smtp = new Smtp(QStringLiteral("127.0.0.1"), peer.port(), QStringLiteral("中文"), QStringLiteral("密码"),
-                          QStringLiteral("<me@163.com>"), recipients, QStringLiteral("subject"), body);
-    smtp->setLogFolder(m_dir.path());
-    smtp->setTimeout(timeoutMs);
+    SmtpSettings settings = peerSettings(peer.port(), QStringLiteral("中文"), QStringLiteral("密码"));
+    settings.timeoutMs = timeoutMs;
     if (attemptLimitMs > 0)
-        smtp->setAttemptLimit(attemptLimitMs);
+        settings.attemptLimitMs = attemptLimitMs;
+    auto *smtp = new Smtp(settings);
     connect(smtp, &Smtp::status, this, [&run](const QString &text) { run.statuses << text; });
     connect(smtp, &Smtp::finished, this, [&run] { ++run.finishedCount; });
+    smtp->send(recipients, QStringLiteral("subject"), body);
     [&] { QTRY_COMPARE_WITH_TIMEOUT(run.finishedCount, 1, 20000); }();
     // Late signals or a further connection would show up here.
     QTest::qWait(200);
@@ -269,10 +288,14 @@ void TestSmtp::messageOnTheWire()
     const QList<QByteArray> lines = data.split('\n');
     QCOMPARE(lines.value(0), QByteArray("To: <a@example.org>\r"));
     QCOMPARE(lines.value(1), QByteArray("From: <me@163.com>\r"));
-    QVERIFY2(QRegularExpression(QStringLiteral("^Date: \\d\\d\\.\\d\\d\\.\\d{4}, \\d\\d:\\d\\d:\\d\\d \\r$"))
-                 .match(QString::fromLatin1(lines.value(2)))
-                 .hasMatch(),
-             lines.value(2).constData());
+    // RFC 5322 3.3, such as "Fri, 18 Dec 2026 10:15:30 +0800".
+    const QRegularExpressionMatch date =
+        QRegularExpression(QStringLiteral("^Date: ((Mon|Tue|Wed|Thu|Fri|Sat|Sun), \\d{1,2} "
+                                          "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \\d{4} "
+                                          "\\d\\d:\\d\\d:\\d\\d [+-]\\d{4})\\r$"))
+            .match(QString::fromLatin1(lines.value(2)));
+    QVERIFY2(date.hasMatch(), lines.value(2).constData());
+    QVERIFY2(QDateTime::fromString(date.captured(1), Qt::RFC2822Date).isValid(), lines.value(2).constData());
     QCOMPARE(lines.value(3), QByteArray("Subject: subject\r"));
     QCOMPARE(lines.value(4), QByteArray("Mime-Version: 1.0;\r"));
     QCOMPARE(lines.value(5), QByteArray("Content-Type: text/html; charset=\"GB18030\";\r"));
@@ -342,12 +365,10 @@ void TestSmtp::refusedConnection()
 
     QStringList statuses;
     int finishedCount = 0;
-    Smtp smtp(QStringLiteral("127.0.0.1"), port, QStringLiteral("u"), QStringLiteral("p"),
-              QStringLiteral("<me@163.com>"), {QStringLiteral("<a@example.org>")}, QStringLiteral("s"),
-              QStringLiteral("b"));
-    smtp.setLogFolder(m_dir.path());
+    Smtp smtp(peerSettings(port));
     connect(&smtp, &Smtp::status, this, [&](const QString &text) { statuses << text; });
     connect(&smtp, &Smtp::finished, this, [&] { ++finishedCount; });
+    smtp.send({QStringLiteral("<a@example.org>")}, QStringLiteral("s"), QStringLiteral("b"));
     QTRY_COMPARE_WITH_TIMEOUT(finishedCount, 1, 20000);
     QCOMPARE(statuses, QStringList{QStringLiteral("Message not sent")});
 
@@ -432,11 +453,9 @@ void TestSmtp::deletedByFinishedReceiver()
     ScriptedPeer peer;
     peer.quitReply = quitReply;
     peer.override = [&](int, const QByteArray &command) { return command == "AUTH LOGIN" ? authReply : QByteArray(); };
-    QPointer<Smtp> smtp = new Smtp(QStringLiteral("127.0.0.1"), peer.port(), QStringLiteral("u"), QStringLiteral("p"),
-                                   QStringLiteral("<me@163.com>"), {QStringLiteral("<a@example.org>")},
-                                   QStringLiteral("s"), QStringLiteral("b"));
-    smtp->setLogFolder(m_dir.path());
+    QPointer<Smtp> smtp = new Smtp(peerSettings(peer.port()));
     connect(smtp, &Smtp::finished, this, [&] { delete smtp.data(); });
+    smtp->send({QStringLiteral("<a@example.org>")}, QStringLiteral("s"), QStringLiteral("b"));
     QTRY_VERIFY_WITH_TIMEOUT(smtp.isNull(), 20000);
     // What the deleted client left behind runs until the peer sees its last connection closed.
     QTRY_COMPARE_WITH_TIMEOUT(peer.closed(), peer.connections(), 5000);
@@ -447,15 +466,14 @@ void TestSmtp::tlsToPlainPeerSendsNothing()
     ScriptedPeer peer;
     QStringList statuses;
     int finishedCount = 0;
-    Smtp smtp(QStringLiteral("127.0.0.1"), peer.port(), QStringLiteral("u"), QStringLiteral("secret"),
-              QStringLiteral("<me@163.com>"), {QStringLiteral("<a@example.org>")}, QStringLiteral("s"),
-              QStringLiteral("b"));
-    smtp.setLogFolder(m_dir.path());
-    smtp.setTlsForLoopback(true);
-    smtp.setTimeout(1000);
+    SmtpSettings settings = peerSettings(peer.port(), QStringLiteral("u"), QStringLiteral("secret"));
+    settings.tlsForLoopback = true;
+    settings.timeoutMs = 1000;
+    Smtp smtp(settings);
     QVERIFY(smtp.usesTls());
     connect(&smtp, &Smtp::status, this, [&](const QString &text) { statuses << text; });
     connect(&smtp, &Smtp::finished, this, [&] { ++finishedCount; });
+    smtp.send({QStringLiteral("<a@example.org>")}, QStringLiteral("s"), QStringLiteral("b"));
     QTRY_COMPARE_WITH_TIMEOUT(finishedCount, 1, 20000);
 
     QCOMPARE(statuses, QStringList{QStringLiteral("Message not sent")});
@@ -499,9 +517,10 @@ void TestSmtp::loopbackHosts()
     QFETCH(QString, host);
     QFETCH(bool, loopback);
     QCOMPARE(Smtp::isLoopbackHost(host), loopback);
-    Smtp smtp(host, QStringLiteral("465"), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("<me@163.com>"),
-              {QStringLiteral("<a@example.org>")}, QStringLiteral("s"), QStringLiteral("b"));
-    QCOMPARE(smtp.usesTls(), !loopback);
+    SmtpSettings settings;
+    settings.host = host;
+    settings.port = 465;
+    QCOMPARE(Smtp(settings).usesTls(), !loopback);
 }
 
 void TestSmtp::replyLines_data()
@@ -523,6 +542,40 @@ void TestSmtp::replyLines()
     QFETCH(QString, replyClass);
     const std::optional<QChar> found = SmtpReply::finalLineClass(line);
     QCOMPARE(found ? QString(*found) : QString(), replyClass);
+}
+
+void TestSmtp::dateHeader_data()
+{
+    QTest::addColumn<QDateTime>("time");
+    QTest::addColumn<QString>("defaultLocale");
+    QTest::addColumn<QString>("header");
+    QTest::newRow("east of UTC") << QDateTime(QDate(2026, 12, 18), QTime(10, 15, 30), Qt::OffsetFromUTC, 8 * 3600)
+                                 << QStringLiteral("en_US") << QStringLiteral("Fri, 18 Dec 2026 10:15:30 +0800");
+    QTest::newRow("west of UTC, half hours")
+        << QDateTime(QDate(2026, 3, 1), QTime(23, 5, 9), Qt::OffsetFromUTC, -(3 * 3600 + 30 * 60))
+        << QStringLiteral("en_US") << QStringLiteral("Sun, 1 Mar 2026 23:05:09 -0330");
+    QTest::newRow("UTC") << QDateTime(QDate(2026, 7, 4), QTime(0, 0), Qt::UTC) << QStringLiteral("en_US")
+                         << QStringLiteral("Sat, 4 Jul 2026 00:00:00 +0000");
+    QTest::newRow("Chinese default locale")
+        << QDateTime(QDate(2026, 12, 18), QTime(10, 15, 30), Qt::OffsetFromUTC, 8 * 3600) << QStringLiteral("zh_CN")
+        << QStringLiteral("Fri, 18 Dec 2026 10:15:30 +0800");
+    QTest::newRow("German default locale")
+        << QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9), Qt::OffsetFromUTC, -5 * 3600) << QStringLiteral("de_DE")
+        << QStringLiteral("Wed, 6 May 2026 07:08:09 -0500");
+}
+
+void TestSmtp::dateHeader()
+{
+    QFETCH(QDateTime, time);
+    QFETCH(QString, defaultLocale);
+    QFETCH(QString, header);
+    const QLocale previous;
+    QLocale::setDefault(QLocale(defaultLocale));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+
+    QCOMPARE(Smtp::dateHeader(time), header);
+    // And a reader of the header finds the same moment in it.
+    QCOMPARE(QDateTime::fromString(header, Qt::RFC2822Date), time);
 }
 
 QTEST_GUILESS_MAIN(TestSmtp)
