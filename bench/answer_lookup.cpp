@@ -118,8 +118,9 @@ int main(int argc, char **argv)
     const QUrl item(trial.value(QStringLiteral("item")).toString());
 
     CAnswerLookup::Fetchers fetchers;
-    fetchers.plain = [](const QString &address) { return PageFetch::fetchPage(address, 30000); };
-    CAnswerLookup lookup(fetchers);
+    fetchers.plain = [](const QString &address, QObject *context, CAnswerLookup::Reply reply) {
+        PageFetch::fetch(address, context, std::move(reply), 30000);
+    };
 
     constexpr int kRounds = 300;
     std::vector<qint64> lookupNs;
@@ -127,13 +128,19 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     const QString expected = trial.value(QStringLiteral("answer")).toString();
     const auto timeLookup = [&]() -> qint64 {
-        QString question;
-        QString answer;
+        CAnswerLookup lookup(fetchers);
+        AnswerLookupResult result;
+        QEventLoop loop;
+        QObject::connect(&lookup, &CAnswerLookup::finished, &loop, [&](const AnswerLookupResult &found) {
+            result = found;
+            loop.quit();
+        });
         timer.start();
-        const bool found = lookup.findAnswer(trialHtml, question, answer, 1);
+        lookup.start(trialHtml, 1);
+        loop.exec();
         settle();
         const qint64 ns = timer.nsecsElapsed();
-        return found && answer == expected ? ns : -1;
+        return result.accepted && result.answer == expected ? ns : -1;
     };
     const auto timeGet = [&]() -> qint64 {
         timer.start();

@@ -1,20 +1,17 @@
 #include "answer/AnswerEntry.h"
 
+#include "web/PageCalls.h"
 #include "web/PageScripts.h"
-#include "web/WebWait.h"
 
 #include <QDebug>
-#include <QPointer>
 #include <QWebEnginePage>
 
-void AnswerEntry::writeAnswer(QWebEnginePage *page, const QString &answer)
+void AnswerEntry::writeAnswer(QWebEnginePage *page, const QString &answer, QObject *context, std::function<void()> done)
 {
-    QPointer<QWebEnginePage> guard(page);
-    if (!guard)
-        return;
-    // Not waited for: scripts run in the order they are sent, so the wait for the answer's script covers it.
-    page->runJavaScript(PageScripts::scrollTo(0, 0));
+    // Not waited for: scripts run in the order they are sent, so the answer's script covers it.
+    if (page)
+        page->runJavaScript(PageScripts::scrollTo(0, 0));
     qDebug() << "准备开始写答案";
-    if (guard)
-        WebWait::runScript(page, PageScripts::setFieldValue(kAnswerInputId, answer));
+    PageCalls::runScript(page, PageScripts::setFieldValue(kAnswerInputId, answer), context,
+                         [done = std::move(done)](bool, const QVariant &) { done(); });
 }

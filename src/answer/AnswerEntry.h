@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
 class QWebEnginePage;
 
 // Writes an answer into a trial page's answer input.
@@ -10,7 +13,8 @@ class AnswerEntry
 public:
     static inline const QString kAnswerInputId = QStringLiteral("J_AnswerInput");
 
-    // Scrolls the page to its top left corner and sets the answer input's value (as an escaped literal).
-    // Waits for the scripts within the time limit; their results are ignored.
-    static void writeAnswer(QWebEnginePage *page, const QString &answer);
+    // Scrolls the page to its top left corner and sets the answer input's value (as an escaped literal). done
+    // comes once the script has run or its time limit has passed (its result is ignored), unless the context has
+    // gone by then.
+    static void writeAnswer(QWebEnginePage *page, const QString &answer, QObject *context, std::function<void()> done);
 };

@@ -7,74 +7,100 @@
 
 #include <QDebug>
 
-CAnswerLookup::CAnswerLookup(Fetchers fetchers, QObject *parent) : QObject(parent), m_fetchers(std::move(fetchers)) {}
-
-QString CAnswerLookup::attempt(int method, const QString &address, const QString &question)
+CAnswerLookup::CAnswerLookup(Fetchers fetchers, QObject *parent) : QObject(parent), m_fetchers(std::move(fetchers))
 {
-    const std::function<QString(const QString &)> *fetch = nullptr;
-    switch (method) {
-    case 1:
-        fetch = &m_fetchers.plain;
-        break;
-    case 2:
-        fetch = &m_fetchers.rendered;
-        break;
-    default:
-        fetch = &m_fetchers.library;
-        break;
-    }
-    const QString page = *fetch ? (*fetch)(address) : QString();
-    return AnswerCut::readAnswer(page, question, method == 2);
+    qRegisterMetaType<AnswerLookupResult>();
 }
 
-bool CAnswerLookup::findAnswer(const QString &pageHtml, QString &question, QString &answer, int mode)
+void CAnswerLookup::start(const QString &pageHtml, int mode, const QString &question, const QString &answer)
 {
+    m_mode = mode;
+    m_result = {};
+    m_result.question = question;
+    m_result.answer = answer;
     emit sigTipText(mode == 0 ? QStringLiteral("<font size=5>正在初始化答案按钮...</font>")
                               : QStringLiteral("<font size=5>正在查找答案...</font>"));
-    m_answerMethod = 0;
     QString itemAddress;
     const bool found = QuestionExtractor::extractQuestion(pageHtml, {CConfig::ms_tmallPrefix, CConfig::ms_taobaoPrefix},
-                                                          question, itemAddress);
-    m_itemAddress = itemAddress;
-    qDebug() << "问题是:" << question << "答案网址:" << itemAddress;
+                                                          m_result.question, itemAddress);
+    m_result.itemAddress = itemAddress;
+    qDebug() << "问题是:" << m_result.question << "答案网址:" << itemAddress;
 
-    bool succeeded = false;
     if (found) {
-        // Own copies: a lookup started inside one of the waits below may rewrite the caller's variables.
-        const QString ownQuestion = question;
-        answer = attempt(1, itemAddress, ownQuestion);
-        qDebug() << "fromd answer11:" << answer;
-        if (!answer.isEmpty())
-            m_answerMethod = 1;
-        for (int method = 2; method <= 3 && answer.isEmpty(); ++method) {
-            answer = attempt(method, itemAddress, ownQuestion);
-            qDebug() << (method == 2 ? "fromd answer22:" : "fromd answer33:") << answer;
-            if (!answer.isEmpty())
-                m_answerMethod = method;
-        }
-        if (answer.startsWith(QLatin1String("&nbsp;")))
-            answer.remove(QStringLiteral("&nbsp;"));
-        if (!answer.isEmpty() && answer.contains(QLatin1String("&#"))) {
-            const QString raw = answer;
-            answer = m_fetchers.decode ? m_fetchers.decode(raw).trimmed() : QString();
-        }
-        qDebug() << "fromq answer44:" << answer;
-        if (answer.isEmpty() && m_fetchers.recordFailure)
-            m_fetchers.recordFailure(itemAddress);
-        if (answer.isEmpty() || answer.size() > kMaxAnswerLength) {
-            m_answerMethod = 0;
-            return false;
-        }
-        succeeded = true;
-    } else if (pageHtml.contains(PageRecognition::kTrialReportNeeded)) {
-        answer = PageRecognition::kTrialReportAnswer;
-        succeeded = true;
+        attempt(1);
+        return;
     }
-    qDebug() << "答案是:" << answer;
-    if (succeeded) {
+    const bool trialReport = pageHtml.contains(PageRecognition::kTrialReportNeeded);
+    if (trialReport)
+        m_result.answer = PageRecognition::kTrialReportAnswer;
+    end(trialReport);
+}
+
+void CAnswerLookup::attempt(int method)
+{
+    const Fetch &fetch = method == 1 ? m_fetchers.plain : method == 2 ? m_fetchers.rendered : m_fetchers.library;
+    if (!fetch) {
+        attemptDone(method, {});
+        return;
+    }
+    fetch(m_result.itemAddress, this, [this, method](const QString &page) { attemptDone(method, page); });
+}
+
+void CAnswerLookup::attemptDone(int method, const QString &page)
+{
+    m_result.answer = AnswerCut::readAnswer(page, m_result.question, method == 2);
+    static const char *const kLines[] = {"fromd answer11:", "fromd answer22:", "fromd answer33:"};
+    qDebug() << kLines[method - 1] << m_result.answer;
+    if (!m_result.answer.isEmpty()) {
+        m_result.method = method;
+    } else if (method < 3) {
+        attempt(method + 1);
+        return;
+    }
+    answerRead();
+}
+
+void CAnswerLookup::answerRead()
+{
+    QString &answer = m_result.answer;
+    if (answer.startsWith(QLatin1String("&nbsp;")))
+        answer.remove(QStringLiteral("&nbsp;"));
+    if (answer.isEmpty() || !answer.contains(QLatin1String("&#"))) {
+        decoded(answer);
+        return;
+    }
+    if (!m_fetchers.decode) {
+        decoded({});
+        return;
+    }
+    m_fetchers.decode(answer, this, [this](const QString &text) { decoded(text.trimmed()); });
+}
+
+void CAnswerLookup::decoded(const QString &text)
+{
+    m_result.answer = text;
+    qDebug() << "fromq answer44:" << text;
+    if (text.isEmpty() && m_fetchers.recordFailure)
+        m_fetchers.recordFailure(m_result.itemAddress);
+    if (text.isEmpty() || text.size() > kMaxAnswerLength) {
+        m_result.method = 0;
+        // No further log line and no tip text for a refused answer.
+        m_result.accepted = false;
+        emit finished(m_result);
+        return;
+    }
+    end(true);
+}
+
+void CAnswerLookup::end(bool accepted)
+{
+    m_result.accepted = accepted;
+    qDebug() << "答案是:" << m_result.answer;
+    if (accepted) {
         emit sigScrollTop();
-        emit sigTipText(mode == 0 ? QStringLiteral("<font size=5>答案按钮初始化完成...</font>")
-                                  : QStringLiteral("<font size=5>答案查找完成...</font>"));
+        emit sigTipText(m_mode == 0 ? QStringLiteral("<font size=5>答案按钮初始化完成...</font>")
+                                    : QStringLiteral("<font size=5>答案查找完成...</font>"));
     }
-    return succeeded;
+    // Last: a receiver may delete the job.
+    emit finished(m_result);
 }

@@ -8,6 +8,7 @@
 #include "web/HiddenPageLoader.h"
 #include "web/PageFetch.h"
 
+#include <QCoreApplication>
 #include <QTextStream>
 
 namespace {
@@ -41,19 +42,24 @@ int FindAnswerDiagnostic::run(const QString &address, QTextStream &out, QTextStr
     config.setPageSource([](const QString &address) { return PageFetch::fetchPage(address); });
     config.readAll();
 
-    bool loaded = false;
-    const QString html = HiddenPageLoader::loadPageHtml(address, -1, &loaded);
-    if (!loaded) {
-        err << "quillfinch: --find-answer: the page could not be loaded\n";
-        err.flush();
-        printResult(out, {}, {}, {});
-        return PageNotLoaded;
-    }
-
+    // The diagnostic has no window: this is the application's only event loop, left once the answer is printed.
+    int exitCode = PageNotLoaded;
     CAnswerLookup lookup(WebAnswerFetchers::withoutRecord());
-    QString question;
-    QString answer;
-    const bool accepted = lookup.findAnswer(html, question, answer, 1);
-    printResult(out, question, lookup.itemAddress(), answer);
-    return accepted ? AnswerAccepted : NoAnswer;
+    QObject::connect(&lookup, &CAnswerLookup::finished, &lookup, [&](const AnswerLookupResult &result) {
+        printResult(out, result.question, result.itemAddress, result.answer);
+        exitCode = result.accepted ? AnswerAccepted : NoAnswer;
+        QCoreApplication::exit(exitCode);
+    });
+    HiddenPageLoader::load(address, &lookup, [&](const QString &html, bool loaded) {
+        if (!loaded) {
+            err << "quillfinch: --find-answer: the page could not be loaded\n";
+            err.flush();
+            printResult(out, {}, {}, {});
+            QCoreApplication::exit(PageNotLoaded);
+            return;
+        }
+        lookup.start(html, 1);
+    });
+    QCoreApplication::exec();
+    return exitCode;
 }

@@ -3,21 +3,28 @@
 #include "persistence/CResultDatabase.h"
 #include "web/CharacterReferenceDecoder.h"
 #include "web/HiddenPageLoader.h"
+#include "web/PageCalls.h"
 #include "web/PageFetch.h"
 #include "web/PageSourceLibrary.h"
-#include "web/WebWait.h"
 
 CAnswerLookup::Fetchers WebAnswerFetchers::withoutRecord()
 {
+    using Reply = CAnswerLookup::Reply;
     CAnswerLookup::Fetchers fetchers;
-    fetchers.plain = [](const QString &address) { return PageFetch::fetchPage(address); };
-    fetchers.rendered = [](const QString &address) {
-        return HiddenPageLoader::loadPageHtml(address, WebWait::defaultLimitMs());
+    fetchers.plain = [](const QString &address, QObject *context, Reply reply) {
+        PageFetch::fetch(address, context, std::move(reply));
     };
-    fetchers.library = [](const QString &address) {
-        return PageSourceLibrary::fetchSourceByLibrary(address, WebWait::defaultLimitMs());
+    fetchers.rendered = [](const QString &address, QObject *context, Reply reply) {
+        HiddenPageLoader::load(
+            address, context, [reply = std::move(reply)](const QString &html, bool) { reply(html); },
+            PageCalls::defaultLimitMs());
     };
-    fetchers.decode = [](const QString &text) { return CharacterReferenceDecoder::decodeCharacterReferences(text); };
+    fetchers.library = [](const QString &address, QObject *context, Reply reply) {
+        PageSourceLibrary::fetchSource(address, context, std::move(reply), PageCalls::defaultLimitMs());
+    };
+    fetchers.decode = [](const QString &text, QObject *context, Reply reply) {
+        CharacterReferenceDecoder::decode(text, context, std::move(reply));
+    };
     return fetchers;
 }
 

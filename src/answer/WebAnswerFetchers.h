@@ -3,7 +3,7 @@
 #include "answer/CAnswerLookup.h"
 
 // The program's fetches for the answer lookup: plain GET, hidden web page, page-source library, decoding
-// page and the failed-answer record, each wait within the settings' time limit.
+// page and the failed-answer record, each with the settings' time limit.
 class WebAnswerFetchers
 {
 public:

@@ -7,9 +7,9 @@
 #include "persistence/CResultDatabase.h"
 #include "text/SearchText.h"
 #include "web/CWebPage.h"
+#include "web/PageCalls.h"
 #include "web/PageRecognition.h"
 #include "web/PageScripts.h"
-#include "web/WebWait.h"
 #include "widget/CCommonFun.h"
 
 #include <QDebug>
@@ -99,7 +99,9 @@ void CShouSWdg::recognisePage(const LoadedPage &page)
     // Not waited for: the page only moves sideways when it is wider than the view.
     webPage()->runJavaScript(PageScripts::scrollTo(100, 0));
 
-    switch (PageRecognition::recognise(page.html)) {
+    const PageRecognition::PageKind kind = PageRecognition::recognise(page.html);
+    emit pageRecognised(kind);
+    switch (kind) {
     case PageRecognition::PageKind::LoggedIn:
         captureLoginName();
         loginAttempts().loggedIn();
@@ -117,36 +119,45 @@ void CShouSWdg::recognisePage(const LoadedPage &page)
         }
         break;
     case PageRecognition::PageKind::OpenTrial:
-        switch (lookUpAnswer(page, PageRecognition::trialTitle(page.html), 0)) {
-        case Lookup::Found:
-            m_answerButton->setEnabled(true);
-            if (m_syncMode)
-                slotAnswerButton();
-            break;
-        case Lookup::NotFound:
-            if (PageRecognition::needsPersonalData(m_question)) {
-                setTipText(kPersonalDataText);
-            } else {
-                qDebug() << "页面问题没有找到或者答案的网址非正常,因此进入下一条";
-                setTipText(kNoAnswerText);
-            }
-            break;
-        case Lookup::PageChanged:
-            break;
-        }
+        lookUpAnswer(page, PageRecognition::trialTitle(page.html), 0);
         break;
     default:
         break;
     }
 }
 
+void CShouSWdg::answerLookedUp(Lookup result)
+{
+    switch (result) {
+    case Lookup::Found:
+        m_answerButton->setEnabled(true);
+        if (m_syncMode)
+            slotAnswerButton();
+        break;
+    case Lookup::NotFound:
+        if (PageRecognition::needsPersonalData(m_question)) {
+            setTipText(kPersonalDataText);
+        } else {
+            qDebug() << "页面问题没有找到或者答案的网址非正常,因此进入下一条";
+            setTipText(kNoAnswerText);
+        }
+        break;
+    case Lookup::PageChanged:
+        break;
+    }
+}
+
 void CShouSWdg::slotAnswerButton()
 {
-    const QPointer<CShouSWdg> self(this);
-    if (applyOnThisPage() || !self || pageChanged(m_trialPage.serial))
-        return;
-    // The window could not be brought to the front: the application failed, as if the worker had said so.
-    slotShouShenQFinish(false);
+    applyOnThisPage();
+}
+
+void CShouSWdg::notApplied(NotApplied why)
+{
+    // The window could not be brought to the front: the application failed, as if the worker had said so. A page
+    // that changed is handled by its own load.
+    if (why == NotApplied::NotInFront)
+        slotShouShenQFinish(false);
 }
 
 void CShouSWdg::askWorker()
@@ -174,6 +185,7 @@ void CShouSWdg::slotShouShenQFinish(bool succeeded)
     qDebug() << "计数:" << (m_countLabel ? m_countLabel->text() : QString())
              << "提示:" << (m_tipLabel ? m_tipLabel->text() : QString());
     ApplicationRecording::recordApplication(m_trialPage.title, m_trialPage.address.toString(), succeeded ? 1 : 0);
+    emit applicationCounted(succeeded, m_successCount, m_failCount);
 
     m_syncMode = false;
     m_syncUrls.removeOne(m_syncUrl);
@@ -227,10 +239,12 @@ void CShouSWdg::slotStartFind()
         loadAddress(SearchText::completeAddress(text));
         return;
     }
-    const QPointer<CWebPage> page(webPage());
-    if (!WebWait::load(page, QUrl(m_homeAddress)) || !page)
-        return;
-    WebWait::runScript(page, PageScripts::setFieldValue(QStringLiteral("q"), text));
-    if (page)
-        WebWait::runScript(page, PageScripts::clickSubmitButtons(QStringLiteral("button[class=btn-list]")));
+    CWebPage *page = webPage();
+    PageCalls::load(page, QUrl(m_homeAddress), this, [page, text](bool loaded) {
+        if (!loaded)
+            return;
+        // Scripts run in the order they are sent: the button is pressed once the field holds the text.
+        page->runJavaScript(PageScripts::setFieldValue(QStringLiteral("q"), text));
+        page->runJavaScript(PageScripts::clickSubmitButtons(QStringLiteral("button[class=btn-list]")));
+    });
 }

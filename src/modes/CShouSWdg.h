@@ -49,6 +49,8 @@ protected slots:
 protected:
     QString loginAddressText(const LoadedPage &page) override;
     void recognisePage(const LoadedPage &page) override;
+    void answerLookedUp(Lookup result) override;
+    void notApplied(NotApplied why) override;
     void askWorker() override;
 
 private:

@@ -12,9 +12,9 @@
 #include "web/AutoLogin.h"
 #include "web/CWebPage.h"
 #include "web/MyCookieJar.h"
+#include "web/PageCalls.h"
 #include "web/PageRecognition.h"
 #include "web/PageScripts.h"
-#include "web/WebWait.h"
 #include "widget/CCommonFun.h"
 
 #include <QApplication>
@@ -35,8 +35,7 @@
 
 CTabPage::CTabPage(QWidget *parent) : QDialog(parent), m_logins(std::make_shared<LoginAttempts>())
 {
-    // A zero timer, not a posted event: with the GLib event dispatcher, a wait entered while a posted event is
-    // delivered gets no answers from the web engine until some other input arrives.
+    // Several loads that finish within one turn of the event loop are handled once, for the newest.
     m_finishTimer = new QTimer(this);
     m_finishTimer->setSingleShot(true);
     m_finishTimer->setInterval(0);
@@ -207,16 +206,13 @@ bool CTabPage::loadPage(const QUrl &url)
 
 void CTabPage::slotFinishWeb(bool ok)
 {
-    // The signal comes from inside the web engine's own task, and a handler may still be waiting for an earlier
-    // page. The newest load is handled once the running handler has returned; the running one sees that its
-    // page is stale and stops.
+    // The signal comes from inside the web engine's own task: the page is handled from the event loop.
     ++m_loadSerial;
     m_pendingOk = ok;
     if (m_pendingLoad)
         return;
     m_pendingLoad = true;
-    if (!m_handling)
-        m_finishTimer->start();
+    m_finishTimer->start();
 }
 
 void CTabPage::onUrlChanged(const QUrl &url)
@@ -235,17 +231,10 @@ void CTabPage::onUrlChanged(const QUrl &url)
 
 void CTabPage::handlePendingLoad()
 {
-    if (m_handling || !m_pendingLoad)
+    if (!m_pendingLoad)
         return;
     m_pendingLoad = false;
-    m_handling = true;
-    const QPointer<CTabPage> self(this);
     handleLoad(m_pendingOk, m_loadSerial);
-    if (!self)
-        return;
-    m_handling = false;
-    if (m_pendingLoad)
-        m_finishTimer->start();
 }
 
 void CTabPage::handleLoad(bool ok, quint64 serial)
@@ -257,10 +246,13 @@ void CTabPage::handleLoad(bool ok, quint64 serial)
             loadFailed();
         return;
     }
-    const QPointer<CTabPage> self(this);
-    const QString html = pageHtml();
-    // A newer load can finish during each wait below; its page is the one that counts.
-    if (!self || serial != m_loadSerial)
+    PageCalls::toHtml(m_page, this, [this, serial](bool, const QString &html) { handleHtml(serial, html); });
+}
+
+void CTabPage::handleHtml(quint64 serial, const QString &html)
+{
+    // A newer load can finish before each answer below; its page is the one that counts.
+    if (serial != m_loadSerial)
         return;
     if (stopsHere(html))
         return;
@@ -271,12 +263,14 @@ void CTabPage::handleLoad(bool ok, quint64 serial)
         qDebug() << "安全验证已完成, 试用继续";
     }
     const LoadedPage page{serial, m_webView->url(), html, m_errorLoad};
-    autoLogin(loginAddressText(page), page);
-    if (!self || serial != m_loadSerial)
-        return;
-    if (resumed && resumeAfterChallenge(page))
-        return;
-    recognisePage(page);
+    autoLogin(loginAddressText(page), page, [this, page, resumed](int) {
+        if (page.serial != m_loadSerial)
+            return;
+        if (resumed && resumeAfterChallenge(page))
+            return;
+        m_handledPage = page;
+        recognisePage(page);
+    });
 }
 
 bool CTabPage::stopsHere(const QString &html)
@@ -332,30 +326,38 @@ bool CTabPage::pageChanged(quint64 serial) const
     return serial != m_loadSerial || m_loading || m_ownSameDocumentLoad;
 }
 
-CTabPage::Lookup CTabPage::lookUpAnswer(const LoadedPage &page, const QString &title, int mode)
+void CTabPage::lookUpAnswer(const LoadedPage &page, const QString &title, int mode)
 {
     m_trialPage = {page.serial, page.address, title};
-    CAnswerLookup lookup(WebAnswerFetchers::standard());
-    connect(&lookup, &CAnswerLookup::sigTipText, this, &CTabPage::setTipText);
-    const QPointer<CWebPage> webPage(m_page);
-    connect(&lookup, &CAnswerLookup::sigScrollTop, this, [webPage] {
-        // Not waited for: the answer's script, which follows it in the page, is.
-        if (webPage)
-            webPage->runJavaScript(PageScripts::scrollTo(0, 0));
-    });
-    const QPointer<CTabPage> self(this);
-    m_lookupRunning = true;
-    const bool found = lookup.findAnswer(page.html, m_question, m_answer, mode);
-    if (!self)
-        return Lookup::PageChanged;
-    m_lookupRunning = false;
-    if (pageChanged(page.serial)) {
-        // Its answer belongs to a page no longer shown: writing it or clicking would act on another page.
-        qDebug() << "答案作废: 查找期间页面已改变";
-        m_answer.clear();
-        return Lookup::PageChanged;
+    // An older page's lookup has nothing left to say: only the newest page is applied for.
+    if (m_lookup) {
+        m_lookup->disconnect(this);
+        m_lookup->deleteLater();
     }
-    return found ? Lookup::Found : Lookup::NotFound;
+    auto *lookup = new CAnswerLookup(WebAnswerFetchers::standard(), this);
+    m_lookup = lookup;
+    connect(lookup, &CAnswerLookup::sigTipText, this, &CTabPage::setTipText);
+    connect(lookup, &CAnswerLookup::sigScrollTop, this, [this] {
+        // Not waited for: the answer's script, which follows it in the page, is.
+        if (m_page)
+            m_page->runJavaScript(PageScripts::scrollTo(0, 0));
+    });
+    connect(lookup, &CAnswerLookup::finished, this,
+            [this, lookup, serial = page.serial](const AnswerLookupResult &result) {
+                m_lookup = nullptr;
+                lookup->deleteLater();
+                m_question = result.question;
+                m_answer = result.answer;
+                if (pageChanged(serial)) {
+                    // Its answer belongs to a page no longer shown: writing it or clicking would act on another page.
+                    qDebug() << "答案作废: 查找期间页面已改变";
+                    m_answer.clear();
+                    answerLookedUp(Lookup::PageChanged);
+                    return;
+                }
+                answerLookedUp(result.accepted ? Lookup::Found : Lookup::NotFound);
+            });
+    lookup->start(page.html, mode, m_question, m_answer);
 }
 
 bool CTabPage::programInFront() const
@@ -363,36 +365,42 @@ bool CTabPage::programInFront() const
     return G_COMMONFUN && G_COMMONFUN->platform().programInFront(m_mainTitle, G_EXENAME);
 }
 
-bool CTabPage::applyOnThisPage()
+void CTabPage::applyOnThisPage()
 {
-    const QPointer<CTabPage> self(this);
-    if (!pageChanged(m_trialPage.serial))
-        writeAnswer(m_answer);
-    if (!self)
-        return false;
-    if (pageChanged(m_trialPage.serial)) {
+    const quint64 serial = m_trialPage.serial;
+    const auto pageGone = [this] {
         qDebug() << "答案作废: 页面已改变, 不申请";
         // The page shown now is a new one for the tab, not the trial under application.
         m_answer.clear();
-        return false;
+        notApplied(NotApplied::PageChanged);
+    };
+    if (pageChanged(serial)) {
+        pageGone();
+        return;
     }
-    ApplicationRecording::closeWarnings(this);
-    const bool inFront = programInFront();
-    setTipText(kApplyingText);
-    if (!inFront) {
-        qDebug() << "窗体非程序窗口 因此强制将程序切换当前窗口";
-        if (!G_COMMONFUN || !G_COMMONFUN->raiseWindowByTitle(m_mainTitle)) {
-            qDebug() << "setTopWindow is error";
-            return false;
+    writeAnswer(m_answer, [this, serial, pageGone] {
+        if (pageChanged(serial)) {
+            pageGone();
+            return;
         }
-        if (m_mainWindow) {
-            m_mainWindow->showMaximized();
-            if (const QScreen *screen = QGuiApplication::primaryScreen())
-                m_mainWindow->setGeometry(screen->availableGeometry());
+        ApplicationRecording::closeWarnings(this);
+        const bool inFront = programInFront();
+        setTipText(kApplyingText);
+        if (!inFront) {
+            qDebug() << "窗体非程序窗口 因此强制将程序切换当前窗口";
+            if (!G_COMMONFUN || !G_COMMONFUN->raiseWindowByTitle(m_mainTitle)) {
+                qDebug() << "setTopWindow is error";
+                notApplied(NotApplied::NotInFront);
+                return;
+            }
+            if (m_mainWindow) {
+                m_mainWindow->showMaximized();
+                if (const QScreen *screen = QGuiApplication::primaryScreen())
+                    m_mainWindow->setGeometry(screen->availableGeometry());
+            }
         }
-    }
-    askWorker();
-    return true;
+        askWorker();
+    });
 }
 
 void CTabPage::sslErrorHandler(const QUrl &url, const QString &description)
@@ -401,16 +409,13 @@ void CTabPage::sslErrorHandler(const QUrl &url, const QString &description)
     Q_UNUSED(description)
 }
 
-QString CTabPage::pageHtml()
-{
-    return WebWait::toHtml(m_page);
-}
-
-int CTabPage::autoLogin(const QString &addressText, const LoadedPage &page)
+void CTabPage::autoLogin(const QString &addressText, const LoadedPage &page, std::function<void(int pressed)> done)
 {
     if (CConfig::ms_autologin != 1 || addressText != CConfig::ms_lurl ||
-        !WebAddress::isLoginPage(page.address, QUrl(CConfig::ms_lurl)))
-        return 0;
+        !WebAddress::isLoginPage(page.address, QUrl(CConfig::ms_lurl))) {
+        done(0);
+        return;
+    }
     // The same limit for both tabs, whether a run is on or not: a refused password is never tried again by itself,
     // and an ended session cannot make the program press the button as fast as the site answers.
     LoginAttempts &logins = *m_logins;
@@ -420,9 +425,9 @@ int CTabPage::autoLogin(const QString &addressText, const LoadedPage &page)
         logins.refuse(account);
         qDebug() << "自动登录: 网站拒绝了保存的账户或密码, 不再自动登录, 请用户登录或在功能设置中修改密码";
     }
-    const auto blocked = [this, &logins](LoginBlock reason) {
+    const auto blocked = [this, &logins, &done](LoginBlock reason) {
         loginBlocked(reason, logins.firstBlock(int(reason)));
-        return 0;
+        done(0);
     };
     if (CConfig::ms_lguser.isEmpty() || CConfig::ms_lgpasswd.isEmpty())
         return blocked(LoginBlock::NoPassword);
@@ -430,10 +435,12 @@ int CTabPage::autoLogin(const QString &addressText, const LoadedPage &page)
         return blocked(LoginBlock::Refused);
     if (!logins.allowed())
         return blocked(LoginBlock::HourlyLimit);
-    const int pressed = AutoLogin::autoLogin(addressText, m_page);
-    if (pressed > 0)
-        logins.pressed();
-    return pressed;
+    // The limit is shared with the other tab: the logins object lives as long as either.
+    AutoLogin::autoLogin(addressText, m_page, [logins = m_logins, done = std::move(done)](int pressed) {
+        if (pressed > 0)
+            logins->pressed();
+        done(pressed);
+    });
 }
 
 void CTabPage::captureLoginName()
@@ -441,7 +448,7 @@ void CTabPage::captureLoginName()
     PageRecognition::captureLoginName(*m_cookieJar, m_webView->url());
 }
 
-void CTabPage::writeAnswer(const QString &answer)
+void CTabPage::writeAnswer(const QString &answer, std::function<void()> done)
 {
-    AnswerEntry::writeAnswer(m_page, answer);
+    AnswerEntry::writeAnswer(m_page, answer, this, std::move(done));
 }

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "web/PageRecognition.h"
+
 #include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
+class CAnswerLookup;
 class CWebPage;
 class LoginAttempts;
 class MyCookieJar;
@@ -47,6 +51,12 @@ public:
         NotFound,
         PageChanged // the page was replaced during the lookup: its result is dropped
     };
+    // Why "apply on this page" did not ask the worker.
+    enum class NotApplied
+    {
+        PageChanged, // the page changed since the lookup: nothing was applied, its own load handles the new page
+        NotInFront   // the window could not be brought to the front: the application failed
+    };
 
     explicit CTabPage(QWidget *parent = nullptr);
     ~CTabPage() override;
@@ -83,6 +93,10 @@ public:
 signals:
     // The worker's queued requests are to be dropped before they click (connected directly: it must not queue).
     void sigDropWorkerRequests();
+    // A handled load's page was recognised as this kind.
+    void pageRecognised(PageRecognition::PageKind kind);
+    // A finished application was counted: whether it succeeded, and the tab's counts after it.
+    void applicationCounted(bool succeeded, int successes, int failures);
 
 public slots:
     void slotUrlProgress(int progress);
@@ -90,8 +104,9 @@ public slots:
     void slotOpenUrl(const QUrl &url);
 
 protected slots:
-    // A finished load of the view, also a navigation that changed only the address's fragment. Queued: the page is
-    // recognised from the event loop once any running recognition has returned.
+    // A finished load of the view, also a navigation that changed only the address's fragment. The page is
+    // recognised from the event loop, outside the engine's callbacks; of several loads that finish meanwhile, the
+    // newest.
     virtual void slotFinishWeb(bool ok);
     // A load refused because its certificate did not verify; the load then finishes unsuccessfully.
     virtual void sslErrorHandler(const QUrl &url, const QString &description);
@@ -134,18 +149,19 @@ protected:
     // page. Called once per handled load, newest load only, outside the engine's callbacks.
     virtual QString loginAddressText(const LoadedPage &page);
     virtual void recognisePage(const LoadedPage &page);
+    // The page of the newest handled load.
+    const LoadedPage &handledPage() const { return m_handledPage; }
 
-    // Looks up the answer of the trial page being recognised into m_question and m_answer, remembering the page as
-    // m_trialPage. mode 0: the manual tab's tips, 1: the random tab's.
-    Lookup lookUpAnswer(const LoadedPage &page, const QString &title, int mode);
-    bool lookupRunning() const { return m_lookupRunning; }
+    // Starts the lookup of the trial page's answer, remembering the page as m_trialPage; a lookup still running for
+    // an older page is dropped. Its end sets m_question and m_answer and calls answerLookedUp. mode 0: the manual
+    // tab's tips, 1: the random tab's.
+    void lookUpAnswer(const LoadedPage &page, const QString &title, int mode);
+    virtual void answerLookedUp(Lookup result) { Q_UNUSED(result) }
     // Apply on the looked-up page: write the answer, make sure the program is in front (raise it when not) and ask
-    // the worker. False when the worker was not asked, for one of two reasons:
-    // - the page has changed since the lookup: nothing was applied, and the new page is handled by its own load
-    //   (pageChanged(m_trialPage.serial) is then true);
-    // - the window could not be brought to the front ("setTopWindow is error"): the application failed, and the
-    //   tab goes on as after the worker's failure result.
-    bool applyOnThisPage();
+    // the worker. When the worker is not asked, notApplied says why ("setTopWindow is error" when the window could
+    // not be brought to the front: the tab goes on as after the worker's failure result).
+    void applyOnThisPage();
+    virtual void notApplied(NotApplied why) { Q_UNUSED(why) }
     // The worker's apply sequence for this tab (its sig...MoveMess).
     virtual void askWorker() {}
     // A verification page is shown: from its first load until a page that is none has loaded.
@@ -156,15 +172,13 @@ protected:
     // within the same document, by the page's own script, is the same page).
     bool pageChanged(quint64 serial) const;
 
-    // The current page's DOM as HTML (waits within the settings' time limit; empty when it does not come).
-    QString pageHtml();
-    // The automatic login with the given address text, within the program's login limit. The number of login
-    // buttons pressed.
-    int autoLogin(const QString &addressText, const LoadedPage &page);
+    // The automatic login with the given address text, within the program's login limit. done gets the number of
+    // login buttons pressed (at once when none is pressed; nothing comes when the page goes meanwhile).
+    void autoLogin(const QString &addressText, const LoadedPage &page, std::function<void(int pressed)> done);
     // Takes the login name from this tab's cookies for the view's address, once per run.
     void captureLoginName();
-    // Writes the answer into the trial page's answer input.
-    void writeAnswer(const QString &answer);
+    // Writes the answer into the trial page's answer input; done once its script has run (or its time limit passed).
+    void writeAnswer(const QString &answer, std::function<void()> done);
 
     QPointer<QLabel> m_tipLabel;
     QPointer<QLabel> m_countLabel;
@@ -178,6 +192,7 @@ protected:
 private:
     void handlePendingLoad();
     void handleLoad(bool ok, quint64 serial);
+    void handleHtml(quint64 serial, const QString &html);
     void onUrlChanged(const QUrl &url);
     // The one place where a page the tabs do not expect stops everything: no grid step, no lookup, no click.
     bool stopsHere(const QString &html);
@@ -194,12 +209,13 @@ private:
     QHBoxLayout *m_buttonRow = nullptr;
     QVBoxLayout *m_layout = nullptr;
 
-    // Counts finished loads: a handler that waited while a newer load finished drops its stale page.
+    // Counts finished loads: a step of the handling whose answer came after a newer load finished drops its stale
+    // page, and a lookup's or an application's page is told from a newer one.
     quint64 m_loadSerial = 0;
     bool m_pendingLoad = false;
     bool m_pendingOk = false;
-    bool m_handling = false;
-    bool m_lookupRunning = false;
+    LoadedPage m_handledPage;
+    QPointer<CAnswerLookup> m_lookup;
     bool m_challengeShown = false;
     // Between loadStarted and loadFinished; a fragment change outside a load is a navigation inside the page.
     bool m_loading = false;

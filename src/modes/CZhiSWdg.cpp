@@ -224,16 +224,14 @@ void CZhiSWdg::dispatch(Event event)
         m_networkDownSince = {};
         m_networkDownTold = false;
     }
-    const QPointer<CZhiSWdg> self(this);
     if (m_run.state() != before) {
         emit runStateChanged(before, m_run.state(), event);
-        if (!self || serial != m_dispatches)
+        if (serial != m_dispatches)
             return;
     }
     for (const Action action : actions) {
         perform(action, event);
-        // A wait inside the action may have let another event decide anew.
-        if (!self || serial != m_dispatches)
+        if (serial != m_dispatches)
             return;
     }
 }
@@ -300,14 +298,9 @@ void CZhiSWdg::perform(Action action, Event event)
     case Action::LookUpAnswer:
         lookUpAndApply();
         break;
-    case Action::Apply: {
-        const QPointer<CZhiSWdg> self(this);
-        if (applyOnThisPage() || !self)
-            break;
-        // A page that changed since the lookup is handled by its own load; otherwise the raise failed.
-        dispatch(pageChanged(m_trialPage.serial) ? Event::LookupDropped : Event::ApplyFailed);
+    case Action::Apply:
+        applyOnThisPage();
         break;
-    }
     case Action::RecordSuccess:
         recordSuccess();
         break;
@@ -335,11 +328,16 @@ void CZhiSWdg::perform(Action action, Event event)
     case Action::EndRun:
         m_answer.clear();
         setTipText(m_endTip);
-        if (!m_endNotice.isEmpty() && G_COMMONFUN)
-            G_COMMONFUN->messageBox(QStringLiteral("提示"), m_endNotice, this);
         // A stop by the user's own hand needs no notice of the desktop.
         if (event != Event::Stop || !m_endNotice.isEmpty())
             tellUser(RunNotice::RunEnded, m_endNotice.isEmpty() ? m_endTip : m_endNotice);
+        // The system's message box is modal and waits in a loop of its own: shown from the event loop, once the
+        // run's decision is carried out.
+        if (!m_endNotice.isEmpty() && G_COMMONFUN)
+            QTimer::singleShot(0, this, [this, notice = m_endNotice] {
+                if (G_COMMONFUN)
+                    G_COMMONFUN->messageBox(QStringLiteral("提示"), notice, this);
+            });
         m_endTip.clear();
         m_endNotice.clear();
         break;
@@ -486,26 +484,20 @@ void CZhiSWdg::readGridCells()
 
 void CZhiSWdg::clickGrid()
 {
-    qDebug() << "ms_zhi_x" << CConfig::ms_zhi_x;
-    qDebug() << "ms_zhi_h" << CConfig::ms_zhi_h;
-    qDebug() << "ms_zhi_w" << CConfig::ms_zhi_w;
-    qDebug() << "ms_zhi_y" << CConfig::ms_zhi_y;
     const QPoint point = m_run.clickPoint();
-    qDebug() << "m_clickNum" << m_run.clickNum();
-    qDebug() << "m_clickX" << point.x();
-    qDebug() << "m_clickY" << point.y();
     emit sigClickPostion(point.x(), point.y(), MouseSettings::fromConfig());
 }
 
 void CZhiSWdg::lookUpAndApply()
 {
-    if (!m_recognising)
-        return;
-    const LoadedPage page = *m_recognising;
+    const LoadedPage &page = handledPage();
     m_answer.clear();
-    const QString title = PageRecognition::trialTitle(page.html);
-    qDebug().noquote() << QStringLiteral("m_shenUrl") + page.address.toString();
-    switch (lookUpAnswer(page, title, 1)) {
+    lookUpAnswer(page, PageRecognition::trialTitle(page.html), 1);
+}
+
+void CZhiSWdg::answerLookedUp(Lookup result)
+{
+    switch (result) {
     case Lookup::Found:
         dispatch(Event::AnswerFound);
         break;
@@ -518,6 +510,12 @@ void CZhiSWdg::lookUpAndApply()
         dispatch(Event::LookupDropped);
         break;
     }
+}
+
+void CZhiSWdg::notApplied(NotApplied why)
+{
+    // A page that changed since the lookup is handled by its own load; otherwise the raise failed.
+    dispatch(why == NotApplied::PageChanged ? Event::LookupDropped : Event::ApplyFailed);
 }
 
 void CZhiSWdg::recordSuccess()
@@ -534,6 +532,7 @@ void CZhiSWdg::recordSuccess()
     if (randomSuccessCount > 20)
         setTipText(kLimitText);
     ApplicationRecording::recordApplication(m_trialPage.title, m_trialPage.address.toString(), 1);
+    emit applicationCounted(true, randomSuccessCount, 0);
     if (m_run.active() && m_run.state() != State::WaitingForNewDay)
         capStopsRun();
 }
@@ -715,17 +714,16 @@ void CZhiSWdg::recognisePage(const LoadedPage &page)
         m_scrollAfterLoad = false;
         webPage()->runJavaScript(PageScripts::scrollTo(0, CConfig::ms_zhiScrollY));
     }
-    if (!m_run.active())
-        return;
     const bool waitingForLogin =
         m_run.state() == State::LoggingIn || (m_run.state() == State::PausedForVerification && !m_run.listKnown());
     const PageRecognition::PageKind kind = PageRecognition::recogniseWalkPage(
         page.html, page.address, QUrl(CConfig::ms_lurl), page.errorPage, waitingForLogin);
+    emit pageRecognised(kind);
+    if (!m_run.active())
+        return;
     if (kind == PageRecognition::PageKind::AlreadyApplied)
         qDebug() << "此页面已经提交过申请啦,因此进入下一条";
-    m_recognising = &page;
     dispatch(eventFor(kind));
-    m_recognising = nullptr;
 }
 
 void CZhiSWdg::askWorker()

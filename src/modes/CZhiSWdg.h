@@ -125,6 +125,8 @@ protected:
     QString loginAddressText(const LoadedPage &page) override;
     void addressOpening(const QUrl &url) override;
     void askWorker() override;
+    void answerLookedUp(Lookup result) override;
+    void notApplied(NotApplied why) override;
     void loadStarted() override;
     void loadFailed() override;
     void verificationShown() override;
@@ -176,10 +178,9 @@ private:
     // Since when the list or the login page fails in a row; the user is told once it is more than ten minutes.
     QDateTime m_networkDownSince;
     bool m_networkDownTold = false;
-    // Counts dispatches: an action that led to a new decision leaves the rest of its list undone.
+    // Counts dispatches: an action that decided anew at once (the cap reached on a success, nothing left to pick, a
+    // stop from a listener of runStateChanged) leaves the rest of its list undone.
     quint64 m_dispatches = 0;
-    // The page being recognised, for the lookup its event asks for.
-    const LoadedPage *m_recognising = nullptr;
     QDateTime m_waitingUntil;
     QString m_endTip;
     QString m_endNotice;

@@ -2,11 +2,12 @@
 
 #include "core/CConfig.h"
 #include "core/WebAddress.h"
+#include "web/PageCalls.h"
 #include "web/PageScripts.h"
-#include "web/WebWait.h"
 
 #include <QDebug>
 #include <QPointer>
+#include <QTimer>
 #include <QWebEnginePage>
 
 namespace {
@@ -27,31 +28,42 @@ QString forLoginPage(const QPointer<QWebEnginePage> &page, const QString &script
 
 } // namespace
 
-int AutoLogin::autoLogin(const QString &addressText, QWebEnginePage *page)
+void AutoLogin::autoLogin(const QString &addressText, QWebEnginePage *page, std::function<void(int pressed)> done)
 {
-    if (CConfig::ms_autologin != 1 || addressText != CConfig::ms_lurl || !page)
-        return 0;
-    // The page's own address decides, read again before every script: a wait below may let it move on.
+    if (!page)
+        return;
+    if (CConfig::ms_autologin != 1 || addressText != CConfig::ms_lurl) {
+        QTimer::singleShot(0, page, [done = std::move(done)] { done(0); });
+        return;
+    }
+    // The page's own address decides, read again before every script: the page may move on between them.
     const QPointer<QWebEnginePage> guard(page);
-    QString script = forLoginPage(guard, PageScripts::setFieldValue(kUserId, CConfig::ms_lguser));
-    if (script.isEmpty())
-        return 0;
-    WebWait::runScript(page, script);
-    script = forLoginPage(guard, PageScripts::setFieldValue(kPasswordId, CConfig::ms_lgpasswd));
-    if (script.isEmpty())
-        return 0;
-    WebWait::runScript(page, script);
-    script = forLoginPage(guard, PageScripts::countSubmitButtons(kSubmitSelector));
-    if (script.isEmpty())
-        return 0;
-    const int buttons = WebWait::runScript(page, script).toInt();
-    script = forLoginPage(guard, PageScripts::clickSubmitButtons(kSubmitSelector));
-    if (buttons <= 0 || script.isEmpty())
-        return 0;
-    for (int i = 0; i < buttons; ++i)
-        qDebug() << "autologin";
-    // Not waited for: the click replaces the page, and then the script's result never comes. A wait for it would
-    // hold every later wait of this page (the next page's handlers run inside it) until its time limit.
-    page->runJavaScript(script);
-    return buttons;
+    const QString userScript = forLoginPage(guard, PageScripts::setFieldValue(kUserId, CConfig::ms_lguser));
+    if (userScript.isEmpty()) {
+        QTimer::singleShot(0, page, [done = std::move(done)] { done(0); });
+        return;
+    }
+    // The scripts run in the order they are sent; the count's result comes after the two fields are set.
+    page->runJavaScript(userScript);
+    const QString passwordScript = forLoginPage(guard, PageScripts::setFieldValue(kPasswordId, CConfig::ms_lgpasswd));
+    if (!passwordScript.isEmpty())
+        page->runJavaScript(passwordScript);
+    const QString countScript = forLoginPage(guard, PageScripts::countSubmitButtons(kSubmitSelector));
+    if (passwordScript.isEmpty() || countScript.isEmpty()) {
+        QTimer::singleShot(0, page, [done = std::move(done)] { done(0); });
+        return;
+    }
+    PageCalls::runScript(page, countScript, page, [guard, done = std::move(done)](bool, const QVariant &count) {
+        const int buttons = count.toInt();
+        const QString script = forLoginPage(guard, PageScripts::clickSubmitButtons(kSubmitSelector));
+        if (buttons <= 0 || script.isEmpty()) {
+            done(0);
+            return;
+        }
+        for (int i = 0; i < buttons; ++i)
+            qDebug() << "autologin";
+        // Not waited for: the click replaces the page, and then the script's result never comes.
+        guard->runJavaScript(script);
+        done(buttons);
+    });
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWebEnginePage;
 
 // Fills the saved account into the marketplace's login form and presses its login button.
@@ -13,7 +15,7 @@ public:
     static inline const QString kSubmitSelector = QStringLiteral("button[id=J_SubmitStatic]");
 
     // Acts only when automatic login is on, the address text is exactly the login page address and the page's own
-    // address is the login page (WebAddress::isLoginPage). Returns the number of login buttons pressed.
-    // The password is never logged.
-    static int autoLogin(const QString &addressText, QWebEnginePage *page);
+    // address is the login page (WebAddress::isLoginPage). Hands the number of login buttons pressed to done, from
+    // the event loop; nothing comes when the page goes meanwhile. The password is never logged.
+    static void autoLogin(const QString &addressText, QWebEnginePage *page, std::function<void(int pressed)> done);
 };

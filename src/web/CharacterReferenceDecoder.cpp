@@ -4,14 +4,13 @@
 #include "text/ScriptLiteral.h"
 #include "web/CWebPage.h"
 #include "web/HiddenPages.h"
-#include "web/WebWait.h"
+#include "web/PageCalls.h"
 
 #include <QDebug>
 #include <QFile>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEngineSettings>
-
-#include <memory>
 
 QString CharacterReferenceDecoder::pageWithCode(const QString &page, const QString &text, QString *foundValue)
 {
@@ -44,13 +43,14 @@ QString CharacterReferenceDecoder::pageWithCode(const QString &page, const QStri
     return page.left(open) % literal % page.mid(close + 1);
 }
 
-QString CharacterReferenceDecoder::decodeCharacterReferences(const QString &text, int limitMs)
+void CharacterReferenceDecoder::decode(const QString &text, QObject *context, Done done, int limitMs)
 {
     const QString path = ProgramFolder::shippedFile(QLatin1String(kFileName));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         qDebug() << "打开文件失败 名称:" << kFileName;
-        return {};
+        QTimer::singleShot(0, context, [done = std::move(done)] { done({}); });
+        return;
     }
     const QString page = QString::fromUtf8(file.readAll());
     file.close();
@@ -64,26 +64,36 @@ QString CharacterReferenceDecoder::decodeCharacterReferences(const QString &text
 
     // Each decoding gets a page and profile of its own, built in memory: two decodings never share one, and the
     // shipped file is never rewritten.
-    const std::unique_ptr<HiddenPage> hidden = HiddenPages::take();
-    if (!hidden)
-        return {}; // the application is going
-    CWebPage *webPage = hidden->page();
-    // Beside the page's own policy (no local files, no remote loads from local content).
-    auto *settings = webPage->settings();
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    settings->setAttribute(QWebEngineSettings::AutoLoadImages, false);
-
-    QString decoded;
-    if (WebWait::setHtml(webPage, content, QUrl(QStringLiteral("about:blank")), limitMs)) {
-        const QVariant result =
-            WebWait::runScript(webPage,
-                               QStringLiteral("(function(){tryalert();var d=document.querySelector('div[id=divCode]');"
-                                              "return d?d.innerText:'';})();"),
-                               nullptr, limitMs);
-        decoded = result.toString();
-    } else {
-        qDebug() << "decoding page did not load";
-    }
-    qDebug() << "通过网页调用js获取答案:" << decoded;
-    return decoded;
+    HiddenPages::take(context, [content, limitMs, context, done = std::move(done)](HiddenPage *hidden) {
+        if (!hidden) {
+            // The application is going.
+            QTimer::singleShot(0, context, [done] { done({}); });
+            return;
+        }
+        CWebPage *webPage = hidden->page();
+        // Beside the page's own policy (no local files, no remote loads from local content).
+        auto *settings = webPage->settings();
+        settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        settings->setAttribute(QWebEngineSettings::AutoLoadImages, false);
+        const auto finish = [hidden, done](const QString &decoded) {
+            qDebug() << "通过网页调用js获取答案:" << decoded;
+            hidden->deleteLater();
+            done(decoded);
+        };
+        PageCalls::setHtml(
+            webPage, content, QUrl(QStringLiteral("about:blank")), hidden,
+            [webPage, hidden, limitMs, finish](bool loaded) {
+                if (!loaded) {
+                    qDebug() << "decoding page did not load";
+                    finish({});
+                    return;
+                }
+                PageCalls::runScript(
+                    webPage,
+                    QStringLiteral("(function(){tryalert();var d=document.querySelector('div[id=divCode]');"
+                                   "return d?d.innerText:'';})();"),
+                    hidden, [finish](bool, const QVariant &result) { finish(result.toString()); }, limitMs);
+            },
+            limitMs);
+    });
 }

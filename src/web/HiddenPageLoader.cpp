@@ -3,31 +3,67 @@
 #include "core/WebAddress.h"
 #include "web/CWebPage.h"
 #include "web/HiddenPages.h"
-#include "web/WebWait.h"
+#include "web/PageCalls.h"
 
 #include <QDebug>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 #include <QUrl>
+
+void HiddenPageLoader::load(const QString &address, QObject *context, Done done, int limitMs)
+{
+    const QUrl url(address);
+    if (!WebAddress::allowLoad(url)) {
+        QTimer::singleShot(0, context, [done = std::move(done)] { done({}, false); });
+        return;
+    }
+    // Links a script clicks stay unfollowed: this page only reads what its address shows.
+    HiddenPages::take(context, [url, limitMs, done = std::move(done), context](HiddenPage *hidden) {
+        if (!hidden) {
+            // The application is going.
+            QTimer::singleShot(0, context, [done] { done({}, false); });
+            return;
+        }
+        CWebPage *page = hidden->page();
+        PageCalls::load(
+            page, url, hidden,
+            [hidden, page, url, limitMs, done](bool ok) {
+                if (!ok)
+                    qDebug() << "hidden page not loaded" << url.host();
+                if (!ok && !page->url().isValid()) {
+                    hidden->deleteLater();
+                    done({}, false);
+                    return;
+                }
+                PageCalls::toHtml(
+                    page, hidden,
+                    [hidden, ok, done](bool serialised, const QString &html) {
+                        hidden->deleteLater();
+                        done(html, ok && serialised);
+                    },
+                    limitMs);
+            },
+            limitMs);
+    });
+}
 
 QString HiddenPageLoader::loadPageHtml(const QString &address, int limitMs, bool *loaded)
 {
+    // A nested loop, kept for the common services' synchronous contract; every wait inside has its time limit.
+    QEventLoop loop;
+    QString result;
+    bool ok = false;
+    load(
+        address, &loop,
+        [&](const QString &html, bool pageLoaded) {
+            result = html;
+            ok = pageLoaded;
+            loop.quit();
+        },
+        limitMs);
+    loop.exec();
     if (loaded)
-        *loaded = false;
-    const QUrl url(address);
-    if (!WebAddress::allowLoad(url))
-        return {};
-    // Links a script clicks stay unfollowed: this page only reads what its address shows.
-    const std::unique_ptr<HiddenPage> hidden = HiddenPages::take();
-    if (!hidden)
-        return {}; // the application is going
-    CWebPage *page = hidden->page();
-    const bool ok = WebWait::load(page, url, limitMs);
-    QString html;
-    bool serialised = false;
-    if (ok || page->url().isValid())
-        html = WebWait::toHtml(page, &serialised, limitMs);
-    if (loaded)
-        *loaded = ok && serialised;
-    if (!ok)
-        qDebug() << "hidden page not loaded" << url.host();
-    return html;
+        *loaded = ok;
+    return result;
 }

@@ -1,9 +1,9 @@
 #include "web/HiddenPages.h"
 
-#include "core/LocalWait.h"
 #include "web/CWebPage.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <QWebEngineProfile>
 
 namespace {
@@ -13,11 +13,15 @@ bool s_shutDown = false;
 
 } // namespace
 
-HiddenPage::HiddenPage()
-    : m_profile(std::make_unique<QWebEngineProfile>()), m_page(std::make_unique<CWebPage>(m_profile.get()))
+HiddenPage::HiddenPage(QObject *parent)
+    : QObject(parent), m_profile(std::make_unique<QWebEngineProfile>()),
+      m_page(std::make_unique<CWebPage>(m_profile.get()))
 {}
 
-HiddenPage::~HiddenPage() = default;
+HiddenPage::~HiddenPage()
+{
+    m_page.reset();
+}
 
 HiddenPages *HiddenPages::current()
 {
@@ -36,27 +40,51 @@ void HiddenPages::shutDown()
     s_shutDown = true;
 }
 
-std::unique_ptr<HiddenPage> HiddenPages::take()
+void HiddenPages::take(QObject *context, Taken done)
 {
     HiddenPages *pages = current();
-    if (!pages)
-        return nullptr;
-    // A take within the wait may hand that page out instead; this one then gets a new page.
-    if (pages->m_next && !pages->m_nextReady)
-        LocalWait::forSignal(pages->m_next->page(), &QWebEnginePage::loadFinished, kReadyLimitMs);
-    std::unique_ptr<HiddenPage> taken;
-    if (pages->m_next && pages->m_nextReady) {
-        taken = std::move(pages->m_next);
-        taken->page()->disconnect(pages);
-        pages->m_nextReady = false;
+    if (!pages) {
+        done(nullptr);
+        return;
+    }
+    if (!pages->m_next || pages->m_nextReady) {
+        done(pages->takeNow(context));
+        return;
+    }
+    // The page made ahead is still starting: wait for it, within a limit, from the event loop.
+    auto *wait = new QObject(context);
+    const auto handOut = [wait, context, done = std::move(done)] {
+        if (!wait->parent())
+            return;
+        wait->setParent(nullptr);
+        wait->deleteLater();
+        HiddenPages *now = current();
+        done(now ? now->takeNow(context) : nullptr);
+    };
+    CWebPage *next = pages->m_next->page();
+    // Queued: the taker loads the page, which it may not do from within the page's own signal.
+    connect(next, &QWebEnginePage::loadFinished, wait, handOut, Qt::QueuedConnection);
+    // A take meanwhile may have handed this page out: the waiter then takes what there is.
+    connect(next, &QObject::destroyed, wait, handOut, Qt::QueuedConnection);
+    QTimer::singleShot(kReadyLimitMs, wait, handOut);
+}
+
+HiddenPage *HiddenPages::takeNow(QObject *context)
+{
+    HiddenPage *taken = nullptr;
+    if (m_next && m_nextReady) {
+        taken = m_next.release();
+        taken->page()->disconnect(this);
+        taken->setParent(context);
+        m_nextReady = false;
     } else {
         // One that never became ready would hold up every later take: it goes, and the next is made anew.
-        pages->m_next.reset();
-        taken = std::make_unique<HiddenPage>();
+        m_next.reset();
+        taken = new HiddenPage(context);
     }
     // Made once this page is done with, so that the two do not compete while this one loads. Queued: a page is not
     // made from within another's destruction.
-    connect(taken->page(), &QObject::destroyed, pages, &HiddenPages::makeNext, Qt::QueuedConnection);
+    connect(taken, &QObject::destroyed, this, &HiddenPages::makeNext, Qt::QueuedConnection);
     return taken;
 }
 

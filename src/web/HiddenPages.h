@@ -2,17 +2,18 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class CWebPage;
 class QWebEngineProfile;
 
 // A page without a view on an off-the-record profile of its own: no cookies, cache or storage of any other page.
-class HiddenPage
+class HiddenPage : public QObject
 {
 public:
-    HiddenPage();
-    ~HiddenPage();
+    explicit HiddenPage(QObject *parent = nullptr);
+    ~HiddenPage() override;
 
     CWebPage *page() const { return m_page.get(); }
 
@@ -33,8 +34,12 @@ public:
     // How long a take waits for the page made ahead to become ready before it makes a new one instead.
     static constexpr int kReadyLimitMs = 2000;
 
-    // A page for the caller alone, who deletes it when done; null once the application is going.
-    static std::unique_ptr<HiddenPage> take();
+    // The page, or null once the application is going; a child of the context, which deletes it when done (later:
+    // never from inside one of the page's own signals).
+    using Taken = std::function<void(HiddenPage *page)>;
+    // Hands a page for the caller alone to done: at once when the page made ahead is ready or none is on its way,
+    // otherwise from the event loop once it is ready (or after kReadyLimitMs, then a new one).
+    static void take(QObject *context, Taken done);
 
     // The page the next take hands out, once it is ready; null before.
     static const CWebPage *pageMadeAhead();
@@ -44,6 +49,8 @@ private:
 
     static HiddenPages *current();
     static void shutDown();
+    // The page made ahead when it is ready, else a new one.
+    HiddenPage *takeNow(QObject *context);
     void makeNext();
 
     std::unique_ptr<HiddenPage> m_next;

@@ -1,52 +1,97 @@
 #include "web/PageFetch.h"
 
-#include "core/LocalWait.h"
 #include "core/WebAddress.h"
 #include "text/PageDecoder.h"
-#include "web/WebWait.h"
+#include "web/PageCalls.h"
 
 #include <QDebug>
+#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 
-QString PageFetch::fetchPage(const QString &address, int limitMs)
+#include <memory>
+
+void PageFetch::fetch(const QString &address, QObject *context, Done done, int limitMs)
 {
     // The network manager would also read local files and resources.
     const QUrl url(address);
-    if (!WebAddress::allowLoad(url))
-        return {};
-    QNetworkAccessManager manager;
+    if (!WebAddress::allowLoad(url)) {
+        QTimer::singleShot(0, context, [done = std::move(done)] { done({}); });
+        return;
+    }
+    // A fresh manager for each fetch: no cookies. It goes with its reply, or with the context.
+    auto *manager = new QNetworkAccessManager(context);
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = manager.get(request);
+    QNetworkReply *reply = manager->get(request);
+
+    struct State
+    {
+        QByteArray body;
+        bool tooLarge = false;
+        bool ended = false;
+        Done done;
+    };
+    auto state = std::make_shared<State>();
+    state->done = std::move(done);
+    const auto end = [state, manager](const QString &page) {
+        if (state->ended)
+            return;
+        state->ended = true;
+        manager->deleteLater();
+        state->done(page);
+    };
     // The body is taken as it arrives, so that an endless one is cut off instead of filling the memory.
-    QByteArray body;
-    bool tooLarge = false;
-    const auto take = [&] {
-        body += reply->read(kMaxPageBytes + 1 - body.size());
-        if (body.size() > kMaxPageBytes && !tooLarge) {
-            tooLarge = true;
+    const auto take = [state, reply] {
+        state->body += reply->read(kMaxPageBytes + 1 - state->body.size());
+        if (state->body.size() > kMaxPageBytes && !state->tooLarge) {
+            state->tooLarge = true;
             reply->abort();
         }
     };
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, take);
-    const int limit = limitMs > 0 ? limitMs : WebWait::defaultLimitMs();
-    if (LocalWait::forSignal(reply, &QNetworkReply::finished, limit) != LocalWait::Result::Signalled) {
+    QObject::connect(reply, &QNetworkReply::readyRead, manager, take);
+    QObject::connect(reply, &QNetworkReply::finished, manager, [state, reply, take, end, url] {
+        if (state->ended)
+            return;
+        if (!state->tooLarge)
+            take();
+        if (state->tooLarge) {
+            qDebug() << "fetchPage page too large" << url.host();
+            end({});
+            return;
+        }
+        end(PageDecoder::decode(state->body, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()));
+    });
+    auto *timer = new QTimer(manager);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, manager, [state, reply, manager, url] {
+        if (state->ended)
+            return;
         qDebug() << "fetchPage time limit reached" << url.host();
+        // Ended before the abort, whose finished signal then finds nothing to do.
+        state->ended = true;
         reply->abort();
-        reply->deleteLater();
-        return {};
-    }
-    if (!tooLarge)
-        take();
-    if (tooLarge) {
-        qDebug() << "fetchPage page too large" << url.host();
-        reply->deleteLater();
-        return {};
-    }
-    const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    reply->deleteLater();
-    return PageDecoder::decode(body, contentType);
+        manager->deleteLater();
+        state->done({});
+    });
+    timer->start(limitMs > 0 ? limitMs : PageCalls::defaultLimitMs());
+}
+
+QString PageFetch::fetchPage(const QString &address, int limitMs)
+{
+    // A nested loop, kept for the settings' synchronous catalogue refresh; the fetch has its time limit.
+    QEventLoop loop;
+    QString result;
+    fetch(
+        address, &loop,
+        [&](const QString &page) {
+            result = page;
+            loop.quit();
+        },
+        limitMs);
+    loop.exec();
+    return result;
 }

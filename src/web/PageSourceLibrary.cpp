@@ -1,15 +1,15 @@
 #include "web/PageSourceLibrary.h"
 
-#include "core/LocalWait.h"
 #include "core/ProgramFolder.h"
 #include "core/WebAddress.h"
 #include "platform/LibraryFile.h"
 #include "text/PageDecoder.h"
-#include "web/WebWait.h"
+#include "web/PageCalls.h"
 
 #include <QDebug>
 #include <QFutureWatcher>
 #include <QPromise>
+#include <QTimer>
 #include <QUrl>
 
 #include <atomic>
@@ -65,16 +65,19 @@ bool PageSourceLibrary::isSafeToLoad(const QString &path, QString *why)
     return safe;
 }
 
-QString PageSourceLibrary::fetchSourceByLibrary(const QString &address, int limitMs)
+void PageSourceLibrary::fetchSource(const QString &address, QObject *context, Done done, int limitMs)
 {
+    const auto nothing = [context, &done] { QTimer::singleShot(0, context, [done = std::move(done)] { done({}); }); };
     if (!WebAddress::isWebAddress(QUrl(address))) {
         qDebug() << "page-source library not asked: not a web address";
-        return {};
+        nothing();
+        return;
     }
     bool idle = false;
     if (!g_calling.compare_exchange_strong(idle, true)) {
         qDebug() << "page-source library skipped: an earlier call has not returned";
-        return {};
+        nothing();
+        return;
     }
     QPromise<Outcome> promise;
     const QFuture<Outcome> future = promise.future();
@@ -88,24 +91,37 @@ QString PageSourceLibrary::fetchSourceByLibrary(const QString &address, int limi
         promise.finish();
     }).detach();
 
-    QFutureWatcher<Outcome> watcher;
-    watcher.setFuture(future);
-    const int limit = limitMs > 0 ? limitMs : WebWait::defaultLimitMs();
-    if (!future.isFinished() &&
-        LocalWait::forSignal(&watcher, &QFutureWatcherBase::finished, limit) != LocalWait::Result::Signalled) {
+    // The watcher and the time limit go with the context; the call itself is abandoned then.
+    auto *watcher = new QFutureWatcher<Outcome>(context);
+    auto *timer = new QTimer(watcher);
+    timer->setSingleShot(true);
+    const auto end = [watcher, done = std::move(done)](const QString &page) {
+        if (!watcher->parent())
+            return;
+        watcher->setParent(nullptr);
+        watcher->deleteLater();
+        done(page);
+    };
+    QObject::connect(timer, &QTimer::timeout, watcher, [end] {
         qDebug() << "page-source library did not answer in time; its call is abandoned";
-        return {};
-    }
-    const Outcome outcome = future.result();
-    if (!outcome.refused.empty()) {
-        if (outcome.refused != "missing")
-            qDebug() << "page-source library refused:" << outcome.refused.c_str();
-        return {};
-    }
-    if (outcome.withoutEntry) {
-        qDebug() << "page-source library without get_source";
-        return {};
-    }
-    // The library hands back the page in the marketplace's code page (GBK), whatever this machine's locale is.
-    return PageDecoder::decode(outcome.source);
+        end({});
+    });
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, end] {
+        const Outcome outcome = watcher->result();
+        if (!outcome.refused.empty()) {
+            if (outcome.refused != "missing")
+                qDebug() << "page-source library refused:" << outcome.refused.c_str();
+            end({});
+            return;
+        }
+        if (outcome.withoutEntry) {
+            qDebug() << "page-source library without get_source";
+            end({});
+            return;
+        }
+        // The library hands back the page in the marketplace's code page (GBK), whatever this machine's locale is.
+        end(PageDecoder::decode(outcome.source));
+    });
+    timer->start(limitMs > 0 ? limitMs : PageCalls::defaultLimitMs());
+    watcher->setFuture(future);
 }

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 // Fetches a page's source through the outside page-source library beside the executable (entry point
 // "get_source"), loading it only when its file is safe to load, and never on the GUI thread.
 class PageSourceLibrary
@@ -9,11 +13,14 @@ class PageSourceLibrary
 public:
     // "gsourc.dll" on Windows, "libgsourc.so" elsewhere.
     static QString fileName();
-    // The page's HTML, or an empty text when the library is missing, unsafe, lacks "get_source", returns null or
-    // does not return within limitMs (the settings' time limit when not positive). The library runs on a thread
-    // of its own while the event loop goes on; a call that does not return in time is abandoned, and until it
-    // returns no further call is made. Only http and https addresses are handed to it.
-    static QString fetchSourceByLibrary(const QString &address, int limitMs = -1);
+    using Done = std::function<void(const QString &page)>;
+
+    // Hands the page's HTML to done, or an empty text when the library is missing, unsafe, lacks "get_source",
+    // returns null or does not return within limitMs (the settings' time limit when not positive). The library runs
+    // on a thread of its own while the event loop goes on; a call that does not return in time is abandoned, and
+    // until it returns no further call is made. Only http and https addresses are handed to it. done comes from the
+    // event loop, unless the context has gone by then.
+    static void fetchSource(const QString &address, QObject *context, Done done, int limitMs = -1);
     // The library at path may be loaded: a regular file (not a link) owned by the current user or root, not writable
     // by group or others, in a folder not writable by group or others. why receives the reason when not.
     static bool isSafeToLoad(const QString &path, QString *why = nullptr);
