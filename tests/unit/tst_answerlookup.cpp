@@ -1,10 +1,14 @@
+#include "LookupRun.h"
+
 #include "answer/CAnswerLookup.h"
 
 #include "core/CConfig.h"
 
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -16,7 +20,8 @@ QString trialPage(const QString &question, const QString &link = kItem)
            QStringLiteral("</em>&nbsp;<a href=\"") % link % QStringLiteral("\" target=\"_blank\">查看</a>");
 }
 
-// Item pages served per method; records which methods ran and what was decoded or recorded.
+// Item pages served per method, each from the event loop as the real fetches answer; records which methods ran and
+// what was decoded or recorded.
 struct FakeWeb
 {
     QString pages[3];
@@ -27,22 +32,28 @@ struct FakeWeb
     CAnswerLookup::Fetchers fetchers()
     {
         CAnswerLookup::Fetchers f;
-        f.plain = [this](const QString &a) { return serve(0, a); };
-        f.rendered = [this](const QString &a) { return serve(1, a); };
-        f.library = [this](const QString &a) { return serve(2, a); };
-        f.decode = [this](const QString &t) {
+        f.plain = [this](const QString &a, QObject *c, CAnswerLookup::Reply r) { serve(0, a, c, std::move(r)); };
+        f.rendered = [this](const QString &a, QObject *c, CAnswerLookup::Reply r) { serve(1, a, c, std::move(r)); };
+        f.library = [this](const QString &a, QObject *c, CAnswerLookup::Reply r) { serve(2, a, c, std::move(r)); };
+        f.decode = [this](const QString &t, QObject *c, CAnswerLookup::Reply r) {
             calls << QStringLiteral("decode:") + t;
-            return decoded;
+            QTimer::singleShot(0, c, [r = std::move(r), text = decoded] { r(text); });
         };
         f.recordFailure = [this](const QString &a) { recorded << a; };
         return f;
     }
-    QString serve(int method, const QString &address)
+    void serve(int method, const QString &address, QObject *context, CAnswerLookup::Reply reply)
     {
         calls << QStringLiteral("m%1:%2").arg(method + 1).arg(address);
-        return pages[method];
+        QTimer::singleShot(0, context, [reply = std::move(reply), page = pages[method]] { reply(page); });
     }
 };
+
+LookupRun runLookup(const CAnswerLookup::Fetchers &fetchers, const QString &html, int mode,
+                    const QString &question = {}, const QString &answer = {})
+{
+    return LookupRun::of(fetchers, html, mode, question, answer, 5000);
+}
 
 } // namespace
 
@@ -124,13 +135,13 @@ private slots:
         web.pages[0] = page1;
         web.pages[1] = page2;
         web.pages[2] = page3;
-        CAnswerLookup lookup(web.fetchers());
-        QString gotQuestion;
-        QString gotAnswer = QStringLiteral("before");
-        QCOMPARE(lookup.findAnswer(trialPage(question), gotQuestion, gotAnswer, 1), accepted);
-        QCOMPARE(gotQuestion, question);
-        QCOMPARE(gotAnswer, answer);
-        QCOMPARE(lookup.answerMethod(), method);
+        const LookupRun run = runLookup(web.fetchers(), trialPage(question), 1, {}, QStringLiteral("before"));
+        QVERIFY(run.ended);
+        QCOMPARE(run.result.accepted, accepted);
+        QCOMPARE(run.result.question, question);
+        QCOMPARE(run.result.answer, answer);
+        QCOMPARE(run.result.method, method);
+        QCOMPARE(run.result.itemAddress, kItem);
         QCOMPARE(web.calls.size(), fetches);
         for (int i = 0; i < fetches; ++i)
             QCOMPARE(web.calls.at(i), QStringLiteral("m%1:%2").arg(i + 1).arg(kItem));
@@ -142,18 +153,18 @@ private slots:
         FakeWeb web;
         web.pages[0] = QStringLiteral("<li>颜色:&#38654;&#38718;</li>");
         web.decoded = QStringLiteral("  雾霾 ");
-        CAnswerLookup lookup(web.fetchers());
-        QString question;
-        QString answer;
-        QVERIFY(lookup.findAnswer(trialPage(QStringLiteral("颜色")), question, answer, 0));
-        QCOMPARE(answer, QStringLiteral("雾霾"));
+        LookupRun run = runLookup(web.fetchers(), trialPage(QStringLiteral("颜色")), 0);
+        QVERIFY(run.result.accepted);
+        QCOMPARE(run.result.answer, QStringLiteral("雾霾"));
         QCOMPARE(web.calls.last(), QStringLiteral("decode:&#38654;&#38718;"));
 
         // A decoding page that gives nothing (missing) turns the answer into a recorded failure.
         web.decoded.clear();
         web.calls.clear();
-        QVERIFY(!lookup.findAnswer(trialPage(QStringLiteral("颜色")), question, answer, 0));
-        QVERIFY(answer.isEmpty());
+        run = runLookup(web.fetchers(), trialPage(QStringLiteral("颜色")), 0);
+        QVERIFY(run.ended);
+        QVERIFY(!run.result.accepted);
+        QVERIFY(run.result.answer.isEmpty());
         QCOMPARE(web.recorded, QStringList{kItem});
     }
 
@@ -176,11 +187,10 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(QString, answer);
         FakeWeb web;
-        CAnswerLookup lookup(web.fetchers());
-        QString question;
-        QString gotAnswer = QStringLiteral("before");
-        QCOMPARE(lookup.findAnswer(html, question, gotAnswer, 1), accepted);
-        QCOMPARE(gotAnswer, answer);
+        const LookupRun run = runLookup(web.fetchers(), html, 1, {}, QStringLiteral("before"));
+        QVERIFY(run.ended);
+        QCOMPARE(run.result.accepted, accepted);
+        QCOMPARE(run.result.answer, answer);
         QVERIFY(web.calls.isEmpty());
         QVERIFY(web.recorded.isEmpty());
     }
@@ -207,17 +217,11 @@ private slots:
         FakeWeb web;
         if (succeeds)
             web.pages[0] = QStringLiteral("<li>Q:A</li>");
-        CAnswerLookup lookup(web.fetchers());
-        QSignalSpy tipSpy(&lookup, &CAnswerLookup::sigTipText);
-        QSignalSpy scrollSpy(&lookup, &CAnswerLookup::sigScrollTop);
-        QString question;
-        QString answer;
-        QCOMPARE(lookup.findAnswer(trialPage(QStringLiteral("Q")), question, answer, mode), succeeds);
-        QStringList got;
-        for (const QList<QVariant> &args : std::as_const(tipSpy))
-            got << args.at(0).toString();
-        QCOMPARE(got, tips);
-        QCOMPARE(scrollSpy.size(), succeeds ? 1 : 0);
+        const LookupRun run = runLookup(web.fetchers(), trialPage(QStringLiteral("Q")), mode);
+        QVERIFY(run.ended);
+        QCOMPARE(run.result.accepted, succeeds);
+        QCOMPARE(run.tips, tips);
+        QCOMPARE(run.scrolls, succeeds ? 1 : 0);
     }
 
     void itemPrefixesComeFromSettings()
@@ -227,25 +231,39 @@ private slots:
         const QString simItem = QStringLiteral("http://127.0.0.2:8080/item.htm?id=7");
         FakeWeb web;
         web.pages[0] = QStringLiteral("<li>Q:A</li>");
-        CAnswerLookup lookup(web.fetchers());
-        QString question;
-        QString answer;
-        QVERIFY(!lookup.findAnswer(trialPage(QStringLiteral("Q"), simItem), question, answer, 1));
+        LookupRun run = runLookup(web.fetchers(), trialPage(QStringLiteral("Q"), simItem), 1);
+        QVERIFY(run.ended);
+        QVERIFY(!run.result.accepted);
         QVERIFY(web.calls.isEmpty());
 
         CConfig::ms_tmallPrefix = QStringLiteral("http://127.0.0.2:8080/item.htm");
-        QVERIFY(lookup.findAnswer(trialPage(QStringLiteral("Q"), simItem), question, answer, 1));
+        run = runLookup(web.fetchers(), trialPage(QStringLiteral("Q"), simItem), 1);
+        QVERIFY(run.result.accepted);
         QCOMPARE(web.calls, QStringList{QStringLiteral("m1:") + simItem});
-        QCOMPARE(answer, QStringLiteral("A"));
+        QCOMPARE(run.result.answer, QStringLiteral("A"));
     }
 
     void missingFetchersFindNothing()
     {
-        CAnswerLookup lookup(CAnswerLookup::Fetchers{});
-        QString question;
-        QString answer;
-        QVERIFY(!lookup.findAnswer(trialPage(QStringLiteral("Q")), question, answer, 1));
-        QVERIFY(answer.isEmpty());
+        const LookupRun run = runLookup(CAnswerLookup::Fetchers{}, trialPage(QStringLiteral("Q")), 1);
+        QVERIFY(run.ended);
+        QVERIFY(!run.result.accepted);
+        QVERIFY(run.result.answer.isEmpty());
+    }
+
+    void jobDeletedMidFetchEndsQuietly()
+    {
+        // The tab drops an older page's lookup while its fetch is under way: the fetch's answer goes nowhere.
+        FakeWeb web;
+        web.pages[0] = QStringLiteral("<li>Q:A</li>");
+        QPointer<CAnswerLookup> lookup = new CAnswerLookup(web.fetchers());
+        QSignalSpy finished(lookup.data(), &CAnswerLookup::finished);
+        lookup->start(trialPage(QStringLiteral("Q")), 1);
+        QCOMPARE(web.calls.size(), 1);
+        delete lookup.data();
+        QTest::qWait(50);
+        QVERIFY(finished.isEmpty());
+        QVERIFY(web.recorded.isEmpty());
     }
 };
 

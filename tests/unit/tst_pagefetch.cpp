@@ -115,6 +115,19 @@ private slots:
         QCOMPARE(PageFetch::fetchPage(server.address(), 20000).size(), read ? size : 0);
     }
 
+    void fetchGoesWithItsContext()
+    {
+        // A lookup dropped mid-fetch takes the request along: its answer reaches nobody.
+        CannedServer silent{QByteArray()};
+        bool called = false;
+        auto *context = new QObject;
+        PageFetch::fetch(
+            silent.address(), context, [&called](const QString &) { called = true; }, 300);
+        delete context;
+        QTest::qWait(600);
+        QVERIFY(!called);
+    }
+
     void serverThatNeverAnswersEndsAtTheLimit()
     {
         CannedServer silent{QByteArray()};

@@ -12,7 +12,24 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 using Kind = PageRecognition::PageKind;
+
+namespace {
+
+// Asks the page-source library and waits for its answer, which comes within the call's limit.
+QString fetchSource(const QString &address, int limitMs = -1)
+{
+    QObject context;
+    std::optional<QString> page;
+    PageSourceLibrary::fetchSource(
+        address, &context, [&page](const QString &source) { page = source; }, limitMs);
+    QTest::qWaitFor([&page] { return page.has_value(); }, (limitMs > 0 ? limitMs : 30000) + 10000);
+    return page.value_or(QStringLiteral("(no answer)"));
+}
+
+} // namespace
 
 // Markers, the login-name capture and the page-source library's guard.
 class TestPageRecognition : public QObject
@@ -147,21 +164,21 @@ private slots:
     {
         QTemporaryDir dir;
         ProgramFolder::setPath(dir.path());
-        QCOMPARE(PageSourceLibrary::fetchSourceByLibrary(QStringLiteral("http://127.0.0.2/item.htm")), QString());
+        QCOMPARE(fetchSource(QStringLiteral("http://127.0.0.2/item.htm")), QString());
 
         // A file that is not a library loads nothing and gives an empty text.
         QFile file(dir.filePath(PageSourceLibrary::fileName()));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("garbage");
         file.close();
-        QCOMPARE(PageSourceLibrary::fetchSourceByLibrary(QStringLiteral("http://127.0.0.2/item.htm")), QString());
+        QCOMPARE(fetchSource(QStringLiteral("http://127.0.0.2/item.htm")), QString());
 
         // So do libraries without get_source and with a null result.
         for (const char *name : {"libgsourc_nosymbol.so", "libgsourc_null.so"}) {
             QFile::remove(file.fileName());
             QVERIFY(QFile::copy(QStringLiteral(QF_BIN_DIR "/") + QLatin1String(name), file.fileName()));
             QVERIFY(QFile::setPermissions(file.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-            QCOMPARE(PageSourceLibrary::fetchSourceByLibrary(QStringLiteral("http://127.0.0.2/item.htm")), QString());
+            QCOMPARE(fetchSource(QStringLiteral("http://127.0.0.2/item.htm")), QString());
         }
     }
 
@@ -181,12 +198,12 @@ private slots:
         QTimer window;
         connect(&window, &QTimer::timeout, this, [&ticks] { ++ticks; });
         window.start(5);
-        QCOMPARE(PageSourceLibrary::fetchSourceByLibrary(address, 300), QString());
+        QCOMPARE(fetchSource(address, 300), QString());
         QVERIFY(ticks > 0);
 
         // While that call still hangs, no second one is started: the next lookup goes on at once, far before its
         // limit (a call made anyway would keep this test waiting until the test runner gives up).
-        QCOMPARE(PageSourceLibrary::fetchSourceByLibrary(address, 24 * 3600 * 1000), QString());
+        QCOMPARE(fetchSource(address, 24 * 3600 * 1000), QString());
     }
 };
 
