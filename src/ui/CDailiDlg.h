@@ -1,16 +1,12 @@
 #pragma once
 
-#include <QDialog>
-#include <QUrl>
+#include "ui/HtmlInfoDialog.h"
 
-// The reseller information dialog: the embedded reseller page; its links open in the desktop's default program.
-class CDailiDlg : public QDialog
+// The reseller information dialog: the embedded reseller page.
+class CDailiDlg : public HtmlInfoDialog
 {
     Q_OBJECT
 
 public:
     explicit CDailiDlg(QWidget *parent = nullptr);
-
-public slots:
-    void anchorClickedSlot(const QUrl &url);
 };

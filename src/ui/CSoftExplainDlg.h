@@ -1,16 +1,12 @@
 #pragma once
 
-#include <QDialog>
-#include <QUrl>
+#include "ui/HtmlInfoDialog.h"
 
-// The help dialog: the embedded introduction page; its links open in the desktop's default program.
-class CSoftExplainDlg : public QDialog
+// The help dialog: the embedded introduction page.
+class CSoftExplainDlg : public HtmlInfoDialog
 {
     Q_OBJECT
 
 public:
     explicit CSoftExplainDlg(QWidget *parent = nullptr);
-
-public slots:
-    void anchorClickedSlot(const QUrl &url);
 };

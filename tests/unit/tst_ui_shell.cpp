@@ -19,6 +19,8 @@
 #include "widget/CCommonFun.h"
 #include "widget/CSoftSetDlg.h"
 
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSemaphore>
@@ -317,7 +319,7 @@ private slots:
         QFETCH(int, showDaili);
         QFETCH(QStringList, texts);
         CConfig::ms_showdaili = showDaili;
-        CToolWidget tools;
+        CToolWidget tools(m_config->settings());
         QStringList shown;
         for (CToolButton *button : tools.buttons()) {
             shown << button->text();
@@ -367,7 +369,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, title);
         CConfig::ms_showdaili = 1;
-        CToolWidget tools;
+        CToolWidget tools(m_config->settings());
         tools.show();
         CToolButton *button = nullptr;
         for (CToolButton *candidate : tools.buttons())
@@ -392,7 +394,7 @@ private slots:
 
     void toolButtonKinds()
     {
-        CToolWidget tools;
+        CToolWidget tools(m_config->settings());
         tools.slotTurnPage(QStringLiteral("1")); // settings, without the reseller button
         tools.slotTurnPage(QStringLiteral("2")); // prize panel
         tools.slotTurnPage(QStringLiteral("9")); // no such button
@@ -409,14 +411,18 @@ private slots:
         QTest::addColumn<QString>("which");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("text");
-        QTest::newRow("help") << "help" << QSize(506, 440) << QStringLiteral("欢迎使用Quillfinch");
-        QTest::newRow("reseller") << "reseller" << QSize(424, 274) << QStringLiteral("代理部分说明:");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("help") << "help" << QSize(506, 440) << QStringLiteral("欢迎使用Quillfinch")
+                              << QStringLiteral(":/image/title/explain.png");
+        QTest::newRow("reseller") << "reseller" << QSize(424, 274) << QStringLiteral("代理部分说明:")
+                                  << QStringLiteral(":/image/title/daili.png");
     }
     void pageLinksOpenThroughTheDesktop()
     {
         QFETCH(QString, which);
         QFETCH(QSize, size);
         QFETCH(QString, text);
+        QFETCH(QString, icon);
         std::unique_ptr<QDialog> dialog;
         if (which == QLatin1String("help"))
             dialog = std::make_unique<CSoftExplainDlg>();
@@ -424,6 +430,7 @@ private slots:
             dialog = std::make_unique<CDailiDlg>();
         QCOMPARE(dialog->size(), size);
         QVERIFY(!(dialog->windowFlags() & Qt::WindowContextHelpButtonHint));
+        QCOMPARE(dialog->windowIcon().pixmap(16).toImage(), QIcon(icon).pixmap(16).toImage());
         auto *browser = dialog->findChild<QTextBrowser *>();
         QVERIFY(browser);
         QVERIFY(browser->toPlainText().contains(text));
@@ -452,7 +459,7 @@ private slots:
         QFETCH(QString, version);
         QCOMPARE(AboutUsDialog::versionOf(title), version);
 
-        AboutUsDialog dialog;
+        AboutUsDialog dialog(m_config->settings());
         QCOMPARE(dialog.windowTitle(), CConfig::ms_title);
         QStringList texts;
         for (QLabel *label : dialog.findChildren<QLabel *>())
@@ -464,7 +471,7 @@ private slots:
     void aboutSiteLinkOpensThroughTheDesktop()
     {
         CConfig::ms_url = QStringLiteral("https://example.org/a?b=1&c=\"2\"");
-        AboutUsDialog dialog;
+        AboutUsDialog dialog(m_config->settings());
         QLabel *site = nullptr;
         for (QLabel *label : dialog.findChildren<QLabel *>())
             if (label->text().startsWith(QStringLiteral("软件官网:")))
@@ -491,7 +498,7 @@ private slots:
     {
         QFETCH(Qt::MouseButton, button);
         QFETCH(bool, moves);
-        AboutUsDialog dialog;
+        AboutUsDialog dialog(m_config->settings());
         dialog.move(100, 100);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));

@@ -1,0 +1,28 @@
+#include "ui/HtmlInfoDialog.h"
+
+#include "widget/CCommonFun.h"
+#include "widget/GuideWindow.h"
+
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+HtmlInfoDialog::HtmlInfoDialog(const QString &iconPath, const QString &pagePath, QSize size, QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    G_COMMONFUN->setBackgroundColor(this, 255, 255, 255);
+    setWindowIcon(QIcon(iconPath));
+
+    auto *layout = new QVBoxLayout(this);
+    QTextBrowser *browser = GuideWindow::createBrowser(this);
+    layout->addWidget(browser);
+    connect(browser, &QTextBrowser::anchorClicked, this, &HtmlInfoDialog::anchorClickedSlot);
+    GuideWindow::loadPage(browser, pagePath);
+    setFixedSize(size);
+}
+
+void HtmlInfoDialog::anchorClickedSlot(const QUrl &url)
+{
+    // Through the OS layer, like the shell's "open"; a target nothing can open fails silently.
+    G_COMMONFUN->openAddress(url);
+}
