@@ -1,5 +1,5 @@
-#include "ConfigSnapshot.h"
 #include "EndsWithTest.h"
+#include "ProgramFolderFixture.h"
 #include "XdoTool.h"
 
 #include "core/CConfig.h"
@@ -68,12 +68,8 @@ class TestTrayDesktop : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
-    QTemporaryDir m_appData;
-    FakePlatform m_platform;
-    std::unique_ptr<CCommonFun> m_common;
-    std::unique_ptr<CConfig> m_config;
-    std::optional<ConfigSnapshot> m_settings;
+    ProgramFolderFixture m_folder;
+    FakePlatform &m_platform = m_folder.platform();
     QProcess m_trayHost;
     int m_emptyPanel = 0;
 
@@ -92,23 +88,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 30000);
         m_emptyPanel = panelTreeLines();
 
-        qputenv("APPDATA", m_appData.path().toLocal8Bit());
-        ProgramFolder::setPath(m_home.path());
-        m_common = std::make_unique<CCommonFun>(m_platform);
         // A stored category choice, and addresses that fail at once: the run starts and waits to retry.
-        QFile file(m_home.filePath(QStringLiteral("cxauto.xdv")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[show]\ntitle=QuillfinchV5.4.2\nshowzhi=1\n"
-                   "[main]\nlurl=http://127.0.0.1:1/login\nshouurl=http://127.0.0.1:1/list\n"
-                   "[deid]\nid0=\xe5\xa5\xb3\xe8\xa3\x85&16\n");
-        file.close();
-        m_config = std::make_unique<CConfig>(m_home.path(), m_platform);
-        m_config->readAll();
-        QVERIFY(CResultDatabase::openDatabase(m_appData.path(), m_home.path()));
+        QString error;
+        QVERIFY2(m_folder.start("[show]\ntitle=QuillfinchV5.4.2\nshowzhi=1\n"
+                                "[main]\nlurl=http://127.0.0.1:1/login\nshouurl=http://127.0.0.1:1/list\n"
+                                "[deid]\nid0=\xe5\xa5\xb3\xe8\xa3\x85&16\n",
+                                &error),
+                 qPrintable(error));
     }
 
-    void init() { m_settings.emplace(); }
-    void cleanup() { m_settings.reset(); }
+    void init() { m_folder.keepSettings(); }
+    void cleanup() { m_folder.restoreSettings(); }
 
     void cleanupTestCase()
     {
@@ -204,7 +194,7 @@ private slots:
     void refusedKeyFileIsToldThroughTheDesktop()
     {
         // A saved password sealed under a key that is there but refused: the settings read tells the user.
-        QFile file(m_home.filePath(QStringLiteral("cxauto.xdv")));
+        QFile file(m_folder.homeFile(QStringLiteral("cxauto.xdv")));
         const QByteArray settings = [&file] {
             file.open(QIODevice::ReadOnly);
             const QByteArray text = file.readAll();

@@ -19,6 +19,7 @@ add_library(qf_test_support_gui STATIC
     ${CMAKE_CURRENT_LIST_DIR}/WorkerFixture.h ${CMAKE_CURRENT_LIST_DIR}/WorkerFixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SimPageWindow.h ${CMAKE_CURRENT_LIST_DIR}/SimPageWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StandInWorker.h ${CMAKE_CURRENT_LIST_DIR}/StandInWorker.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProgramFolderFixture.h ${CMAKE_CURRENT_LIST_DIR}/ProgramFolderFixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TrialTabFixture.h ${CMAKE_CURRENT_LIST_DIR}/TrialTabFixture.cpp)
 target_link_libraries(qf_test_support_gui PUBLIC
     qf_test_support_core qf_app qf_platform_fake Qt6::Sql Qt6::Widgets Qt6::WebEngineWidgets)

@@ -1,4 +1,4 @@
-#include "ConfigSnapshot.h"
+#include "ProgramFolderFixture.h"
 
 #include "core/CConfig.h"
 #include "core/ProgramFolder.h"
@@ -103,27 +103,15 @@ class TestDesktopIntegration : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
-    QTemporaryDir m_appData;
-    FakePlatform m_platform;
-    std::unique_ptr<CCommonFun> m_common;
-    std::unique_ptr<CConfig> m_config;
-    std::optional<ConfigSnapshot> m_settings;
+    ProgramFolderFixture m_folder;
+    FakePlatform &m_platform = m_folder.platform();
     qint64 m_now = 0;
 
-    void writeSettings(const QByteArray &text)
-    {
-        QFile file(m_home.filePath(QStringLiteral("cxauto.xdv")));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-        file.close();
-        m_config = std::make_unique<CConfig>(m_home.path(), m_platform);
-        m_config->readAll();
-    }
+    void writeSettings(const QByteArray &text) { QVERIFY(m_folder.writeSettings(text)); }
 
     QVariant stored(const QString &key) const
     {
-        return QSettings(m_home.filePath(QStringLiteral("cxauto.xdv")), QSettings::IniFormat).value(key);
+        return QSettings(m_folder.homeFile(QStringLiteral("cxauto.xdv")), QSettings::IniFormat).value(key);
     }
 
     std::unique_ptr<UserNotifier> notifier()
@@ -149,21 +137,20 @@ private:
 private slots:
     void initTestCase()
     {
-        m_common = std::make_unique<CCommonFun>(m_platform);
-        writeSettings("[show]\nshowzhi=1\n");
-        QVERIFY(CResultDatabase::openDatabase(m_appData.path(), m_home.path()));
+        QString error;
+        QVERIFY2(m_folder.start("[show]\nshowzhi=1\n", &error), qPrintable(error));
     }
 
     void init()
     {
-        m_settings.emplace();
+        m_folder.keepSettings();
         m_platform.notifications.clear();
         m_platform.notifyResult = true;
         m_platform.loginEntries.clear();
         m_platform.loginEntryResult = true;
         m_now = 0;
     }
-    void cleanup() { m_settings.reset(); }
+    void cleanup() { m_folder.restoreSettings(); }
 
     // ---- notifications ----
 
@@ -337,15 +324,15 @@ private slots:
         const QByteArray path = qgetenv("PATH");
         auto restore = qScopeGuard([&] {
             qputenv("PATH", path);
-            ProgramFolder::setPath(m_home.path());
+            ProgramFolder::setPath(m_folder.home());
         });
         qputenv("PATH", onPath ? QCoreApplication::applicationDirPath().toLocal8Bit() : QByteArray("/nonexistent"));
         if (layout == QLatin1String("own"))
             ProgramFolder::setPath(QCoreApplication::applicationDirPath());
         else if (layout == QLatin1String("home"))
-            ProgramFolder::setPath(m_home.path());
+            ProgramFolder::setPath(m_folder.home());
         else
-            ProgramFolder::setInstalled(m_home.path(), m_appData.path(), m_home.path());
+            ProgramFolder::setInstalled(m_folder.home(), m_folder.appData(), m_folder.home());
 
         const Platform::LoginCommand command = StartAtLogin::command();
         QCOMPARE(command.id, QStringLiteral("com.quillfinch.Quillfinch"));
@@ -353,7 +340,7 @@ private slots:
         QCOMPARE(command.program, byName ? QFileInfo(executable).fileName() : executable);
         QStringList arguments{QStringLiteral("--start-random")};
         if (withHome)
-            arguments << QStringLiteral("--home") << m_home.path();
+            arguments << QStringLiteral("--home") << m_folder.home();
         QCOMPARE(command.arguments, arguments);
     }
 

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ConfigSnapshot.h"
+#include "platform/fake/FakePlatform.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+class CCommonFun;
+class CConfig;
+
+// A program folder of a test's own: a temporary home for the settings file, an APPDATA folder for the result
+// database, the recording OS layer under the common services, and the settings fields put back after each test.
+class ProgramFolderFixture
+{
+public:
+    ProgramFolderFixture();
+    ~ProgramFolderFixture();
+    ProgramFolderFixture(const ProgramFolderFixture &) = delete;
+    ProgramFolderFixture &operator=(const ProgramFolderFixture &) = delete;
+
+    // Once per test program (initTestCase): the program folder and APPDATA point at the temporary folders, the
+    // settings file holds this text and is read as the program reads it, and the database is open.
+    bool start(const QByteArray &settings, QString *error);
+
+    // The steps of start() one by one, for a test whose settings file comes from elsewhere.
+    // The program folder and APPDATA point at the temporary folders; the common services run on the fake OS layer.
+    void enter();
+    // Writes the settings file anew and reads it.
+    bool writeSettings(const QByteArray &text);
+    // Reads the settings file as the program does (G_CONFIG).
+    void readSettings();
+    bool openDatabase();
+
+    // From init() to cleanup(): whatever a test changes in the settings fields is put back.
+    void keepSettings() { m_snapshot.emplace(); }
+    void restoreSettings() { m_snapshot.reset(); }
+
+    QString home() const { return m_home.path(); }
+    QString homeFile(const QString &name) const { return m_home.filePath(name); }
+    QString appData() const { return m_appData.path(); }
+    FakePlatform &platform() { return m_platform; }
+    CConfig &config() { return *m_config; }
+
+private:
+    QTemporaryDir m_home;
+    QTemporaryDir m_appData;
+    FakePlatform m_platform;
+    std::unique_ptr<CCommonFun> m_common;
+    std::unique_ptr<CConfig> m_config;
+    std::optional<ConfigSnapshot> m_snapshot;
+};
