@@ -331,6 +331,7 @@ void CTabPage::lookUpAnswer(const LoadedPage &page, const QString &title, int mo
     m_trialPage = {page.serial, page.address, title};
     // An older page's lookup has nothing left to say: only the newest page is applied for.
     if (m_lookup) {
+        qDebug() << "答案作废: 查找期间页面已改变";
         m_lookup->disconnect(this);
         m_lookup->deleteLater();
     }
@@ -378,12 +379,13 @@ void CTabPage::applyOnThisPage()
         pageGone();
         return;
     }
+    // An application is under way from now on: an earlier failure's dialog must not lie over its page.
+    ApplicationRecording::closeWarnings(this);
     writeAnswer(m_answer, [this, serial, pageGone] {
         if (pageChanged(serial)) {
             pageGone();
             return;
         }
-        ApplicationRecording::closeWarnings(this);
         const bool inFront = programInFront();
         setTipText(kApplyingText);
         if (!inFront) {

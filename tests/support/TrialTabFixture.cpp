@@ -1,6 +1,7 @@
 #include "TrialTabFixture.h"
 
 #include "LogCapture.h"
+#include "PageWait.h"
 #include "core/AppGlobals.h"
 #include "core/CConfig.h"
 #include "core/ProgramFolder.h"
@@ -8,7 +9,6 @@
 #include "modes/CTabPage.h"
 #include "persistence/CResultDatabase.h"
 #include "web/CWebPage.h"
-#include "web/WebWait.h"
 #include "widget/CCommonFun.h"
 #include "widget/CSoftSetDlg.h"
 
@@ -152,8 +152,8 @@ void TrialTabFixture::openGridItem(CTabPage *tab, const QPoint &point)
     const int column = (point.x() - CConfig::ms_zhi_x) / CConfig::ms_zhi_w;
     const int row = (point.y() - CConfig::ms_zhi_y) / CConfig::ms_zhi_h;
     const QStringList items =
-        WebWait::runScript(tab->webPage(),
-                           QStringLiteral("Array.from(document.querySelectorAll('#J_Grid a')).map(a => a.href)"))
+        PageWait::runScript(tab->webPage(),
+                            QStringLiteral("Array.from(document.querySelectorAll('#J_Grid a')).map(a => a.href)"))
             .toStringList();
     const int cell = row * 2 + column;
     if (cell >= 0 && cell < items.size())

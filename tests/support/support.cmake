@@ -5,7 +5,7 @@ add_library(qf_test_support_core STATIC
     ${CMAKE_CURRENT_LIST_DIR}/TrialSimProcess.h ${CMAKE_CURRENT_LIST_DIR}/XdoTool.h
     ${CMAKE_CURRENT_LIST_DIR}/EndsWithTest.h
     ${CMAKE_CURRENT_LIST_DIR}/LogCapture.h ${CMAKE_CURRENT_LIST_DIR}/LogCapture.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ConfigSnapshot.h ${CMAKE_CURRENT_LIST_DIR}/ConfigSnapshot.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/ConfigSnapshot.h)
 target_include_directories(qf_test_support_core PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(qf_test_support_core PUBLIC quillfinch_flags qf_core Qt6::Test Qt6::Network)
 target_compile_definitions(qf_test_support_core PRIVATE QF_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
@@ -20,7 +20,9 @@ add_library(qf_test_support_gui STATIC
     ${CMAKE_CURRENT_LIST_DIR}/SimPageWindow.h ${CMAKE_CURRENT_LIST_DIR}/SimPageWindow.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StandInWorker.h ${CMAKE_CURRENT_LIST_DIR}/StandInWorker.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProgramFolderFixture.h ${CMAKE_CURRENT_LIST_DIR}/ProgramFolderFixture.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/TrialTabFixture.h ${CMAKE_CURRENT_LIST_DIR}/TrialTabFixture.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/TrialTabFixture.h ${CMAKE_CURRENT_LIST_DIR}/TrialTabFixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RandomTabFixture.h ${CMAKE_CURRENT_LIST_DIR}/RandomTabFixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PageWait.h ${CMAKE_CURRENT_LIST_DIR}/LookupRun.h)
 target_link_libraries(qf_test_support_gui PUBLIC
     qf_test_support_core qf_app qf_platform_fake Qt6::Sql Qt6::Widgets Qt6::WebEngineWidgets)
 target_compile_definitions(qf_test_support_gui PRIVATE

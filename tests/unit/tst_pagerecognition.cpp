@@ -25,7 +25,8 @@ QString fetchSource(const QString &address, int limitMs = -1)
     std::optional<QString> page;
     PageSourceLibrary::fetchSource(
         address, &context, [&page](const QString &source) { page = source; }, limitMs);
-    QTest::qWaitFor([&page] { return page.has_value(); }, (limitMs > 0 ? limitMs : 30000) + 10000);
+    if (!QTest::qWaitFor([&page] { return page.has_value(); }, (limitMs > 0 ? limitMs : 30000) + 10000))
+        qWarning("no answer in time");
     return page.value_or(QStringLiteral("(no answer)"));
 }
 

@@ -1,5 +1,6 @@
 #include "AnswerFolder.h"
 #include "ConfigSnapshot.h"
+#include "LookupRun.h"
 
 #include "answer/CAnswerLookup.h"
 #include "answer/WebAnswerFetchers.h"
@@ -21,6 +22,21 @@
 
 #include <memory>
 #include <optional>
+
+namespace {
+
+// Decodes through the decoding page and waits for it.
+QString decode(const QString &text)
+{
+    QObject context;
+    std::optional<QString> decoded;
+    CharacterReferenceDecoder::decode(text, &context, [&decoded](const QString &result) { decoded = result; });
+    if (!QTest::qWaitFor([&decoded] { return decoded.has_value(); }, 60000))
+        qWarning("no decoding in time");
+    return decoded.value_or(QStringLiteral("(no answer)"));
+}
+
+} // namespace
 
 // The answer lookup against the simulator: each fetch method finds the answers made for it, the decoding
 // page decodes inertly, and time limits end a method.
@@ -84,13 +100,13 @@ private slots:
         QStringList recorded;
         CAnswerLookup::Fetchers fetchers = WebAnswerFetchers::withoutRecord();
         fetchers.recordFailure = [&recorded](const QString &address) { recorded << address; };
-        CAnswerLookup lookup(fetchers);
-        QString question;
-        QString answer;
-        QCOMPARE(lookup.findAnswer(html, question, answer, 1), accepted);
-        QCOMPARE(question, trial.value(QStringLiteral("question")).toString());
-        QCOMPARE(lookup.itemAddress(), trial.value(QStringLiteral("item")).toString());
-        QCOMPARE(lookup.answerMethod(), method);
+        const LookupRun run = LookupRun::of(fetchers, html, 1);
+        QVERIFY(run.ended);
+        const QString answer = run.result.answer;
+        QCOMPARE(run.result.accepted, accepted);
+        QCOMPARE(run.result.question, trial.value(QStringLiteral("question")).toString());
+        QCOMPARE(run.result.itemAddress, trial.value(QStringLiteral("item")).toString());
+        QCOMPARE(run.result.method, method);
         if (accepted)
             QCOMPARE(answer, trial.value(QStringLiteral("answer")).toString());
         else if (trial.value(QStringLiteral("shape")).toString() == u"long")
@@ -130,11 +146,10 @@ private slots:
         QStringList recorded;
         CAnswerLookup::Fetchers fetchers = WebAnswerFetchers::withoutRecord();
         fetchers.recordFailure = [&recorded](const QString &address) { recorded << address; };
-        CAnswerLookup lookup(fetchers);
-        QString question;
-        QString answer;
-        QVERIFY(!lookup.findAnswer(html, question, answer, 0));
-        QVERIFY(answer.isEmpty());
+        const LookupRun run = LookupRun::of(fetchers, html, 0);
+        QVERIFY(run.ended);
+        QVERIFY(!run.result.accepted);
+        QVERIFY(run.result.answer.isEmpty());
         QCOMPARE(recorded, QStringList{trial.value(QStringLiteral("item")).toString()});
     }
 
@@ -147,25 +162,28 @@ private slots:
                              QStringLiteral("<script src=\"") % probe % QStringLiteral("\"></script>") %
                              QStringLiteral("\";</script><script>location='") % probe %
                              QStringLiteral("'</script>a\"b\\c'd");
-        const QString decoded = CharacterReferenceDecoder::decodeCharacterReferences(text);
+        const QString decoded = decode(text);
         QVERIFY2(decoded.startsWith(QStringLiteral("雾霾")), qPrintable(decoded));
         QVERIFY2(decoded.endsWith(QStringLiteral("a\"b\\c'd")), qPrintable(decoded));
         QVERIFY(!watch.hasPendingConnections());
         QVERIFY(!watch.waitForNewConnection(300));
     }
 
-    void nestedDecodingsDoNotShareThePage()
+    void concurrentDecodingsDoNotShareThePage()
     {
-        // The engine is up before the nesting, as it is in the running program (its tabs started it).
-        QCOMPARE(CharacterReferenceDecoder::decodeCharacterReferences(QStringLiteral("&#67;")), QStringLiteral("C"));
-        QString inner;
-        // The second decoding starts inside the first one's wait, as a lookup started from a nested load would.
-        QTimer::singleShot(0, this, [&inner] {
-            inner = CharacterReferenceDecoder::decodeCharacterReferences(QStringLiteral("&#66;"));
-        });
-        const QString outer = CharacterReferenceDecoder::decodeCharacterReferences(QStringLiteral("&#65;"));
-        QCOMPARE(outer, QStringLiteral("A"));
-        QCOMPARE(inner, QStringLiteral("B"));
+        // The engine is up before, as it is in the running program (its tabs started it).
+        QCOMPARE(decode(QStringLiteral("&#67;")), QStringLiteral("C"));
+        // The second decoding starts while the first one is under way, as the two tabs' lookups may.
+        QObject context;
+        QString first;
+        QString second;
+        CharacterReferenceDecoder::decode(QStringLiteral("&#65;"), &context,
+                                          [&first](const QString &decoded) { first = decoded; });
+        CharacterReferenceDecoder::decode(QStringLiteral("&#66;"), &context,
+                                          [&second](const QString &decoded) { second = decoded; });
+        QTRY_VERIFY_WITH_TIMEOUT(!first.isEmpty() && !second.isEmpty(), 60000);
+        QCOMPARE(first, QStringLiteral("A"));
+        QCOMPARE(second, QStringLiteral("B"));
         QFile shipped(m_folder.filePath(QStringLiteral("geans.xde")));
         QVERIFY(shipped.open(QIODevice::ReadOnly));
         QFile original(AnswerFolder::shippedDecodingPage());
@@ -186,15 +204,21 @@ private slots:
         const CWebPage *ahead = HiddenPages::pageMadeAhead();
         QCOMPARE(ahead->url(), QUrl(QStringLiteral("about:blank")));
 
-        std::unique_ptr<HiddenPage> page = HiddenPages::take();
+        QObject owner;
+        HiddenPage *page = nullptr;
+        // The page made ahead is ready: handed out at once.
+        HiddenPages::take(&owner, [&page](HiddenPage *taken) { page = taken; });
+        QVERIFY(page);
         QCOMPARE(page->page(), ahead);
+        QCOMPARE(page->parent(), &owner);
         QVERIFY(!HiddenPages::pageMadeAhead());
-        // A take while that page is out, as from a load within a load, gets a new page on a profile of its own.
-        std::unique_ptr<HiddenPage> nested = HiddenPages::take();
-        QVERIFY(nested && nested->page() != page->page());
-        QVERIFY(nested->page()->profile() != page->page()->profile());
-        page.reset();
-        nested.reset();
+        // A take while that page is out, as from the other tab's lookup, gets a new page on a profile of its own.
+        HiddenPage *other = nullptr;
+        HiddenPages::take(&owner, [&other](HiddenPage *taken) { other = taken; });
+        QVERIFY(other && other->page() != page->page());
+        QVERIFY(other->page()->profile() != page->page()->profile());
+        delete page;
+        delete other;
         QTRY_VERIFY(HiddenPages::pageMadeAhead());
         QVERIFY(!HiddenPageLoader::loadPageHtml(item).isEmpty());
     }
@@ -243,23 +267,21 @@ private slots:
         CAnswerLookup::Fetchers fetchers = WebAnswerFetchers::withoutRecord();
         const auto plain = fetchers.plain;
         const auto rendered = fetchers.rendered;
-        fetchers.plain = [&](const QString &a) {
+        fetchers.plain = [&](const QString &a, QObject *context, CAnswerLookup::Reply reply) {
             tried << QStringLiteral("plain");
-            return plain(a);
+            plain(a, context, std::move(reply));
         };
-        fetchers.rendered = [&](const QString &a) {
+        fetchers.rendered = [&](const QString &a, QObject *context, CAnswerLookup::Reply reply) {
             tried << QStringLiteral("rendered");
-            return rendered(a);
+            rendered(a, context, std::move(reply));
         };
-        fetchers.library = [&](const QString &) {
+        fetchers.library = [&](const QString &, QObject *, CAnswerLookup::Reply reply) {
             tried << QStringLiteral("library");
-            return QStringLiteral("<li>品牌:LATE</li>");
+            reply(QStringLiteral("<li>品牌:LATE</li>"));
         };
-        CAnswerLookup lookup(fetchers);
-        QString question;
-        QString answer;
-        QVERIFY(lookup.findAnswer(html, question, answer, 1));
-        QCOMPARE(answer, QStringLiteral("LATE"));
+        const LookupRun run = LookupRun::of(fetchers, html, 1);
+        QVERIFY(run.result.accepted);
+        QCOMPARE(run.result.answer, QStringLiteral("LATE"));
         QCOMPARE(tried, (QStringList{QStringLiteral("plain"), QStringLiteral("rendered"), QStringLiteral("library")}));
     }
 

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
@@ -66,13 +67,25 @@ void TestRandomRunWeek::newlyPostedTrialsAreAppliedFor()
     m_fixture.show(tab);
     QVERIFY(m_fixture.calibrateGrid(tab));
     StandInWorker *worker = StandInWorker::serve(tab);
-    worker->onClick = [tab](const QPoint &point) { TrialTabFixture::openGridItem(tab, point); };
+    // The first click on each category page loaded anew (a pick), with that page's address.
+    QStringList picks;
+    worker->onClick = [tab, &picks](const QPoint &point) {
+        if (tab->clickNum() == 1)
+            picks << tab->listUrl().toString();
+        TrialTabFixture::openGridItem(tab, point);
+    };
+    // The clicks come queued: none may reach the list once this test has ended.
+    const auto forgetPicks = qScopeGuard([worker = QPointer<StandInWorker>(worker)] {
+        if (worker)
+            worker->onClick = nullptr;
+    });
 
-    auto onFailure = qScopeGuard([] {
+    auto onFailure = qScopeGuard([&picks] {
         // The walk's picks and what it found on each page, then the last lines.
         const QStringList log = TrialTabFixture::log();
+        qWarning().noquote() << picks.join(u'\n');
         qWarning().noquote()
-            << log.filter(QRegularExpression(QStringLiteral("cat_id|列表页面|状态:.*->.*(retry|day)"))).join(u'\n');
+            << log.filter(QRegularExpression(QStringLiteral("列表页面|状态:.*->.*(retry|day)"))).join(u'\n');
         qWarning().noquote() << log.mid(std::max<qsizetype>(0, log.size() - 40)).join(u'\n');
     });
     const QDateTime started = QDateTime::currentDateTime();
@@ -95,11 +108,9 @@ void TestRandomRunWeek::newlyPostedTrialsAreAppliedFor()
         return std::any_of(records.cbegin(), records.cend(),
                            [&posted](const TrialTabFixture::Record &r) { return posted.contains(r.address); });
     };
-    const auto firstPagePicks = [] {
-        int picks = 0;
-        for (const QString &line : TrialTabFixture::log().filter(QStringLiteral("cat_id随机id为:")))
-            picks += line.endsWith(QLatin1String(" page 1")) ? 1 : 0;
-        return picks;
+    const auto firstPagePicks = [&picks] {
+        return std::count_if(picks.cbegin(), picks.cend(),
+                             [](const QString &list) { return list.contains(QLatin1String("&page=1&")); });
     };
     // Looked at every two seconds: each look asks the simulator and the database, and the walk waits meanwhile.
     QElapsedTimer waited;

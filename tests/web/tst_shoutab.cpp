@@ -7,6 +7,7 @@
 #include "web/PageRecognition.h"
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -190,13 +191,14 @@ void TestShouTab::frontCheckRaisesOrGivesUp()
     m_platform.foregroundProcess = foregroundProcess;
     m_platform.raiseResult = raiseResult;
     m_platform.clearCalls();
+    QSignalSpy counted(m_tab, &CTabPage::applicationCounted);
     m_tab->slotAnswerButton();
-    // Asked, the worker has the request; not asked, the tab has given up on the raise.
-    QTRY_VERIFY(asked ? m_worker->applyRequests() == 1
-                      : LogCapture::lines().contains(QStringLiteral("setTopWindow is error")));
+    // Asked, the worker has the request; not asked, the tab has given up on the raise and counted a failure.
+    QTRY_VERIFY(asked ? m_worker->applyRequests() == 1 : counted.size() == 1);
     QCOMPARE(m_platform.calls().contains(QStringLiteral("raise ") + kTitle), raised);
     QCOMPARE(m_worker->applyRequests(), asked ? 1 : 0);
-    QCOMPARE(LogCapture::lines().contains(QStringLiteral("setTopWindow is error")), !asked);
+    if (!asked)
+        QCOMPARE(counted.constFirst(), (QList<QVariant>{false, successesBefore, 1}));
     // The stand-in worker answers success.
     QTRY_COMPARE(m_tab->successCount(), successesBefore + (asked ? 1 : 0));
     QCOMPARE(m_tab->failCount(), asked ? 0 : 1);
@@ -212,8 +214,9 @@ void TestShouTab::syncReplayRecordsTheReplayedAddress()
     const QJsonObject first = trial(QStringLiteral("open"), QStringLiteral("plain"));
     const QJsonObject applied = trial(QStringLiteral("applied"));
     const QJsonObject third = trial(QStringLiteral("open"), QStringLiteral("nbsp"));
+    QSignalSpy counted(m_tab, &CTabPage::applicationCounted);
     m_tab->slotShouReceiveUrlList({first[u"url"].toString(), applied[u"url"].toString(), third[u"url"].toString()});
-    QVERIFY(waitForHandled(QStringLiteral("计数:"), 3));
+    QTRY_COMPARE_WITH_TIMEOUT(counted.size(), 3, 40000);
     QCOMPARE(m_worker->applyRequests(), 2);
     QVERIFY(!m_tab->syncMode());
     QVERIFY(m_tab->syncUrls().isEmpty());
@@ -241,10 +244,11 @@ void TestShouTab::syncSkipsAddressesThatAreNotWebAddresses()
     const QJsonObject first = trial(QStringLiteral("open"), QStringLiteral("plain"));
     const QJsonObject second = trial(QStringLiteral("open"), QStringLiteral("nbsp"));
     const qsizetype before = LogCapture::size();
+    QSignalSpy counted(m_tab, &CTabPage::applicationCounted);
     m_tab->slotShouReceiveUrlList({QStringLiteral("file:///etc/hostname"), first[u"url"].toString(),
                                    QStringLiteral("javascript:alert(1)"), second[u"url"].toString(),
                                    QStringLiteral("data:text/html,x")});
-    QVERIFY(waitForHandled(QStringLiteral("计数:"), 2));
+    QTRY_COMPARE_WITH_TIMEOUT(counted.size(), 2, 40000);
     QCOMPARE(m_worker->applyRequests(), 2);
     QTRY_VERIFY(!m_tab->syncMode());
     QVERIFY(m_tab->syncUrls().isEmpty());

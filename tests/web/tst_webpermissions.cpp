@@ -1,8 +1,8 @@
 #include "LogCapture.h"
+#include "PageWait.h"
 
 #include "core/CConfig.h"
 #include "web/CWebPage.h"
-#include "web/WebWait.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -18,13 +18,13 @@ struct PermissionPage
     explicit PermissionPage(const QUrl &origin)
         : profile(std::make_unique<QWebEngineProfile>()), page(std::make_unique<CWebPage>(profile.get()))
     {
-        loaded = WebWait::setHtml(page.get(), QStringLiteral("<html><body>permissions</body></html>"), origin);
+        loaded = PageWait::setHtml(page.get(), QStringLiteral("<html><body>permissions</body></html>"), origin);
     }
     // The answer the page's script got; empty while it has none.
-    QString answer() { return WebWait::runScript(page.get(), QStringLiteral("window.answer || ''")).toString(); }
+    QString answer() { return PageWait::runScript(page.get(), QStringLiteral("window.answer || ''")).toString(); }
     void ask(const QString &request)
     {
-        WebWait::runScript(page.get(), QStringLiteral("window.answer = ''; ") + request + QStringLiteral("; 1"));
+        PageWait::runScript(page.get(), QStringLiteral("window.answer = ''; ") + request + QStringLiteral("; 1"));
     }
 
     std::unique_ptr<QWebEngineProfile> profile;

@@ -1,4 +1,5 @@
 #include "LogCapture.h"
+#include "PageWait.h"
 #include "TrialSimProcess.h"
 
 #include "core/CConfig.h"
@@ -14,7 +15,6 @@
 #include "web/PageFetch.h"
 #include "web/PageRecognition.h"
 #include "web/PageScripts.h"
-#include "web/WebWait.h"
 
 #include <QApplication>
 #include <QFile>
@@ -40,8 +40,6 @@ public:
     using CTabPage::captureLoginName;
     using CTabPage::goBack;
     using CTabPage::loadPage;
-    using CTabPage::pageHtml;
-    using CTabPage::writeAnswer;
 
     QList<bool> finished;
 
@@ -52,11 +50,25 @@ public:
         webView()->load(url);
         return spy.wait(30000) && spy.last().at(0).toBool();
     }
-    QVariant script(const QString &text) { return WebWait::runScript(webPage(), text); }
-    // The automatic login on the page shown, as a finished load of it calls it.
+    QVariant script(const QString &text) { return PageWait::runScript(webPage(), text); }
+    QString pageHtml() { return PageWait::toHtml(webPage()); }
+    // Writes the answer and waits for its script.
+    void writeAnswer(const QString &answer)
+    {
+        bool written = false;
+        CTabPage::writeAnswer(answer, [&written] { written = true; });
+        if (!QTest::qWaitFor([&written] { return written; }, PageCalls::defaultLimitMs() + 10000))
+            qWarning("no answer in time");
+    }
+    // The automatic login on the page shown, as a finished load of it calls it; -1 when it did not end.
     int autoLogin(const QString &addressText)
     {
-        return CTabPage::autoLogin(addressText, LoadedPage{0, webView()->url(), pageHtml(), false});
+        int pressed = -1;
+        CTabPage::autoLogin(addressText, LoadedPage{0, webView()->url(), pageHtml(), false},
+                            [&pressed](int buttons) { pressed = buttons; });
+        if (!QTest::qWaitFor([&pressed] { return pressed >= 0; }, PageCalls::defaultLimitMs() + 10000))
+            qWarning("no answer in time");
+        return pressed;
     }
 
 protected:
@@ -72,7 +84,7 @@ QString fixture(const QString &name)
 bool setFixture(TestTab &tab, const QString &name,
                 const QUrl &base = QUrl(QStringLiteral("http://127.0.0.1/forms.html")))
 {
-    return WebWait::setHtml(tab.webPage(), fixture(name), base);
+    return PageWait::setHtml(tab.webPage(), fixture(name), base);
 }
 
 // A name that is no loopback host; the engine resolves it to the simulator (see main below).
@@ -493,7 +505,7 @@ private slots:
         TestTab tab;
         QSignalSpy started(tab.webPage(), &QWebEnginePage::loadStarted);
         QVERIFY(!tab.loadPage(url));
-        QVERIFY(!WebWait::load(tab.webPage(), url));
+        QVERIFY(!PageWait::load(tab.webPage(), url));
         QCOMPARE(PageFetch::fetchPage(url.toString()), QString());
         bool loaded = true;
         QCOMPARE(HiddenPageLoader::loadPageHtml(url.toString(), -1, &loaded), QString());
@@ -609,7 +621,7 @@ private slots:
         auto *tab = new TestTab;
         QTimer::singleShot(500, this, [tab] { delete tab; });
         // The page never finishes; deleting the tab (and its page) mid-wait ends the wait without a crash.
-        QVERIFY(!WebWait::load(tab->webPage(), QUrl(m_sim->base() + QStringLiteral("/__sim/never")), 60000));
+        QVERIFY(!PageWait::load(tab->webPage(), QUrl(m_sim->base() + QStringLiteral("/__sim/never")), 60000));
     }
 
 private:

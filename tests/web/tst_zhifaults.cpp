@@ -1,7 +1,8 @@
+#include "RandomTabFixture.h"
 #include "StandInWorker.h"
-#include "TrialTabFixture.h"
 
 #include "core/CConfig.h"
+#include "core/EventLines.h"
 #include "model/DailyCap.h"
 #include "modes/CZhiSWdg.h"
 #include "web/CWebPage.h"
@@ -32,14 +33,13 @@ private slots:
     void sessionEndedWithoutAutomaticLogin();
 
 private:
-    bool startRun();
+    bool startRun() { return m_fixture.startRun(); }
     void postFault(const QString &kind, int after);
     int clicks() const { return int(m_worker->clicks().size()); }
 
-    TrialTabFixture m_fixture;
+    RandomTabFixture m_fixture;
     StandInWorker *m_worker = nullptr;
     CZhiSWdg *m_tab = nullptr;
-    QString m_category;
 };
 
 void TestZhiFaults::initTestCase()
@@ -47,28 +47,20 @@ void TestZhiFaults::initTestCase()
     QString error;
     // Endless lists: no trial ends the run's only category however far the walk goes.
     QVERIFY2(m_fixture.start(&error, {QStringLiteral("--endless")}), qPrintable(error));
-    m_category = m_fixture.plainTrialCategory();
-    QVERIFY(m_category != u"0");
 }
 
 void TestZhiFaults::init()
 {
-    QVERIFY(m_fixture.reset());
     m_fixture.config().writeValue(QStringLiteral("main/autologin"), QStringLiteral("1"));
-    m_fixture.chooseOnly(m_category);
-
-    m_tab = new CZhiSWdg;
-    ZhiRun::Timings timings;
-    timings.gridPauseMs = 100;
-    timings.backPauseMs = 100;
+    ZhiRun::Timings timings = RandomTabFixture::shortTimings();
     timings.clickAnswerMs = 3000;
     timings.pageLimitMs = 4000;
     timings.retryFirstMs = 500;
     timings.retryMaxMs = 2000;
     timings.applyLimitMs = 3000;
-    m_tab->setTimings(timings);
-    m_fixture.show(m_tab);
-    m_worker = StandInWorker::serve(m_tab);
+    QVERIFY(m_fixture.make(timings));
+    m_tab = m_fixture.tab();
+    m_worker = m_fixture.worker();
     m_worker->onClick = [this](const QPoint &point) { TrialTabFixture::openGridItem(m_tab, point); };
 }
 
@@ -78,12 +70,6 @@ void TestZhiFaults::cleanup()
     m_tab = nullptr;
     m_worker = nullptr;
     QCOMPARE(m_fixture.sim().post(QStringLiteral("/__sim/reset"), {}).status, 200);
-}
-
-bool TestZhiFaults::startRun()
-{
-    m_tab->slotZhiComm();
-    return QTest::qWaitFor([this] { return clicks() > 0; }, 60000) && m_tab->walking();
 }
 
 void TestZhiFaults::postFault(const QString &kind, int after)
@@ -100,14 +86,14 @@ void TestZhiFaults::faultsAreRecovered_data()
     // The fault is set as the worker clicks: the item's page is the next page asked for, the list page the one after.
     // A dropped connection is dropped twice: the engine asks again once when a connection it had used before closes.
     QTest::newRow("trial page never finishes")
-        << "hang" << false << QStringList{CZhiSWdg::kPageTimeoutLine, CZhiSWdg::kItemFailedLine};
-    QTest::newRow("trial page 502") << "error" << false << QStringList{CZhiSWdg::kItemFailedLine};
-    QTest::newRow("trial page connection dropped") << "reset" << false << QStringList{CZhiSWdg::kItemFailedLine};
+        << "hang" << false << QStringList{EventLine::PageTimeout, EventLine::ItemFailed};
+    QTest::newRow("trial page 502") << "error" << false << QStringList{EventLine::ItemFailed};
+    QTest::newRow("trial page connection dropped") << "reset" << false << QStringList{EventLine::ItemFailed};
     QTest::newRow("list page never finishes")
-        << "hang" << true << QStringList{CZhiSWdg::kPageTimeoutLine, CZhiSWdg::kListRetryLine};
-    QTest::newRow("list page 502") << "error" << true << QStringList{CZhiSWdg::kListRetryLine};
-    QTest::newRow("list page connection dropped") << "reset" << true << QStringList{CZhiSWdg::kListRetryLine};
-    QTest::newRow("session ended") << "logout" << true << QStringList{CZhiSWdg::kLoginAgainLine};
+        << "hang" << true << QStringList{EventLine::PageTimeout, EventLine::ListRetry};
+    QTest::newRow("list page 502") << "error" << true << QStringList{EventLine::ListRetry};
+    QTest::newRow("list page connection dropped") << "reset" << true << QStringList{EventLine::ListRetry};
+    QTest::newRow("session ended") << "logout" << true << QStringList{EventLine::LoginAgain};
 }
 
 void TestZhiFaults::faultsAreRecovered()
@@ -139,7 +125,7 @@ void TestZhiFaults::faultsAreRecovered()
         QCOMPARE(TrialTabFixture::log().filter(QStringLiteral("已经成功登录到淘宝")).size(), 2);
         QCOMPARE(m_tab->listUrl().query(), QStringLiteral("spm=a1z0i.1000799.0.0.B5l0GI&catid=100"));
         QCOMPARE(m_tab->listUrl().fragment(),
-                 QStringLiteral("!/search/?o_cat_id=%1&page=1&tab=0&anchor=true").arg(m_category));
+                 QStringLiteral("!/search/?o_cat_id=%1&page=1&tab=0&anchor=true").arg(m_fixture.category()));
     }
 }
 
@@ -147,7 +133,7 @@ void TestZhiFaults::clickThatOpensNothing()
 {
     m_worker->onClick = nullptr;
     QVERIFY(startRun());
-    QVERIFY(TrialTabFixture::waitForLog(CZhiSWdg::kClickUnansweredLine));
+    QVERIFY(TrialTabFixture::waitForLog(EventLine::ClickUnanswered));
     QTRY_COMPARE_WITH_TIMEOUT(clicks(), 2, 20000);
     QCOMPARE(m_worker->clicks(), (QList<QPoint>{{430, 279}, {830, 279}}));
 }
@@ -159,7 +145,7 @@ void TestZhiFaults::renderProcessThatDies()
     const qint64 pid = m_tab->webPage()->renderProcessPid();
     QVERIFY(pid > 0);
     QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
-    QVERIFY(TrialTabFixture::waitForLog(CZhiSWdg::kRenderGoneLine));
+    QVERIFY(TrialTabFixture::waitForLog(EventLine::RenderGone));
     // The page came back and is walked on.
     QTRY_VERIFY_WITH_TIMEOUT(clicks() >= 2, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(m_tab->webPage()->renderProcessPid() > 0, 10000);
@@ -189,7 +175,7 @@ void TestZhiFaults::workerThatNeverAnswers()
     connect(m_tab, &CTabPage::sigDropWorkerRequests, this, [&drops] { ++drops; });
     m_worker->hold();
     QVERIFY(startRun());
-    QVERIFY(TrialTabFixture::waitForLog(CZhiSWdg::kApplyUnansweredLine, 1, 60000));
+    QVERIFY(TrialTabFixture::waitForLog(EventLine::ApplyUnanswered, 1, 60000));
     // Its request dropped, the walk goes on to the next cell; nothing was recorded.
     QVERIFY(drops >= 1);
     QTRY_VERIFY_WITH_TIMEOUT(clicks() >= 2, 30000);

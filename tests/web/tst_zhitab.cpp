@@ -1,5 +1,5 @@
+#include "RandomTabFixture.h"
 #include "StandInWorker.h"
-#include "TrialTabFixture.h"
 
 #include "core/CConfig.h"
 #include "core/LocalClock.h"
@@ -8,7 +8,6 @@
 #include "modes/CZhiSWdg.h"
 #include "persistence/CResultDatabase.h"
 #include "web/CWebPage.h"
-#include "web/WebWait.h"
 #include "widget/UiGlobals.h"
 
 #include <QMessageBox>
@@ -41,42 +40,29 @@ private slots:
     void dayLimitWaitsForTheNextDay();
 
 private:
-    // Starts a run on the category, logs in by itself and waits for the first grid click.
-    bool startRun();
-    QString listAddress(int page);
+    bool startRun() { return m_fixture.startRun(); }
+    QString listAddress(int page) { return m_fixture.listAddress(page); }
 
-    TrialTabFixture m_fixture;
+    RandomTabFixture m_fixture;
     StandInWorker *m_worker = nullptr;
     CZhiSWdg *m_tab = nullptr;
-    QString m_category;
 };
 
 void TestZhiTab::initTestCase()
 {
     QString error;
     QVERIFY2(m_fixture.start(&error), qPrintable(error));
-    m_category = m_fixture.plainTrialCategory();
-    QVERIFY(m_category != u"0");
 }
 
 void TestZhiTab::init()
 {
-    QVERIFY(m_fixture.reset());
-    // The choice as the chooser stores it: a success reads the settings file again.
-    m_fixture.chooseOnly(m_category);
-    QCOMPARE(CConfig::ms_deidList, QStringList{QStringLiteral("测试&") + m_category});
+    startPositionChanged = false;
+    QVERIFY(m_fixture.make());
+    QCOMPARE(CConfig::ms_deidList, QStringList{QStringLiteral("测试&") + m_fixture.category()});
     QCOMPARE(QList<int>({CConfig::ms_zhi_x, CConfig::ms_zhi_y, CConfig::ms_zhi_w, CConfig::ms_zhi_h}),
              QList<int>({430, 279, 400, 165}));
-    startPositionChanged = false;
-
-    m_tab = new CZhiSWdg;
-    // The simulator's list page settles well within these pauses; the defaults' two seconds only cost time here.
-    ZhiRun::Timings timings;
-    timings.gridPauseMs = 100;
-    timings.backPauseMs = 100;
-    m_tab->setTimings(timings);
-    m_fixture.show(m_tab);
-    m_worker = StandInWorker::serve(m_tab);
+    m_tab = m_fixture.tab();
+    m_worker = m_fixture.worker();
 }
 
 void TestZhiTab::cleanup()
@@ -86,31 +72,22 @@ void TestZhiTab::cleanup()
     m_worker = nullptr;
 }
 
-QString TestZhiTab::listAddress(int page)
-{
-    return m_fixture.sim().base() + QStringLiteral("/list.htm?spm=a1z0i.1000799.0.0.B5l0GI&catid=100#!/search/"
-                                                   "?o_cat_id=%1&page=%2&tab=0&anchor=true")
-                                        .arg(m_category)
-                                        .arg(page);
-}
-
-bool TestZhiTab::startRun()
-{
-    m_tab->slotZhiComm();
-    return QTest::qWaitFor([this] { return !m_worker->clicks().isEmpty(); }, 60000) && m_tab->walking() &&
-           !m_tab->waitingForLogin();
-}
-
 void TestZhiTab::gridPositionsAndTheSeventhLoad()
 {
-    m_worker->onClick = [this](const QPoint &point) { TrialTabFixture::openGridItem(m_tab, point); };
+    // The list page each click was asked for on: a new one is a category page picked anew.
+    QStringList pages;
+    m_worker->onClick = [&](const QPoint &point) {
+        pages << m_tab->listUrl().toString();
+        TrialTabFixture::openGridItem(m_tab, point);
+    };
     QVERIFY(startRun());
     QCOMPARE(m_tab->listUrl(), QUrl(listAddress(1)));
     // Six items of the page, each opened, handled and left again; the seventh load of the page moves on.
     QTRY_VERIFY_WITH_TIMEOUT(m_worker->clicks().size() >= 7, 240000);
     const QList<QPoint> expected{{430, 279}, {830, 279}, {430, 444}, {830, 444}, {430, 609}, {830, 609}, {430, 279}};
     QCOMPARE(m_worker->clicks().mid(0, 7), expected);
-    QCOMPARE(TrialTabFixture::log().filter(QStringLiteral("cat_id随机id为:")).size(), 2);
+    // Two category pages picked: the first after the login, the second after six items.
+    QCOMPARE(pages.mid(0, 7), QStringList(6, listAddress(1)) << listAddress(2));
     // The seventh click is the first of the category's page 2, asked for by that page's own load.
     QCOMPARE(m_tab->listUrl(), QUrl(listAddress(2)));
     QCOMPARE(m_tab->clickNum(), int(m_worker->clicks().size()) - 6);
@@ -175,10 +152,10 @@ void TestZhiTab::limitTextAfterThe21stSuccess()
 void TestZhiTab::noClickOnAListPageBeforeTheLogin()
 {
     m_tab->slotShowZhiZhuPage();
-    QVERIFY(TrialTabFixture::waitForLog(CZhiSWdg::kPageLine + CConfig::ms_shouurl));
+    QVERIFY(m_fixture.waitForRecognised(CConfig::ms_shouurl));
     // The list page was handled; a second page load shows that nothing was left pending.
     m_tab->slotOpenUrl(QUrl(listAddress(1)));
-    QVERIFY(TrialTabFixture::waitForLog(CZhiSWdg::kPageLine + listAddress(1)));
+    QVERIFY(m_fixture.waitForRecognised(listAddress(1)));
     QVERIFY(m_worker->clicks().isEmpty());
     QVERIFY(!m_tab->walking());
 }
@@ -203,11 +180,10 @@ void TestZhiTab::reloadDuringTheApplicationIsNotANewTrial()
     QVERIFY(startRun());
     m_worker->hold();
     const QJsonObject trial = m_fixture.trial(QStringLiteral("open"), QStringLiteral("plain"));
-    const QString handled = CZhiSWdg::kPageLine + trial[u"url"].toString();
     m_tab->slotOpenUrl(QUrl(trial[u"url"].toString()));
     QTRY_COMPARE_WITH_TIMEOUT(m_worker->applyRequests(), 1, 40000);
     m_tab->webView()->reload();
-    QVERIFY(TrialTabFixture::waitForLog(handled, 2));
+    QVERIFY(m_fixture.waitForRecognised(trial[u"url"].toString(), 2));
     m_worker->release();
     // The application ends, the tab goes back and walks on: one request, one record.
     QTRY_COMPARE_WITH_TIMEOUT(m_worker->clicks().size(), 2, 40000);
@@ -251,8 +227,9 @@ void TestZhiTab::lookupOfAChangedPageIsDropped()
     m_worker->hold();
     replace.start();
     m_tab->slotOpenUrl(QUrl(first[u"url"].toString()));
-    // Dropped when the lookup ends or, at the latest, before the answer would be written or clicked.
-    QVERIFY(TrialTabFixture::waitForLog(QStringLiteral("答案作废")));
+    // The first page's lookup is dropped once the second page is recognised; at the latest, before its answer would
+    // be written or clicked.
+    QVERIFY(m_fixture.waitForRecognised(second[u"url"].toString()));
     // Only the second page is applied for and recorded.
     QTRY_COMPARE_WITH_TIMEOUT(m_worker->applyRequests(), 1, 40000);
     QCOMPARE(m_tab->webView()->url(), QUrl(second[u"url"].toString()));
@@ -280,10 +257,9 @@ void TestZhiTab::stopEndsTheRunAndAStartBeginsAnother()
     QTRY_COMPARE(TrialTabFixture::records().size(), 1);
     QCOMPARE(m_tab->webView()->url(), QUrl(trial[u"url"].toString()));
     // A list page that loads now is not walked.
-    const QString listLoaded = CZhiSWdg::kPageLine + listAddress(1);
-    const int listLoads = int(TrialTabFixture::log().filter(listLoaded).size());
+    const int listLoads = int(m_fixture.recognised().count(listAddress(1)));
     m_tab->slotOpenUrl(QUrl(listAddress(1)));
-    QVERIFY(TrialTabFixture::waitForLog(listLoaded, listLoads + 1));
+    QVERIFY(m_fixture.waitForRecognised(listAddress(1), listLoads + 1));
     QCOMPARE(m_worker->clicks().size(), 1);
 
     // Started again, the run logs in and walks.
@@ -326,6 +302,7 @@ void TestZhiTab::dayLimitWaitsForTheNextDay()
     m_tab->findChild<NewDayTimer *>()->check();
     QTRY_VERIFY_WITH_TIMEOUT(m_worker->clicks().size() >= 2, 60000);
     QVERIFY(m_tab->walking());
+    QVERIFY(m_fixture.waitForStateEvent(ZhiRun::Event::NewDay));
     QVERIFY(TrialTabFixture::waitForLog(CZhiSWdg::kNewDayLine));
 }
 

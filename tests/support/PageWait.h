@@ -1,0 +1,86 @@
+#pragma once
+
+#include "web/PageCalls.h"
+
+#include <QDebug>
+#include <QObject>
+#include <QTest>
+
+class QWebEnginePage;
+
+// Lets a test wait for a web-engine call (PageCalls) and read its answer in line: loads, scripts and the page's HTML.
+// Each call ends within its time limit, so a wait ends too.
+namespace PageWait {
+
+template <typename Start> inline void until(int limitMs, Start start)
+{
+    QObject context;
+    bool ended = false;
+    start(&context, [&ended] { ended = true; });
+    const int limit = limitMs > 0 ? limitMs : PageCalls::defaultLimitMs();
+    // The call's own limit ends it; the margin only keeps a broken call from holding the test for good.
+    if (!QTest::qWaitFor([&ended] { return ended; }, limit + 10000))
+        qWarning("PageWait: the call did not end within its limit");
+}
+
+inline bool load(QWebEnginePage *page, const QUrl &address, int limitMs = -1)
+{
+    bool loaded = false;
+    until(limitMs, [&](QObject *context, auto ended) {
+        PageCalls::load(
+            page, address, context,
+            [&loaded, ended](bool ok) {
+                loaded = ok;
+                ended();
+            },
+            limitMs);
+    });
+    return loaded;
+}
+
+inline bool setHtml(QWebEnginePage *page, const QString &html, const QUrl &baseUrl, int limitMs = -1)
+{
+    bool loaded = false;
+    until(limitMs, [&](QObject *context, auto ended) {
+        PageCalls::setHtml(
+            page, html, baseUrl, context,
+            [&loaded, ended](bool ok) {
+                loaded = ok;
+                ended();
+            },
+            limitMs);
+    });
+    return loaded;
+}
+
+inline QVariant runScript(QWebEnginePage *page, const QString &script, int limitMs = -1)
+{
+    QVariant result;
+    until(limitMs, [&](QObject *context, auto ended) {
+        PageCalls::runScript(
+            page, script, context,
+            [&result, ended](bool, const QVariant &value) {
+                result = value;
+                ended();
+            },
+            limitMs);
+    });
+    return result;
+}
+
+inline QString toHtml(QWebEnginePage *page, int limitMs = -1)
+{
+    QString result;
+    until(limitMs, [&](QObject *context, auto ended) {
+        PageCalls::toHtml(
+            page, context,
+            [&result, ended](bool, const QString &html) {
+                result = html;
+                ended();
+            },
+            limitMs);
+    });
+    return result;
+}
+
+} // namespace PageWait
