@@ -1,16 +1,48 @@
 #include "automation/MouseSettings.h"
 
-#include "core/CConfig.h"
+namespace {
+
+MouseSettings fromValues(const SettingsValues &values)
+{
+    MouseSettings settings;
+    settings.windowTitle = values.windowTitle;
+    settings.clickMode = values.clickMode;
+    settings.threshold = values.applyChangeThreshold;
+    settings.longestWait = values.clickWaitSeconds;
+    settings.apply = QPoint(values.applyX, values.applyY);
+    settings.submit = QPoint(values.submitX, values.submitY);
+    settings.close = QPoint(values.closeX, values.closeY);
+    return settings;
+}
+
+} // namespace
+
+MouseSettings MouseSettings::from(const Settings &settings)
+{
+    return fromValues(settings.values());
+}
 
 MouseSettings MouseSettings::fromConfig()
 {
-    MouseSettings settings;
-    settings.windowTitle = CConfig::ms_title;
-    settings.clickMode = CConfig::ms_showcursor;
-    settings.threshold = CConfig::ms_shendiff;
-    settings.longestWait = CConfig::ms_waitwin;
-    settings.apply = QPoint(CConfig::ms_main_x, CConfig::ms_main_y);
-    settings.submit = QPoint(CConfig::ms_tibtn_x, CConfig::ms_tibtn_y);
-    settings.close = QPoint(CConfig::ms_ticlose_x, CConfig::ms_ticlose_y);
-    return settings;
+    return fromValues(sharedSettingsValues());
+}
+
+bool MouseSettings::dependsOn(Settings::Field field)
+{
+    using Field = Settings::Field;
+    switch (field) {
+    case Field::windowTitle:
+    case Field::clickMode:
+    case Field::applyChangeThreshold:
+    case Field::clickWaitSeconds:
+    case Field::applyX:
+    case Field::applyY:
+    case Field::submitX:
+    case Field::submitY:
+    case Field::closeX:
+    case Field::closeY:
+        return true;
+    default:
+        return false;
+    }
 }

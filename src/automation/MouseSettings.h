@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Settings.h"
+
 #include <QMetaType>
 #include <QPoint>
 #include <QString>
@@ -16,8 +18,12 @@ struct MouseSettings
     QPoint submit;
     QPoint close;
 
-    // The current settings; GUI thread only.
+    // The click settings of these settings; GUI thread only.
+    static MouseSettings from(const Settings &settings);
+    // The same from the values CConfig still shares, while the tabs read them there.
     static MouseSettings fromConfig();
+    // Whether a change of this field changes the click settings.
+    static bool dependsOn(Settings::Field field);
 };
 
 Q_DECLARE_METATYPE(MouseSettings)

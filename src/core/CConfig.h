@@ -1,137 +1,118 @@
 #pragma once
 
-#include "core/ConfigFields.h"
+#include "core/SavedPasswords.h"
+#include "core/Settings.h"
 
-#include <QDate>
-#include <QHash>
 #include <QObject>
-#include <QPoint>
-#include <QRect>
-#include <QSet>
-#include <QSize>
 #include <QString>
-#include <QStringList>
-#include <QVariant>
 
 #include <functional>
-#include <limits>
-#include <optional>
 
 class Platform;
 
-// Owns the settings file "cxauto.xdv": reads every key into the process-wide ms_ fields and writes the few
-// values other parts change.
+// The old face of the settings for the code that still reads the static fields: a Settings of its own and the
+// fields that Settings fills. It goes once every reader takes its Settings.
 class CConfig : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr const char *kFileName = "cxauto.xdv";
+    static constexpr const char *kFileName = SettingsFile::kFileName;
 
     CConfig(const QString &programFolder, Platform &platform, QObject *parent = nullptr);
+    ~CConfig() override;
 
-    QString filePath() const { return m_path; }
-    bool fileExists() const;
+    Settings &settings() { return m_settings; }
+    QString filePath() const { return m_settings.filePath(); }
+    bool fileExists() const { return m_settings.fileExists(); }
 
-    // Fixes the desktop size used for the position group instead of measuring the screens.
-    void setDesktopSize(const QSize &size) { m_fixedDesktop = size; }
-
+    // Reads every key; with "main/renew" at 1 the catalogue is fetched first through the page source.
     void readAll();
-    void readPositions();
-    // False when the file could not be written (a read-only file or folder): the value is not stored.
-    bool writeValue(const QString &key, const QString &text);
-    // Stores Base64 of the UTF-8 text (account names, mail addresses).
-    bool writeBase64Value(const QString &key, const QString &text);
-    // Stores the password protected for the current user; false when it cannot be protected or the file cannot be
-    // written, and then the password is kept in memory for the rest of the run.
-    bool writeProtectedValue(const QString &key, const QString &plainText);
-    void removeGroup(const QString &group);
-    void readIndexedList(QStringList &list, const QString &prefix);
-    // Replaces the numbered keys prefix0, prefix1, … (prefix "group/key") with the values, the rest of the group
-    // removed, in one write of the file; false when it could not be written (the file is then as it was).
-    bool writeIndexedList(const QString &prefix, const QStringList &values);
-    // Writes the category groups of a catalogue page under species/typename%1 from 0 on; higher keys already in the
-    // file stay. Returns the number of groups written (0 leaves the stored catalogue untouched).
-    int writeCategories(const QString &html);
+    bool writeValue(const QString &key, const QString &text) { return m_settings.file().write(key, text); }
+    void removeGroup(const QString &group) { m_settings.file().removeGroup(group); }
+    bool writeBase64Value(const QString &key, const QString &text) { return m_settings.file().writeBase64(key, text); }
+    bool writeProtectedValue(const QString &key, const QString &plainText)
+    {
+        return m_settings.passwords().write(key, plainText);
+    }
 
-    // The page text at an address, empty when none came; the web layer gives it.
+    // The page text at an address, empty when none came.
     using PageSource = std::function<QString(const QString &address)>;
-    // The fetch of the category refresh that readAll makes while "main/renew" is 1; without one there is none.
     void setPageSource(PageSource source) { m_pageSource = std::move(source); }
 
-    QString readBase64Text(const QString &key, const QString &defaultText = {});
-    // The password in clear text; empty when none is stored or it cannot be opened. A value in the older plain
-    // Base64 form is stored protected at once.
-    QString readProtectedText(const QString &key);
+    static inline const QString &kServiceContact = ::kServiceContact;
 
-    // Receives, once per password and run, the message that a saved password cannot be used any more.
-    static void setPasswordNoticeHandler(std::function<void(const QString &)> handler);
-
-    // The address of the first catalogue page, on the scheme, host and port of ms_shouurl.
-    static QString catalogueAddress();
-
-    // The range a number setting is held to, when read from the file and in the settings dialog, so that a typo
-    // cannot make every photograph a success or a wait endless.
-    struct Range
-    {
-        int low;
-        int high;
-        constexpr int clamp(int value) const { return value < low ? low : value > high ? high : value; }
-    };
-    static constexpr Range kWaitWinRange{1, 60};
-    static constexpr Range kShenDiffRange{0, std::numeric_limits<int>::max()};
-    static constexpr Range kScrollRange{0, 100000};
-    static constexpr Range kPauseRange{0, 60000}; // the random run's pauses, milliseconds
-    static constexpr Range kLoginsPerHourRange{0, 60};
-    static constexpr Range kTimeLimitRange{1, 600}; // seconds
-    static constexpr Range kMinutesRange{1, 1440};
-    static constexpr Range kLogDaysRange{1, 3650};
-    // A ranged number of the settings list, found by its field: its key and its range; none for another field.
-    struct RangedSetting
-    {
-        QString key;
-        Range range;
-    };
-    static std::optional<RangedSetting> rangedSetting(const int *field);
-    // A screen position held within the virtual desktop that readPositions measured last.
-    static QPoint clampToDesktop(const QPoint &position);
-
-    // The settings fields, one static member per row of the list; GUI thread only (the mouse-action worker gets
-    // what it needs with each request).
-#define QF_DECLARE_FIELD(type, name, key, kind, value) static type name;
-    QF_CONFIG_FIELDS(QF_DECLARE_FIELD)
-#undef QF_DECLARE_FIELD
-
-    // The customer-service contact shown in messages and stored Base64 under show/qq by default.
-    static const QString kServiceContact;
+    // The settings values under their old names; GUI thread only.
+    static inline int &ms_showzhi = sharedSettingsValues().showRandomTab;
+    static inline QString &ms_qq = sharedSettingsValues().serviceContact;
+    static inline QString &ms_url = sharedSettingsValues().homePage;
+    static inline QString &ms_title = sharedSettingsValues().windowTitle;
+    static inline int &ms_showdaili = sharedSettingsValues().showResellerButton;
+    static inline int &ms_waitwin = sharedSettingsValues().clickWaitSeconds;
+    static inline int &ms_showcursor = sharedSettingsValues().clickMode;
+    static inline int &ms_deskWidth = sharedSettingsValues().desktopWidth;
+    static inline int &ms_deskHeight = sharedSettingsValues().desktopHeight;
+    static inline QRect &ms_desktop = sharedSettingsValues().desktop;
+    static inline int &ms_mainDefault_x = sharedSettingsValues().applyDefaultX;
+    static inline int &ms_mainDefault_y = sharedSettingsValues().applyDefaultY;
+    static inline int &ms_tibtnDefault_x = sharedSettingsValues().submitDefaultX;
+    static inline int &ms_tibtnDefault_y = sharedSettingsValues().submitDefaultY;
+    static inline int &ms_main_x = sharedSettingsValues().applyX;
+    static inline int &ms_main_y = sharedSettingsValues().applyY;
+    static inline int &ms_tibtn_x = sharedSettingsValues().submitX;
+    static inline int &ms_tibtn_y = sharedSettingsValues().submitY;
+    static inline int &ms_ticlose_x = sharedSettingsValues().closeX;
+    static inline int &ms_ticlose_y = sharedSettingsValues().closeY;
+    static inline int &ms_zhi_x = sharedSettingsValues().randomStartX;
+    static inline int &ms_zhi_y = sharedSettingsValues().randomStartY;
+    static inline int &ms_zhi_w = sharedSettingsValues().randomAreaWidth;
+    static inline int &ms_zhi_h = sharedSettingsValues().randomAreaHeight;
+    static inline int &ms_zhiScrollY = sharedSettingsValues().randomScrollY;
+    static inline QString &ms_mailAddress = sharedSettingsValues().mailAddress;
+    static inline QString &ms_mailPasswd = sharedSettingsValues().mailPassword;
+    static inline int &ms_mailSave = sharedSettingsValues().mailSave;
+    static inline int &ms_mailClickNum = sharedSettingsValues().mailClickCount;
+    static inline QDate &ms_mailClickDate = sharedSettingsValues().mailClickDate;
+    static inline QString &ms_mailDomain163 = sharedSettingsValues().mailDomain163;
+    static inline QString &ms_mailDomainQq = sharedSettingsValues().mailDomainQq;
+    static inline QString &ms_mailDomain126 = sharedSettingsValues().mailDomain126;
+    static inline QString &ms_mailSmtp163 = sharedSettingsValues().mailSmtp163;
+    static inline QString &ms_mailSmtpQq = sharedSettingsValues().mailSmtpQq;
+    static inline QString &ms_mailSmtp126 = sharedSettingsValues().mailSmtp126;
+    static inline QString &ms_mailCollect = sharedSettingsValues().mailCollector;
+    static inline QString &ms_mailHelpUrl = sharedSettingsValues().mailHelpAddress;
+    static inline QString &ms_mailHomeUrl = sharedSettingsValues().mailHomeAddress;
+    static inline int &ms_shendiff = sharedSettingsValues().applyChangeThreshold;
+    static inline int &ms_autologin = sharedSettingsValues().autoLogin;
+    static inline QString &ms_lguser = sharedSettingsValues().loginUser;
+    static inline QString &ms_lgpasswd = sharedSettingsValues().loginPassword;
+    static inline QString &ms_shouurl = sharedSettingsValues().listPage;
+    static inline QString &ms_lurl = sharedSettingsValues().loginPage;
+    static inline QString &ms_mourl = sharedSettingsValues().categoryPageTemplate;
+    static inline int &ms_renew = sharedSettingsValues().renewCatalogue;
+    static inline QString &ms_tmallPrefix = sharedSettingsValues().tmallItemPrefix;
+    static inline QString &ms_taobaoPrefix = sharedSettingsValues().taobaoItemPrefix;
+    static inline int &ms_timeLimit = sharedSettingsValues().timeLimitSeconds;
+    static inline QString &ms_challengeMarks = sharedSettingsValues().challengeMarks;
+    static inline QString &ms_loginErrorMarks = sharedSettingsValues().loginErrorMarks;
+    static inline int &ms_zhiDayLimit = sharedSettingsValues().randomDayLimit;
+    static inline int &ms_zhiPageLimit = sharedSettingsValues().randomPageLimit;
+    static inline int &ms_zhiRetryFirst = sharedSettingsValues().randomRetryFirst;
+    static inline int &ms_zhiRetryMax = sharedSettingsValues().randomRetryMax;
+    static inline int &ms_zhiClickLimit = sharedSettingsValues().randomClickLimit;
+    static inline int &ms_zhiLoginsPerHour = sharedSettingsValues().randomLoginsPerHour;
+    static inline int &ms_zhiGridPauseMs = sharedSettingsValues().randomGridPauseMs;
+    static inline int &ms_zhiBackPauseMs = sharedSettingsValues().randomBackPauseMs;
+    static inline int &ms_zhiVerifyLimit = sharedSettingsValues().randomVerifyMinutes;
+    static inline int &ms_zhiFreshMinutes = sharedSettingsValues().randomFreshMinutes;
+    static inline int &ms_logDays = sharedSettingsValues().logDays;
+    static inline int &ms_notify = sharedSettingsValues().notify;
+    static inline QStringList &ms_speciesList = sharedSettingsValues().catalogue;
+    static inline QStringList &ms_deidList = sharedSettingsValues().chosenCategories;
 
 private:
-    enum class SecretSave
-    {
-        Saved,
-        NotProtected,
-        NotWritten
-    };
-    enum class PasswordProblem
-    {
-        Unreadable,   // the stored value does not open
-        Removed,      // an older readable value that could not be protected, taken out of the file
-        StillReadable // an older readable value that the file could not take back protected
-    };
-
-    QRect measureDesktop() const;
-    SecretSave saveProtected(const QString &key, const QString &plainText);
-    void convertLegacyPassword(const QString &key, const QString &password);
-    void notePasswordProblem(const QString &key, PasswordProblem problem);
-    bool noteRefusedKey();
-
-    QString m_path;
-    Platform &m_platform;
-    QSize m_fixedDesktop;
+    Settings m_settings;
     PageSource m_pageSource;
-    QSet<QString> m_reportedPasswords;
-    bool m_refusedKeyReported = false;
-    QHash<QString, QString> m_unsavedPasswords; // in memory only: protection was unavailable
 };
 
 extern CConfig *G_CONFIG;

@@ -1,6 +1,6 @@
 #include "core/ProgramFolder.h"
 
-#include "core/CConfig.h"
+#include "core/SettingsFile.h"
 #include "platform/PrivateFiles.h"
 
 #include <QCoreApplication>
@@ -29,7 +29,7 @@ void ProgramFolder::choose(const QString &homeOption, const QString &executableF
         setPath(homeOption);
     } else {
         const QFileInfo folder(executableFolder);
-        if (QFileInfo::exists(folder.filePath() + QLatin1Char('/') + QLatin1String(CConfig::kFileName)) &&
+        if (QFileInfo::exists(folder.filePath() + QLatin1Char('/') + QLatin1String(SettingsFile::kFileName)) &&
             folder.isWritable())
             setPath(executableFolder);
         else
@@ -118,7 +118,7 @@ bool ProgramFolder::prepare(QString *why)
             return false;
         }
     }
-    const QString name = QLatin1String(CConfig::kFileName);
+    const QString name = QLatin1String(SettingsFile::kFileName);
     QFile shipped(shippedFile(name));
     if (!shipped.open(QIODevice::ReadOnly))
         return true;

@@ -1,6 +1,6 @@
 #include "model/DailyCap.h"
 
-#include "core/CConfig.h"
+#include "core/Settings.h"
 #include "persistence/CResultDatabase.h"
 
 int randomSuccessCount = 0;
@@ -12,7 +12,11 @@ bool DailyCap::reached(int successesToday, int limit)
 
 DailyCap::Result DailyCap::checkToday(const QDate &today)
 {
-    const int limit = CConfig::ms_zhiDayLimit;
+    return checkToday(sharedSettingsValues().randomDayLimit, today);
+}
+
+DailyCap::Result DailyCap::checkToday(int limit, const QDate &today)
+{
     if (limit <= 0)
         return Result::Below;
     const std::optional<int> successes = CResultDatabase::dailySuccess(today);

@@ -1,10 +1,18 @@
 #include "model/GridWalk.h"
 
-#include "core/CConfig.h"
+#include "core/Settings.h"
+
+GridWalk::Grid GridWalk::fromSettings(const Settings &settings)
+{
+    const QPoint start = settings.randomStart();
+    const QSize area = settings.randomArea();
+    return {start.x(), start.y(), area.width(), area.height()};
+}
 
 GridWalk::Grid GridWalk::fromSettings()
 {
-    return {CConfig::ms_zhi_x, CConfig::ms_zhi_y, CConfig::ms_zhi_w, CConfig::ms_zhi_h};
+    const SettingsValues &values = sharedSettingsValues();
+    return {values.randomStartX, values.randomStartY, values.randomAreaWidth, values.randomAreaHeight};
 }
 
 QPoint GridWalk::cellPoint(int cell, const Grid &grid)

@@ -2,6 +2,8 @@
 
 #include <QPoint>
 
+class Settings;
+
 // Where the random trial clicks on a list page: a two-column, three-row grid walked row by row, cells without an
 // item left out, and a fresh category page once the page's items are done.
 class GridWalk
@@ -21,6 +23,8 @@ public:
     static constexpr quint8 kAllCells = (1 << kItemsPerPage) - 1;
 
     // The calibrated grid of the current desktop size (postion%1%2/zhi_x, zhi_y, zhi_w, zhi_h).
+    static Grid fromSettings(const Settings &settings);
+    // The same from the values CConfig still shares, while the random tab reads them there.
     static Grid fromSettings();
 
     // The screen point of the cell (0 to 5, row by row, left column first).

@@ -1,6 +1,6 @@
 #include "model/ZhiRun.h"
 
-#include "core/CConfig.h"
+#include "core/Settings.h"
 
 #include <algorithm>
 #include <iterator>
@@ -411,21 +411,31 @@ void ZhiRun::moveStart(int x, int y)
 
 ZhiRun::Timings ZhiRun::timingsFromSettings()
 {
+    return timingsFrom(sharedSettingsValues());
+}
+
+ZhiRun::Timings ZhiRun::timingsFromSettings(const Settings &settings)
+{
+    return timingsFrom(settings.values());
+}
+
+ZhiRun::Timings ZhiRun::timingsFrom(const SettingsValues &values)
+{
     Timings t;
-    t.pageLimitMs = CConfig::ms_zhiPageLimit * 1000;
-    t.retryFirstMs = CConfig::ms_zhiRetryFirst * 1000;
-    t.retryMaxMs = std::max(CConfig::ms_zhiRetryMax, CConfig::ms_zhiRetryFirst) * 1000;
-    t.clickAnswerMs = CConfig::ms_zhiClickLimit * 1000;
+    t.pageLimitMs = values.randomPageLimit * 1000;
+    t.retryFirstMs = values.randomRetryFirst * 1000;
+    t.retryMaxMs = std::max(values.randomRetryMax, values.randomRetryFirst) * 1000;
+    t.clickAnswerMs = values.randomClickLimit * 1000;
     // The worker's own limits bound its sequence: three waits of up to main/waitwin tries, each of which may wait
     // for the window in front; a minute more for the clicks themselves.
-    t.applyLimitMs = (3 * (CConfig::ms_waitwin + 30) + 60) * 1000;
-    t.loginsPerHour = CConfig::ms_zhiLoginsPerHour;
-    t.gridPauseMs = CConfig::ms_zhiGridPauseMs;
-    t.backPauseMs = CConfig::ms_zhiBackPauseMs;
+    t.applyLimitMs = (3 * (values.clickWaitSeconds + 30) + 60) * 1000;
+    t.loginsPerHour = values.randomLoginsPerHour;
+    t.gridPauseMs = values.randomGridPauseMs;
+    t.backPauseMs = values.randomBackPauseMs;
     // The three fetches of the lookup and the decoding each wait at most main/timelimit.
-    t.lookupLimitMs = 4 * CConfig::ms_timeLimit * 1000 + 60000;
-    t.verifyLimitMs = CConfig::ms_zhiVerifyLimit * 60000;
-    t.freshMs = qint64(CConfig::ms_zhiFreshMinutes) * 60000;
+    t.lookupLimitMs = 4 * values.timeLimitSeconds * 1000 + 60000;
+    t.verifyLimitMs = values.randomVerifyMinutes * 60000;
+    t.freshMs = qint64(values.randomFreshMinutes) * 60000;
     return t;
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "core/ConfigFields.h"
 #include "model/GridWalk.h"
 
 #include <QList>
 #include <QPoint>
+
+class Settings;
+struct SettingsValues;
 
 // The random run's decisions as a state machine: which step of the unattended walk it is in, and what the tab does
 // on each page, result and timer end. Widget-free; the tab carries out the actions.
@@ -118,20 +122,30 @@ public:
     // Pause lengths and limits, in milliseconds; tests shorten them.
     struct Timings
     {
-        int gridPauseMs = 2000;      // before each grid click, while the list page settles
-        int backPauseMs = 2000;      // after a trial page that failed, before the list page loads again
-        int clickAnswerMs = 15000;   // a grid click that starts no load by then opened nothing
-        int applyLimitMs = 180000;   // the worker's apply sequence has answered by then, or is given up
-        int pageLimitMs = 60000;     // a load not finished by then is stopped and counts as failed
-        int retryFirstMs = 10000;    // the first wait before a failed list page is loaded again
-        int retryMaxMs = 300000;     // the back-off doubles up to this
-        int loginsPerHour = 3;       // login button presses allowed within any hour
-        int lookupLimitMs = 180000;  // the answer lookup has ended by then: its fetches have limits of their own
-        int verifyLimitMs = 1800000; // a verification page waits this long for the user, then is loaded again
-        qint64 freshMs = 600000;     // page 1 of each chosen category is walked again at least this often
+        // Before each grid click, while the list page settles.
+        int gridPauseMs = SettingsDefaults::randomGridPauseMs;
+        // After a trial page that failed, before the list page loads again.
+        int backPauseMs = SettingsDefaults::randomBackPauseMs;
+        // A grid click that starts no load by then opened nothing.
+        int clickAnswerMs = SettingsDefaults::randomClickLimit * 1000;
+        int applyLimitMs = 180000; // the worker's apply sequence has answered by then, or is given up
+        // A load not finished by then is stopped and counts as failed.
+        int pageLimitMs = SettingsDefaults::randomPageLimit * 1000;
+        // The first wait before a failed list page is loaded again, and the most the back-off doubles it to.
+        int retryFirstMs = SettingsDefaults::randomRetryFirst * 1000;
+        int retryMaxMs = SettingsDefaults::randomRetryMax * 1000;
+        // Login button presses allowed within any hour.
+        int loginsPerHour = SettingsDefaults::randomLoginsPerHour;
+        int lookupLimitMs = 180000; // the answer lookup has ended by then: its fetches have limits of their own
+        // A verification page waits this long for the user, then is loaded again.
+        int verifyLimitMs = SettingsDefaults::randomVerifyMinutes * 60000;
+        // Page 1 of each chosen category is walked again at least this often.
+        qint64 freshMs = qint64(SettingsDefaults::randomFreshMinutes) * 60000;
     };
     // The settings' values (zhi/pagelimit, zhi/retryfirst, zhi/retrymax, zhi/clicklimit, zhi/loginsperhour,
     // zhi/gridpausems, zhi/backpausems, zhi/verifylimit, zhi/freshminutes, main/timelimit).
+    static Timings timingsFromSettings(const Settings &settings);
+    // The same from the values CConfig still shares, while the random tab reads them there.
     static Timings timingsFromSettings();
 
     // Runs one event through the machine, updating the grid position and the back-off; returns the actions.
@@ -169,6 +183,7 @@ public:
 
 private:
     void apply(const Transition &step, Event event);
+    static Timings timingsFrom(const SettingsValues &values);
 
     State m_state = State::Idle;
     GridWalk::Grid m_grid;

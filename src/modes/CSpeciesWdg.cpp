@@ -20,7 +20,11 @@ QString nameOf(const QString &entry)
 
 } // namespace
 
-CSpeciesWdg::CSpeciesWdg(QWidget *parent, CConfig *config) : QDialog(parent), m_config(config ? config : G_CONFIG)
+CSpeciesWdg::CSpeciesWdg(Settings &settings, QWidget *parent) : CSpeciesWdg(&settings, parent) {}
+
+CSpeciesWdg::CSpeciesWdg(QWidget *parent) : CSpeciesWdg(G_CONFIG ? &G_CONFIG->settings() : nullptr, parent) {}
+
+CSpeciesWdg::CSpeciesWdg(Settings *settings, QWidget *parent) : QDialog(parent), m_settings(settings)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     if (G_COMMONFUN)
@@ -31,7 +35,8 @@ CSpeciesWdg::CSpeciesWdg(QWidget *parent, CConfig *config) : QDialog(parent), m_
     m_okButton = new QPushButton(QStringLiteral("确认"), this);
     connect(m_okButton, &QPushButton::clicked, this, &CSpeciesWdg::slotButtonClick);
 
-    for (const QString &group : std::as_const(CConfig::ms_speciesList)) {
+    const QStringList catalogue = m_settings ? m_settings->catalogue() : QStringList();
+    for (const QString &group : catalogue) {
         auto *groupBox = new QGroupBox(this);
         auto *grid = new QGridLayout;
         const QStringList parts = group.split(QLatin1Char('^'));
@@ -75,13 +80,9 @@ void CSpeciesWdg::slotButtonClick()
         qDebug() << "选择品种列表:" << box->objectName();
         chosen << box->objectName();
     }
-    if (m_config) {
-        const bool stored = m_config->writeIndexedList(QStringLiteral("deid/id"), chosen);
-        // The whole file again, as the start of a run always has read it (the choice with the rest).
-        m_config->readAll();
-        if (!stored) {
-            // The run still takes this choice; only the next start of the program will not know it.
-            CConfig::ms_deidList = chosen;
+    if (m_settings) {
+        // The run takes this choice also when it could not be stored; only the next start will not know it.
+        if (!m_settings->set<Settings::Field::chosenCategories>(chosen)) {
             if (G_COMMONFUN)
                 G_COMMONFUN->messageBox(QStringLiteral("提示"), kNotSavedText, parentWidget());
         }

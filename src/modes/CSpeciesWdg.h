@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVector>
 
-class CConfig;
+class Settings;
 class QCheckBox;
 class QGridLayout;
 class QGroupBox;
@@ -21,8 +21,10 @@ public:
     static inline const QString kNotSavedText = QStringLiteral(
         "<font color=red size=5>所选择的商品种类未能保存到配置文件(文件无法写入),本次自动试用仍按此选择进行</font>");
 
-    // Built from the catalogue as last read (CConfig::ms_speciesList); the choice is written through config.
-    explicit CSpeciesWdg(QWidget *parent = nullptr, CConfig *config = nullptr);
+    // Built from the catalogue of the settings; the choice is stored in them.
+    explicit CSpeciesWdg(Settings &settings, QWidget *parent = nullptr);
+    // With the settings CConfig still shares, for the random tab.
+    explicit CSpeciesWdg(QWidget *parent = nullptr);
 
     const QVector<QCheckBox *> &checkBoxes() const { return m_checkBoxes; }
     const QVector<QGroupBox *> &groupBoxes() const { return m_groupBoxes; }
@@ -38,7 +40,9 @@ public slots:
 private:
     static constexpr int kColumns = 8;
 
-    CConfig *m_config;
+    CSpeciesWdg(Settings *settings, QWidget *parent);
+
+    Settings *m_settings;
     QVector<QCheckBox *> m_checkBoxes;
     QVector<QGroupBox *> m_groupBoxes;
     QVector<QGridLayout *> m_gridLayouts;

@@ -1,6 +1,6 @@
 #include "ui/AboutUsDialog.h"
 
-#include "core/CConfig.h"
+#include "core/Settings.h"
 #include "widget/CCommonFun.h"
 
 #include <QHBoxLayout>
@@ -10,22 +10,22 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-AboutUsDialog::AboutUsDialog(QWidget *parent) : QDialog(parent)
+AboutUsDialog::AboutUsDialog(const Settings &settings, QWidget *parent) : QDialog(parent)
 {
     setWindowIcon(QIcon(QStringLiteral(":/image/title/about.png")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     G_COMMONFUN->setBackgroundColor(this, 254, 254, 254);
-    setWindowTitle(CConfig::ms_title);
+    setWindowTitle(settings.windowTitle());
     resize(380, 200);
 
-    m_titleLabel = new QLabel(CConfig::ms_title, this);
+    m_titleLabel = new QLabel(settings.windowTitle(), this);
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_sloganLabel = new QLabel(QStringLiteral("方便 快捷 人性化"), this);
-    m_versionLabel = new QLabel(QStringLiteral("程序版本:%1").arg(versionOf(CConfig::ms_title)), this);
+    m_versionLabel = new QLabel(QStringLiteral("程序版本:%1").arg(versionOf(settings.windowTitle())), this);
     m_versionLabel->setTextFormat(Qt::PlainText);
     m_developerLabel = new QLabel(QStringLiteral("开发商:Marrowby软件工作室"), this);
     // The address comes from the settings file: escaped, so it stays one link whatever it holds.
-    const QString site = CConfig::ms_url.toHtmlEscaped();
+    const QString site = settings.homePage().toHtmlEscaped();
     m_siteLabel = new QLabel(QStringLiteral("软件官网:<a href = \"%1\">%1</a>").arg(site), this);
     m_siteLabel->setTextFormat(Qt::RichText);
     m_siteLabel->setOpenExternalLinks(false);

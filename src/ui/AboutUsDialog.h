@@ -4,6 +4,7 @@
 #include <QPoint>
 
 class QLabel;
+class Settings;
 class QPushButton;
 
 // The about dialog: program title, version, developer and web site; dragged by its body.
@@ -12,7 +13,7 @@ class AboutUsDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit AboutUsDialog(QWidget *parent = nullptr);
+    explicit AboutUsDialog(const Settings &settings, QWidget *parent = nullptr);
 
     // "V5.4.2" of "QuillfinchV5.4.2": from the first capital V to the end, or the whole title.
     static QString versionOf(const QString &title);

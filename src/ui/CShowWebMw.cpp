@@ -4,6 +4,8 @@
 #include "core/CConfig.h"
 #include "core/DiagnosticLog.h"
 #include "core/NewDayTimer.h"
+#include "core/SavedPasswords.h"
+#include "core/Settings.h"
 #include "core/StartupTimeline.h"
 #include "modes/CGaoJiFunDlg.h"
 #include "modes/CShouSWdg.h"
@@ -15,6 +17,7 @@
 #include "ui/UserNotifier.h"
 #include "web/PageRecognition.h"
 #include "widget/CCommonFun.h"
+#include "widget/UiGlobals.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -49,8 +52,13 @@ CShowWebMw::CShowWebMw(QWidget *parent) : QWidget(parent)
     setWindowFlags(Qt::FramelessWindowHint);
     G_COMMONFUN->setBackgroundColor(this);
 
+    StartupTimeline::mark("main window");
+    CConfig *config = G_COMMONFUN->createConfig(this);
+    if (!config)
+        return;
+    m_settings = &config->settings();
     // Shown from the event loop, so that a read of the settings never waits for the user.
-    CConfig::setPasswordNoticeHandler([this](const QString &text) {
+    connect(&m_settings->passwords(), &SavedPasswords::notice, this, [this](const QString &text) {
         QTimer::singleShot(0, this, [this, text] {
             // A refused key file stops every saved password: worth a call through the desktop too.
             if (m_notifier && !G_COMMONFUN->platform().refusedSecretKey().isEmpty())
@@ -60,19 +68,22 @@ CShowWebMw::CShowWebMw(QWidget *parent) : QWidget(parent)
                                     this);
         });
     });
-    StartupTimeline::mark("main window");
-    if (!G_COMMONFUN->createConfig())
-        return;
+    config->readAll();
+    // The random tab still takes a new start position through this flag.
+    connect(m_settings, &Settings::changed, this, [](Settings::Field field) {
+        if (field == Settings::Field::randomStartX || field == Settings::Field::randomStartY)
+            startPositionChanged = true;
+    });
     StartupTimeline::mark("settings read");
     G_COMMONFUN->openFolderAccess();
     if (!G_COMMONFUN->openDatabase())
         return;
     G_COMMONFUN->purgeOldRecords();
-    DiagnosticLog::removeOldLogs(CConfig::ms_logDays);
+    DiagnosticLog::removeOldLogs(m_settings->logDays());
     m_newDayTimer = new NewDayTimer(this);
-    connect(m_newDayTimer, &NewDayTimer::newDay, this, [] {
+    connect(m_newDayTimer, &NewDayTimer::newDay, this, [this] {
         G_COMMONFUN->purgeOldRecords();
-        DiagnosticLog::removeOldLogs(CConfig::ms_logDays);
+        DiagnosticLog::removeOldLogs(m_settings->logDays());
     });
     StartupTimeline::mark("database open");
 
@@ -92,21 +103,20 @@ CShowWebMw::~CShowWebMw()
     delete std::exchange(m_tray, nullptr);
     if (m_inTray)
         QGuiApplication::setQuitOnLastWindowClosed(true);
-    CConfig::setPasswordNoticeHandler({});
     stopWorker();
 }
 
 void CShowWebMw::buildInterface()
 {
-    setWindowTitle(CConfig::ms_title);
+    setWindowTitle(m_settings->windowTitle());
     auto *layout = new QVBoxLayout(this);
 
     m_titleWidget = new CTitleWidget(this);
-    m_titleWidget->setTitle(CConfig::ms_title);
+    m_titleWidget->setTitle(m_settings->windowTitle());
     connect(m_titleWidget, &CTitleWidget::sigShowMin, this, &CShowWebMw::showMinimized);
     connect(m_titleWidget, &CTitleWidget::sigClose, this, &CShowWebMw::requestClose);
 
-    m_toolWidget = new CToolWidget(this);
+    m_toolWidget = new CToolWidget(*m_settings, this);
     m_countLabel = m_toolWidget->countLabel();
     m_tipLabel = m_toolWidget->tipLabel();
     m_posLabel = m_toolWidget->posLabel();
@@ -156,7 +166,7 @@ void CShowWebMw::createTabs()
     StartupTimeline::mark("sync tab");
 
     // Random automatic trial tab, only when enabled (a change of the setting needs a restart).
-    if (CConfig::ms_showzhi == 1) {
+    if (m_settings->showRandomTab() == 1) {
         m_zhiTab = new CZhiSWdg(this);
         m_zhiTab->setCountLabel(m_countLabel);
         m_zhiTab->setTipLabel(m_tipLabel);
@@ -217,8 +227,8 @@ void CShowWebMw::bringToFront()
 
 void CShowWebMw::createTrayAndNotifier()
 {
-    m_tray = new TrayIcon(this);
-    m_notifier = new UserNotifier(G_COMMONFUN->platform(), this);
+    m_tray = new TrayIcon(*m_settings, this);
+    m_notifier = new UserNotifier(G_COMMONFUN->platform(), *m_settings, this);
     m_notifier->setTrayIcon(m_tray);
     connect(m_tray, &TrayIcon::showWindowRequested, this, &CShowWebMw::showFromTray);
     connect(m_tray, &TrayIcon::quitRequested, this, &CShowWebMw::quitProgram);

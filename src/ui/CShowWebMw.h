@@ -11,6 +11,7 @@ class CTitleWidget;
 class CToolWidget;
 class CZhiSWdg;
 class QLabel;
+class Settings;
 class QTabWidget;
 class QThread;
 class TrayIcon;
@@ -91,6 +92,7 @@ private:
     CToolWidget *m_toolWidget = nullptr;
     QThread *m_workerThread = nullptr;
     CMouseMove *m_mouseMove = nullptr;
+    Settings *m_settings = nullptr; // the main window's own, read at start
     bool m_started = false;
     int m_positionTimer = 0;
 

@@ -1,6 +1,6 @@
 #include "ui/CToolWidget.h"
 
-#include "core/CConfig.h"
+#include "core/Settings.h"
 #include "persistence/CResultDatabase.h"
 #include "ui/AboutUsDialog.h"
 #include "ui/CDailiDlg.h"
@@ -26,7 +26,7 @@ struct ToolEntry
 
 } // namespace
 
-CToolWidget::CToolWidget(QWidget *parent) : QWidget(parent)
+CToolWidget::CToolWidget(Settings &settings, QWidget *parent) : QWidget(parent), m_settings(settings)
 {
     static const ToolEntry entries[] = {
         {Page::Explain, ":/image/title/explain.png", "使用介绍"}, {Page::Daili, ":/image/title/daili.png", "代理合作"},
@@ -37,7 +37,7 @@ CToolWidget::CToolWidget(QWidget *parent) : QWidget(parent)
     auto *mapper = new QSignalMapper(this);
     auto *layout = new QHBoxLayout(this);
     for (const ToolEntry &entry : entries) {
-        if (entry.page == Page::Daili && CConfig::ms_showdaili != 1)
+        if (entry.page == Page::Daili && settings.showResellerButton() != 1)
             continue;
         auto *button = new CToolButton(QString::fromUtf8(entry.picture), this, 70);
         button->setText(QString::fromUtf8(entry.text));
@@ -85,7 +85,7 @@ void CToolWidget::slotTurnPage(const QString &position)
         dialog->setWindowTitle(QStringLiteral("代理合作"));
         break;
     case Page::Settings:
-        dialog = new CSoftSetDlg(this);
+        dialog = new CSoftSetDlg(m_settings, this);
         dialog->setWindowTitle(QStringLiteral("功能设置"));
         break;
     case Page::JiangX:
@@ -97,7 +97,7 @@ void CToolWidget::slotTurnPage(const QString &position)
         dialog->setWindowTitle(QStringLiteral("统计"));
         break;
     case Page::About:
-        dialog = new AboutUsDialog(this);
+        dialog = new AboutUsDialog(m_settings, this);
         dialog->setWindowTitle(QStringLiteral("关于软件"));
         break;
     }

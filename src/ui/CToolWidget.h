@@ -5,6 +5,7 @@
 
 class CToolButton;
 class QLabel;
+class Settings;
 
 // The tool bar: icon buttons that open the program's dialogs, and the counts, tip and mouse-position lines
 // that the main window hands to the trial tabs.
@@ -24,7 +25,7 @@ public:
         About
     };
 
-    explicit CToolWidget(QWidget *parent = nullptr);
+    explicit CToolWidget(Settings &settings, QWidget *parent = nullptr);
 
     QList<CToolButton *> buttons() const { return m_buttons; }
     QLabel *countLabel() const { return m_countLabel; }
@@ -38,6 +39,7 @@ public slots:
 private:
     QList<CToolButton *> m_buttons;
     QList<Page> m_pages;
+    Settings &m_settings;
     QLabel *m_countLabel = nullptr;
     QLabel *m_tipLabel = nullptr;
     QLabel *m_posLabel = nullptr;

@@ -1,6 +1,6 @@
 #include "ui/TrayIcon.h"
 
-#include "core/CConfig.h"
+#include "core/Settings.h"
 #include "persistence/CResultDatabase.h"
 
 #include <QAction>
@@ -43,7 +43,7 @@ bool awaitsPerson(ZhiRun::State state)
 
 } // namespace
 
-TrayIcon::TrayIcon(QObject *parent) : QObject(parent)
+TrayIcon::TrayIcon(const Settings &settings, QObject *parent) : QObject(parent), m_settings(settings)
 {
     m_menu = new QMenu;
     m_showAction = m_menu->addAction(QStringLiteral("显示窗口"));
@@ -166,9 +166,9 @@ void TrayIcon::refresh()
 {
     const std::optional<int> count = CResultDatabase::dailySuccess();
     const QString counted = count ? QString::number(*count) : QStringLiteral("?");
-    m_countText = CConfig::ms_zhiDayLimit > 0
-                      ? QStringLiteral("今日成功 %1/%2").arg(counted).arg(CConfig::ms_zhiDayLimit)
-                      : QStringLiteral("今日成功 %1").arg(counted);
+    const int dayLimit = m_settings.randomDayLimit();
+    m_countText = dayLimit > 0 ? QStringLiteral("今日成功 %1/%2").arg(counted).arg(dayLimit)
+                               : QStringLiteral("今日成功 %1").arg(counted);
     m_runAction->setText(runActive() ? QStringLiteral("停止自动试用") : QStringLiteral("开始自动试用"));
     m_runAction->setVisible(bool(m_state));
     if (m_icon)

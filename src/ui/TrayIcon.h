@@ -10,6 +10,7 @@
 #include <functional>
 
 class QAction;
+class Settings;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
@@ -22,7 +23,7 @@ class TrayIcon : public QObject
     Q_OBJECT
 
 public:
-    explicit TrayIcon(QObject *parent = nullptr);
+    explicit TrayIcon(const Settings &settings, QObject *parent = nullptr);
     ~TrayIcon() override;
 
     // The icon sits in a tray now.
@@ -64,6 +65,7 @@ private:
     ZhiRun::State runState() const;
     bool runActive() const;
 
+    const Settings &m_settings;
     QMenu *m_menu = nullptr;
     QAction *m_showAction = nullptr;
     QAction *m_runAction = nullptr;

@@ -1,6 +1,6 @@
 #include "ui/UserNotifier.h"
 
-#include "core/CConfig.h"
+#include "core/Settings.h"
 #include "platform/Platform.h"
 #include "ui/TrayIcon.h"
 
@@ -9,8 +9,8 @@
 
 #include <chrono>
 
-UserNotifier::UserNotifier(Platform &platform, QObject *parent)
-    : QObject(parent), m_platform(platform), m_nowMs([] {
+UserNotifier::UserNotifier(Platform &platform, const Settings &settings, QObject *parent)
+    : QObject(parent), m_platform(platform), m_settings(settings), m_nowMs([] {
           return std::chrono::duration_cast<std::chrono::milliseconds>(
                      std::chrono::steady_clock::now().time_since_epoch())
               .count();
@@ -52,7 +52,7 @@ QString UserNotifier::plainText(const QString &richText)
 
 bool UserNotifier::notice(RunNotice notice, const QString &text)
 {
-    if (CConfig::ms_notify == 0)
+    if (m_settings.notify() == 0)
         return false;
     const qint64 now = m_nowMs();
     const auto last = m_lastTold.constFind(int(notice));

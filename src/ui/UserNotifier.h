@@ -11,6 +11,7 @@
 #include <functional>
 
 class Platform;
+class Settings;
 
 // Calls the user through the desktop when only a person can help the random run, or when its day has ended: a
 // notification naming the program, through the desktop's notification service or, without one, as a message at the
@@ -20,7 +21,7 @@ class UserNotifier : public QObject
     Q_OBJECT
 
 public:
-    explicit UserNotifier(Platform &platform, QObject *parent = nullptr);
+    UserNotifier(Platform &platform, const Settings &settings, QObject *parent = nullptr);
 
     // Where a notification goes when the desktop has no service for it.
     void setTrayIcon(TrayIcon *tray) { m_tray = tray; }
@@ -40,6 +41,7 @@ public slots:
 
 private:
     Platform &m_platform;
+    const Settings &m_settings;
     QPointer<TrayIcon> m_tray;
     std::function<qint64()> m_nowMs;
     // When each kind was last told.

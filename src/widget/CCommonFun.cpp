@@ -72,9 +72,9 @@ QString CCommonFun::loadPageHtml(const QString &address)
     return HiddenPageLoader::loadPageHtml(address);
 }
 
-bool CCommonFun::createConfig()
+CConfig *CCommonFun::createConfig(QObject *owner)
 {
-    auto *config = new CConfig(ProgramFolder::settingsFolder(), m_platform, this);
+    auto *config = new CConfig(ProgramFolder::settingsFolder(), m_platform, owner);
     if (!config->fileExists()) {
         qDebug() << "配置文件不存在";
         QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"),
@@ -82,11 +82,11 @@ bool CCommonFun::createConfig()
         box.setTextFormat(Qt::RichText);
         box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
         box.exec();
-        return false;
+        delete config;
+        return nullptr;
     }
     config->setPageSource([](const QString &address) { return PageFetch::fetchPage(address); });
-    config->readAll();
-    return true;
+    return config;
 }
 
 bool CCommonFun::openDatabase()
@@ -96,7 +96,7 @@ bool CCommonFun::openDatabase()
     qDebug() << "数据文件缺少";
     messageBox(QStringLiteral("提示"),
                QStringLiteral("<font color=red size=4><b>程序因计算机权限无法安装，请联系</BR>客服QQ:%1解决</b></font>")
-                   .arg(CConfig::kServiceContact),
+                   .arg(kServiceContact),
                nullptr);
     return false;
 }

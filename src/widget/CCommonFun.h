@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrl>
 
+class CConfig;
 class Platform;
 class QWidget;
 
@@ -30,8 +31,9 @@ public:
     // empty when it does not finish within the settings' time limit.
     QString loadPageHtml(const QString &address);
 
-    // Creates G_CONFIG and reads every key. False (after the "错误" box) when the settings file is missing.
-    bool createConfig();
+    // The settings of the program folder, owned by owner and not read yet; none (after the "错误" box) when the
+    // settings file is missing.
+    CConfig *createConfig(QObject *owner);
     // Opens the result database. False (after the "提示" box) when it can be opened nowhere.
     bool openDatabase();
     void purgeOldRecords();

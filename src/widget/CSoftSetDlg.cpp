@@ -1,10 +1,11 @@
 #include "widget/CSoftSetDlg.h"
 
 #include "core/CConfig.h"
+#include "core/SavedPasswords.h"
+#include "core/Settings.h"
 #include "widget/CCommonFun.h"
 #include "widget/GuideWindow.h"
 #include "widget/StartAtLogin.h"
-#include "widget/UiGlobals.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,8 +24,8 @@ const QSize kGuideSize(990, 618);
 // The delay box offers these seconds, all within the range the settings file is read with.
 constexpr int kFirstDelay = 4;
 constexpr int kLastDelay = 10;
-static_assert(CConfig::kWaitWinRange.clamp(kFirstDelay) == kFirstDelay &&
-              CConfig::kWaitWinRange.clamp(kLastDelay) == kLastDelay);
+static_assert(SettingsRanges::waitWin.clamp(kFirstDelay) == kFirstDelay &&
+              SettingsRanges::waitWin.clamp(kLastDelay) == kLastDelay);
 
 QLineEdit *positionEdit(const QString &name, int value, QWidget *parent)
 {
@@ -51,32 +52,35 @@ int positionValue(const QLineEdit *edit)
     return edit->text().trimmed().toInt(nullptr, 10);
 }
 
-QString positionKey(const char *key)
-{
-    return QStringLiteral("postion%1%2/").arg(CConfig::ms_deskWidth).arg(CConfig::ms_deskHeight) + QLatin1String(key);
-}
+using Field = Settings::Field;
 
-// The random run's limits as the dialog shows them: object name, label and field; the key and the range are the
-// settings list's own.
+// The random run's limits as the dialog shows them: object name, label and field; the range is the settings
+// list's own.
 struct RunLimit
 {
     const char *name;
     const char *label;
-    int *field;
+    Field field;
+    const int &(Settings::*value)() const;
+    bool (Settings::*set)(const int &);
 };
+#define QF_RUN_LIMIT(name) Field::name, &Settings::name, &Settings::set<Field::name>
 const RunLimit kRunLimits[] = {
-    {"pageLimitBox", "页面加载超过此秒数则停止并跳过:", &CConfig::ms_zhiPageLimit},
-    {"clickLimitBox", "点击后此秒数内没有打开页面则继续下一条:", &CConfig::ms_zhiClickLimit},
-    {"retryFirstBox", "列表页面无法加载时首次重试等待秒数:", &CConfig::ms_zhiRetryFirst},
-    {"retryMaxBox", "网络中断时重试等待最长秒数:", &CConfig::ms_zhiRetryMax},
-    {"loginsPerHourBox", "每小时自动登录最多次数:", &CConfig::ms_zhiLoginsPerHour},
-    {"verifyLimitBox", "安全验证页面等待用户处理的分钟数:", &CConfig::ms_zhiVerifyLimit},
-    {"freshMinutesBox", "每隔此分钟数回到各种类第1页查找新试用:", &CConfig::ms_zhiFreshMinutes},
+    {"pageLimitBox", "页面加载超过此秒数则停止并跳过:", QF_RUN_LIMIT(randomPageLimit)},
+    {"clickLimitBox", "点击后此秒数内没有打开页面则继续下一条:", QF_RUN_LIMIT(randomClickLimit)},
+    {"retryFirstBox", "列表页面无法加载时首次重试等待秒数:", QF_RUN_LIMIT(randomRetryFirst)},
+    {"retryMaxBox", "网络中断时重试等待最长秒数:", QF_RUN_LIMIT(randomRetryMax)},
+    {"loginsPerHourBox", "每小时自动登录最多次数:", QF_RUN_LIMIT(randomLoginsPerHour)},
+    {"verifyLimitBox", "安全验证页面等待用户处理的分钟数:", QF_RUN_LIMIT(randomVerifyMinutes)},
+    {"freshMinutesBox", "每隔此分钟数回到各种类第1页查找新试用:", QF_RUN_LIMIT(randomFreshMinutes)},
 };
+#undef QF_RUN_LIMIT
 
 } // namespace
 
-CSoftSetDlg::CSoftSetDlg(QWidget *parent) : QDialog(parent)
+CSoftSetDlg::CSoftSetDlg(QWidget *parent) : CSoftSetDlg(G_CONFIG->settings(), parent) {}
+
+CSoftSetDlg::CSoftSetDlg(Settings &settings, QWidget *parent) : QDialog(parent), m_settings(settings)
 {
     G_COMMONFUN->setBackgroundColor(this, 255, 255, 255);
     setWindowIcon(QIcon(QStringLiteral(":/image/title/set.png")));
@@ -90,17 +94,17 @@ CSoftSetDlg::CSoftSetDlg(QWidget *parent) : QDialog(parent)
     m_autoLoginBox->setObjectName(QStringLiteral("autoLoginBox"));
     m_cursorBox = new QCheckBox(QStringLiteral("移动点击过程中显示光标"), this);
     m_cursorBox->setObjectName(QStringLiteral("cursorBox"));
-    m_applyXEdit = positionEdit(QStringLiteral("applyXEdit"), CConfig::ms_main_x, this);
-    m_applyYEdit = positionEdit(QStringLiteral("applyYEdit"), CConfig::ms_main_y, this);
-    m_startXEdit = positionEdit(QStringLiteral("startXEdit"), CConfig::ms_zhi_x, this);
-    m_startYEdit = positionEdit(QStringLiteral("startYEdit"), CConfig::ms_zhi_y, this);
+    m_applyXEdit = positionEdit(QStringLiteral("applyXEdit"), settings.applyX(), this);
+    m_applyYEdit = positionEdit(QStringLiteral("applyYEdit"), settings.applyY(), this);
+    m_startXEdit = positionEdit(QStringLiteral("startXEdit"), settings.randomStartX(), this);
+    m_startYEdit = positionEdit(QStringLiteral("startYEdit"), settings.randomStartY(), this);
     m_dayLimitBox = new QSpinBox(this);
     m_dayLimitBox->setObjectName(QStringLiteral("dayLimitBox"));
     m_dayLimitBox->setRange(0, 9999);
     m_dayLimitBox->setSpecialValueText(QStringLiteral("不限制"));
-    m_dayLimitBox->setValue(CConfig::ms_zhiDayLimit);
-    m_submitXEdit = positionEdit(QStringLiteral("submitXEdit"), CConfig::ms_tibtn_x, this);
-    m_submitYEdit = positionEdit(QStringLiteral("submitYEdit"), CConfig::ms_tibtn_y, this);
+    m_dayLimitBox->setValue(settings.randomDayLimit());
+    m_submitXEdit = positionEdit(QStringLiteral("submitXEdit"), settings.submitX(), this);
+    m_submitYEdit = positionEdit(QStringLiteral("submitYEdit"), settings.submitY(), this);
     m_userEdit = new QLineEdit(this);
     m_userEdit->setObjectName(QStringLiteral("userEdit"));
     m_passwordEdit = new QLineEdit(this);
@@ -138,19 +142,19 @@ CSoftSetDlg::CSoftSetDlg(QWidget *parent) : QDialog(parent)
     dayLimitRow->addWidget(new QLabel(QStringLiteral("(0为不限制)"), zhiGroup));
     zhiLayout->addLayout(dayLimitRow);
     for (const RunLimit &limit : kRunLimits) {
-        const std::optional<CConfig::RangedSetting> setting = CConfig::rangedSetting(limit.field);
-        if (!setting)
+        const std::optional<SettingsRange> range = Settings::range(limit.field);
+        if (!range)
             continue; // every row names a ranged field of the list; the dialog's test finds each box
         auto *box = new QSpinBox(zhiGroup);
         box->setObjectName(QLatin1String(limit.name));
-        box->setRange(setting->range.low, setting->range.high);
-        box->setValue(*limit.field);
+        box->setRange(range->low, range->high);
+        box->setValue((settings.*limit.value)());
         auto *row = new QHBoxLayout;
         row->addWidget(new QLabel(QString::fromUtf8(limit.label), zhiGroup));
         row->addWidget(box);
         row->addStretch();
         zhiLayout->addLayout(row);
-        m_runLimitBoxes.append({box, setting->key, limit.field});
+        m_runLimitBoxes.append({box, limit.set});
     }
     auto *zhiGuide = new QPushButton(QStringLiteral("随机试用设置使用文档"), zhiGroup);
     zhiGuide->setObjectName(QStringLiteral("zhiGuideButton"));
@@ -161,14 +165,14 @@ CSoftSetDlg::CSoftSetDlg(QWidget *parent) : QDialog(parent)
     auto *backgroundLayout = new QVBoxLayout(backgroundGroup);
     m_notifyBox = new QCheckBox(QStringLiteral("需要您处理或自动试用结束时显示桌面通知"), backgroundGroup);
     m_notifyBox->setObjectName(QStringLiteral("notifyBox"));
-    m_notifyBox->setChecked(CConfig::ms_notify != 0);
+    m_notifyBox->setChecked(settings.notify() != 0);
     backgroundLayout->addWidget(m_notifyBox);
     m_startAtLoginBox = new QCheckBox(QStringLiteral("登录时启动并开始自动试用"), backgroundGroup);
     m_startAtLoginBox->setObjectName(QStringLiteral("startAtLoginBox"));
     // What is really there: the entry may have been made or removed outside the program.
     m_startAtLoginBox->setChecked(StartAtLogin::isOn(G_COMMONFUN->platform()));
     // Starting at login starts the random run: without its tab an entry can only be removed.
-    m_startAtLoginBox->setEnabled(CConfig::ms_showzhi == 1 || m_startAtLoginBox->isChecked());
+    m_startAtLoginBox->setEnabled(settings.showRandomTab() == 1 || m_startAtLoginBox->isChecked());
     backgroundLayout->addWidget(m_startAtLoginBox);
     layout->addWidget(backgroundGroup);
 
@@ -193,13 +197,13 @@ CSoftSetDlg::CSoftSetDlg(QWidget *parent) : QDialog(parent)
     layout->addLayout(okRow);
 
     // Initial values, from memory.
-    m_cursorBox->setChecked(CConfig::ms_showcursor == 1);
-    const int delayIndex = m_delayBox->findText(QString::number(CConfig::ms_waitwin));
+    m_cursorBox->setChecked(settings.clickMode() == 1);
+    const int delayIndex = m_delayBox->findText(QString::number(settings.clickWaitSeconds()));
     m_delayBox->setCurrentIndex(delayIndex >= 0 ? delayIndex : 0);
     // The saved account shows whatever the switch holds: OK writes the edits back, and empty edits would erase it.
-    m_autoLoginBox->setChecked(CConfig::ms_autologin == 1);
-    m_userEdit->setText(CConfig::ms_lguser);
-    m_passwordEdit->setText(CConfig::ms_lgpasswd);
+    m_autoLoginBox->setChecked(settings.autoLogin() == 1);
+    m_userEdit->setText(settings.loginUser());
+    m_passwordEdit->setText(settings.loginPassword());
 
     connect(m_okButton, &QPushButton::clicked, this, &CSoftSetDlg::slotSureClick);
     connect(shenGuide, &QPushButton::clicked, this, &CSoftSetDlg::slotShenPosShuoM);
@@ -213,49 +217,34 @@ void CSoftSetDlg::closeEvent(QCloseEvent *)
 
 void CSoftSetDlg::slotSureClick()
 {
-    startPositionChanged = true;
-
-    CConfig::ms_showcursor = m_cursorBox->isChecked() ? 1 : 0;
-    G_CONFIG->writeValue(QStringLiteral("main/showcursor"), QString::number(CConfig::ms_showcursor));
+    Settings &settings = m_settings;
+    settings.set<Field::clickMode>(m_cursorBox->isChecked() ? 1 : 0);
 
     // Held within the desktop, as when the file is read.
-    const auto savePosition = [](const char *xKey, const QLineEdit *xEdit, int &xField, const char *yKey,
-                                 const QLineEdit *yEdit, int &yField) {
-        const QPoint position = CConfig::clampToDesktop(QPoint(positionValue(xEdit), positionValue(yEdit)));
-        xField = position.x();
-        yField = position.y();
-        G_CONFIG->writeValue(positionKey(xKey), QString::number(xField));
-        G_CONFIG->writeValue(positionKey(yKey), QString::number(yField));
+    const auto position = [](const QLineEdit *xEdit, const QLineEdit *yEdit) {
+        return QPoint(positionValue(xEdit), positionValue(yEdit));
     };
-    savePosition("main_x", m_applyXEdit, CConfig::ms_main_x, "main_y", m_applyYEdit, CConfig::ms_main_y);
-    savePosition("tibtn_x", m_submitXEdit, CConfig::ms_tibtn_x, "tibtn_y", m_submitYEdit, CConfig::ms_tibtn_y);
-    savePosition("zhi_x", m_startXEdit, CConfig::ms_zhi_x, "zhi_y", m_startYEdit, CConfig::ms_zhi_y);
+    settings.setApplyButton(position(m_applyXEdit, m_applyYEdit));
+    settings.setSubmitButton(position(m_submitXEdit, m_submitYEdit));
+    settings.setRandomStart(position(m_startXEdit, m_startYEdit));
 
-    CConfig::ms_autologin = m_autoLoginBox->isChecked() ? 1 : 0;
-    G_CONFIG->writeValue(QStringLiteral("main/autologin"), QString::number(CConfig::ms_autologin));
+    settings.set<Field::autoLogin>(m_autoLoginBox->isChecked() ? 1 : 0);
 
-    CConfig::ms_lguser = m_userEdit->text().trimmed();
-    CConfig::ms_lgpasswd = m_passwordEdit->text().trimmed();
-    G_CONFIG->writeBase64Value(QStringLiteral("main/lguser"), CConfig::ms_lguser);
-    if (!G_CONFIG->writeProtectedValue(QStringLiteral("main/lgpasswd"), CConfig::ms_lgpasswd))
+    settings.set<Field::loginUser>(m_userEdit->text().trimmed());
+    if (!settings.set<Field::loginPassword>(m_passwordEdit->text().trimmed()))
         G_COMMONFUN->messageBox(
             QStringLiteral("提示"),
             QStringLiteral("<font color=red size=4><b>登录密码无法加密保存，配置文件中的密码没有更新"
                            "（或者配置文件不可写）。本次运行使用新密码。</b></font>"),
             this);
 
-    CConfig::ms_waitwin = CConfig::kWaitWinRange.clamp(m_delayBox->currentText().toInt());
-    G_CONFIG->writeValue(QStringLiteral("main/waitwin"), QString::number(CConfig::ms_waitwin));
+    settings.set<Field::clickWaitSeconds>(m_delayBox->currentText().toInt());
 
-    CConfig::ms_zhiDayLimit = m_dayLimitBox->value();
-    G_CONFIG->writeValue(QStringLiteral("zhi/daylimit"), QString::number(CConfig::ms_zhiDayLimit));
-    for (const LimitBox &limit : std::as_const(m_runLimitBoxes)) {
-        *limit.field = limit.box->value();
-        G_CONFIG->writeValue(limit.key, QString::number(*limit.field));
-    }
+    settings.set<Field::randomDayLimit>(m_dayLimitBox->value());
+    for (const LimitBox &limit : std::as_const(m_runLimitBoxes))
+        (settings.*limit.set)(limit.box->value());
 
-    CConfig::ms_notify = m_notifyBox->isChecked() ? 1 : 0;
-    G_CONFIG->writeValue(QStringLiteral("main/notify"), QString::number(CConfig::ms_notify));
+    settings.set<Field::notify>(m_notifyBox->isChecked() ? 1 : 0);
 
     // Ticked, the entry is written again, so that it names the program where it is now.
     Platform &platform = G_COMMONFUN->platform();

@@ -4,6 +4,7 @@
 #include <QList>
 
 class QCheckBox;
+class Settings;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -17,6 +18,8 @@ class CSoftSetDlg : public QDialog
     Q_OBJECT
 
 public:
+    CSoftSetDlg(Settings &settings, QWidget *parent = nullptr);
+    // With the settings CConfig still shares, for the tabs that open the dialog as a calibration warning.
     explicit CSoftSetDlg(QWidget *parent = nullptr);
 
 protected:
@@ -36,12 +39,12 @@ private:
     QLineEdit *m_startXEdit = nullptr;
     QLineEdit *m_startYEdit = nullptr;
     QSpinBox *m_dayLimitBox = nullptr;
-    // The random run's limits: each box with its key and field.
+    Settings &m_settings;
+    // The random run's limits: each box with the setter of its field.
     struct LimitBox
     {
         QSpinBox *box;
-        QString key;
-        int *field;
+        bool (Settings::*set)(const int &);
     };
     QList<LimitBox> m_runLimitBoxes;
     QLineEdit *m_submitXEdit = nullptr;

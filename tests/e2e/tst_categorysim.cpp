@@ -1,4 +1,5 @@
-#include "core/CConfig.h"
+#include "core/CatalogueRefresh.h"
+#include "core/Settings.h"
 #include "modes/CSpeciesWdg.h"
 #include "platform/fake/FakePlatform.h"
 #include "text/CategoryParser.h"
@@ -23,7 +24,8 @@ private:
     FakePlatform m_platform;
     std::unique_ptr<CCommonFun> m_common;
     std::unique_ptr<TrialSimProcess> m_sim;
-    QStringList m_simGroups; // the catalogue the simulator writes for its own pages
+    std::unique_ptr<Settings> m_settings; // read once the simulator wrote the file
+    QStringList m_simGroups;              // the catalogue the simulator writes for its own pages
 
     QString path() const { return m_dir.filePath(QStringLiteral("cxauto.xdv")); }
 
@@ -34,17 +36,17 @@ private slots:
         m_sim = std::make_unique<TrialSimProcess>(QStringList{QStringLiteral("--write-config"), path()});
         QString error;
         QVERIFY2(m_sim->start(&error), qPrintable(error));
-        CConfig config(m_dir.path(), m_platform);
-        config.setDesktopSize(QSize(1440, 900));
-        config.readAll();
-        m_simGroups = CConfig::ms_speciesList;
+        m_settings = std::make_unique<Settings>(m_dir.path(), m_platform);
+        m_settings->setDesktopSize(QSize(1440, 900));
+        m_settings->load();
+        m_simGroups = m_settings->catalogue();
         QVERIFY(m_simGroups.size() >= 2);
     }
     void cleanupTestCase() { QVERIFY(m_sim->stop()); }
 
     void parsesTheRealListPage()
     {
-        const QString html = PageFetch::fetchPage(CConfig::catalogueAddress());
+        const QString html = PageFetch::fetchPage(m_settings->catalogueAddress());
         QVERIFY(html.contains(QStringLiteral("正在进行")));
         QCOMPARE(CategoryParser::parseCategories(html), m_simGroups);
     }
@@ -57,14 +59,18 @@ private slots:
             settings.setValue(QStringLiteral("species/typename0"), QStringLiteral("旧&1^子&11,"));
             settings.setValue(QStringLiteral("main/renew"), 1);
         }
-        CConfig config(m_dir.path(), m_platform);
-        config.setDesktopSize(QSize(1440, 900));
-        config.setPageSource([](const QString &address) { return PageFetch::fetchPage(address); });
-        config.readAll();
-        QCOMPARE(CConfig::ms_speciesList, m_simGroups);
+        Settings settings(m_dir.path(), m_platform);
+        settings.setDesktopSize(QSize(1440, 900));
+        settings.load();
+        QSignalSpy renewed(&settings, &Settings::changed);
+        CatalogueRefresh::renewIfAsked(
+            settings, [](const QString &address, QObject *, auto done) { done(PageFetch::fetchPage(address)); });
+        QTRY_COMPARE_WITH_TIMEOUT(settings.catalogue(), m_simGroups, 30000);
+        QCOMPARE(renewed.size(), 1);
+        QCOMPARE(renewed.first().first().value<Settings::Field>(), Settings::Field::catalogue);
 
         // Two categories ticked: the top of the first group and the first sub of the second.
-        CSpeciesWdg chooser(nullptr, &config);
+        CSpeciesWdg chooser(settings);
         QSignalSpy announced(&chooser, &CSpeciesWdg::sigZiComm);
         const QString firstTop = m_simGroups.at(0).section(QLatin1Char('^'), 0, 0);
         const QString secondSub = m_simGroups.at(1).section(QLatin1Char('^'), 1).section(QLatin1Char(','), 0, 0);
@@ -74,8 +80,8 @@ private slots:
         }
         chooser.slotButtonClick();
         QCOMPARE(announced.size(), 1);
-        QCOMPARE(CConfig::ms_deidList, (QStringList{firstTop, secondSub}));
-        QCOMPARE(CConfig::ms_speciesList, m_simGroups);
+        QCOMPARE(settings.chosenCategories(), (QStringList{firstTop, secondSub}));
+        QCOMPARE(settings.catalogue(), m_simGroups);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "EndsWithTest.h"
 
+#include "core/Settings.h"
 #include "platform/x11/DesktopNotifications.h"
 #include "platform/x11/X11Platform.h"
 #include "ui/UserNotifier.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <signal.h>
@@ -106,6 +108,8 @@ private:
     X11Platform m_platform;
     QProcess m_daemon;
     QProcess m_monitor;
+    QTemporaryDir m_home;
+    Settings m_settings{m_home.path(), m_platform}; // notifications on, as by default
 
 private slots:
     void initTestCase() { QVERIFY(QDBusConnection::sessionBus().isConnected()); }
@@ -123,7 +127,7 @@ private slots:
         QVERIFY(desktopnotifications::sessionBusKnown());
         QVERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(kService));
         QVERIFY(!m_platform.notify(QStringLiteral("Quillfinch"), QStringLiteral("nobody")));
-        UserNotifier notifier(m_platform);
+        UserNotifier notifier(m_platform, m_settings);
         QVERIFY(!notifier.notice(RunNotice::Verification, QStringLiteral("nobody")));
     }
 
@@ -162,7 +166,7 @@ private slots:
         QByteArray seen;
         QTRY_VERIFY_WITH_TIMEOUT((seen += m_monitor.readAllStandardOutput()).contains("member=NameLost"), 30000);
 
-        UserNotifier notifier(m_platform);
+        UserNotifier notifier(m_platform, m_settings);
         const QString words = QStringLiteral("<font color=red size=5>淘宝要求安全验证,请在窗口中完成</font>");
         QVERIFY(notifier.notice(RunNotice::Verification, words));
         QVERIFY(!notifier.notice(RunNotice::Verification, words));

@@ -1,6 +1,7 @@
 #include "LocalSmtpServer.h"
 #include "core/CConfig.h"
 #include "core/ProgramFolder.h"
+#include "core/SavedPasswords.h"
 #include "mail/Smtp.h"
 #include "platform/fake/FakePlatform.h"
 #include "ui/CJiangX.h"
@@ -120,7 +121,7 @@ void TestJiangX::writeSettings(const QMap<QString, QVariant> &values)
             settings.setValue(it.key(), it.value());
     }
     m_config = std::make_unique<CConfig>(m_home->path(), m_platform);
-    m_config->setDesktopSize(QSize(1440, 900));
+    m_config->settings().setDesktopSize(QSize(1440, 900));
     m_config->readAll();
 }
 
@@ -314,7 +315,7 @@ void TestJiangX::storedMailboxSettings()
     QVERIFY(!second->isVisible());
     QVERIFY(!fileValue(QStringLiteral("mail/passwd")).isEmpty());
     QVERIFY(!fileValue(QStringLiteral("mail/passwd")).contains(QStringLiteral("other")));
-    QCOMPARE(m_config->readProtectedText(QStringLiteral("mail/passwd")), QStringLiteral("other"));
+    QCOMPARE(m_config->settings().passwords().read(QStringLiteral("mail/passwd")), QStringLiteral("other"));
 
     auto third = openPanel();
     QCOMPARE(edit(*third, false)->text(), QStringLiteral("you@qq.com"));

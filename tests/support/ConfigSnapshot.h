@@ -1,26 +1,20 @@
 #pragma once
 
-#include <functional>
-#include <vector>
+#include "core/Settings.h"
 
-// Saves every CConfig settings field (each row of the settings list) when made and puts them all back when
-// destroyed, so a test that changes settings leaves the next test the values it found.
+// Saves the settings values CConfig still shares when made and puts them back when destroyed, so a test that
+// changes them leaves the next test the values it found.
 class ConfigSnapshot
 {
 public:
-    ConfigSnapshot();
-    ~ConfigSnapshot();
+    ConfigSnapshot() : m_saved(sharedSettingsValues()) {}
+    ~ConfigSnapshot() { restore(); }
     ConfigSnapshot(const ConfigSnapshot &) = delete;
     ConfigSnapshot &operator=(const ConfigSnapshot &) = delete;
 
     // Back to the values saved, at once.
-    void restore() const;
+    void restore() const { sharedSettingsValues() = m_saved; }
 
 private:
-    template <typename T> void keep(T &field)
-    {
-        m_restore.push_back([&field, saved = field] { field = saved; });
-    }
-
-    std::vector<std::function<void()>> m_restore;
+    SettingsValues m_saved;
 };

@@ -1,4 +1,5 @@
 #include "core/CConfig.h"
+#include "core/CatalogueRefresh.h"
 #include "platform/fake/FakePlatform.h"
 #include "text/CategoryParser.h"
 #include "web/PageFetch.h"
@@ -99,7 +100,7 @@ private:
                 settings.setValue(it.key(), it.value());
         }
         auto config = std::make_unique<CConfig>(m_dir.path(), m_platform);
-        config->setDesktopSize(QSize(1440, 900));
+        config->settings().setDesktopSize(QSize(1440, 900));
         config->setPageSource([](const QString &address) { return PageFetch::fetchPage(address); });
         return config;
     }
@@ -206,7 +207,7 @@ private slots:
         body += heading(QStringLiteral("其他试用"), QStringLiteral("9")) +
                 link(QStringLiteral("杂物"), QStringLiteral("99"));
 
-        QCOMPARE(config->writeCategories(page(body)), 25);
+        QCOMPARE(CatalogueRefresh::store(config->settings(), page(body)), 25);
         config->readAll();
         QCOMPARE(CConfig::ms_speciesList.size(), 30);
         QCOMPARE(CConfig::ms_speciesList.first(), QStringLiteral("其他试用&9^杂物&99,"));

@@ -1,10 +1,10 @@
-#include "ConfigSnapshot.h"
-
-#include "core/CConfig.h"
+#include "core/SavedPasswords.h"
+#include "core/Settings.h"
 #include "platform/fake/FakePlatform.h"
 #include "web/PageRecognition.h"
 
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,8 +21,9 @@
 #include <unistd.h>
 
 using Values = QMap<QString, QVariant>;
-using FieldValue = std::function<QVariant()>;
-Q_DECLARE_METATYPE(FieldValue)
+using Field = Settings::Field;
+using Setter = std::function<bool(Settings &)>;
+Q_DECLARE_METATYPE(Setter)
 
 namespace {
 
@@ -70,7 +71,7 @@ private:
 
 } // namespace
 
-// The settings file: key table defaults, position groups, indexed lists and protected passwords.
+// The settings file: key table defaults, position groups, indexed lists, protected passwords, and the setters.
 class TestConfig : public QObject
 {
     Q_OBJECT
@@ -78,8 +79,6 @@ class TestConfig : public QObject
 private:
     QTemporaryDir m_dir;
     FakePlatform m_platform;
-    // Each test reads settings into the process-wide fields; they go back when it ends.
-    std::optional<ConfigSnapshot> m_settings;
 
     QString path() const { return m_dir.filePath(QStringLiteral("cxauto.xdv")); }
     void writeFile(const QMap<QString, QVariant> &values)
@@ -92,60 +91,51 @@ private:
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             settings.setValue(it.key(), it.value());
     }
-    std::unique_ptr<CConfig> readWith(const QMap<QString, QVariant> &values, QSize desk = QSize(1440, 900))
+    std::unique_ptr<Settings> startIn(const QString &folder, QSize desk = QSize(1440, 900))
+    {
+        auto settings = std::make_unique<Settings>(folder, m_platform);
+        settings->setDesktopSize(desk);
+        settings->load();
+        return settings;
+    }
+    std::unique_ptr<Settings> readWith(const QMap<QString, QVariant> &values, QSize desk = QSize(1440, 900))
     {
         writeFile(values);
-        auto config = std::make_unique<CConfig>(m_dir.path(), m_platform);
-        config->setDesktopSize(desk);
-        CConfig::ms_title.clear();
-        config->readAll();
-        return config;
+        return startIn(m_dir.path(), desk);
     }
-
-    // The field after reading a file that holds stored under key, or nothing when stored is invalid.
-    int readStored(const QString &key, const QVariant &stored, const int &field)
-    {
-        Values values;
-        if (stored.isValid())
-            values.insert(key, stored);
-        readWith(values);
-        return field;
-    }
+    QVariant stored(const QString &key) const { return QSettings(path(), QSettings::IniFormat).value(key); }
 
 private slots:
-    void init() { m_settings.emplace(); }
-    void cleanup() { m_settings.reset(); }
-
     void emptyFileGivesDefaults()
     {
-        auto config = readWith({});
-        QVERIFY(config->fileExists());
-        QCOMPARE(CConfig::ms_showzhi, 0);
-        QCOMPARE(CConfig::ms_showdaili, 0);
-        QCOMPARE(CConfig::ms_title, QStringLiteral("QuillfinchV5.4.2"));
-        QCOMPARE(CConfig::ms_qq, CConfig::kServiceContact);
-        QCOMPARE(CConfig::ms_waitwin, 6);
-        QCOMPARE(CConfig::ms_showcursor, 0);
-        QCOMPARE(CConfig::ms_shendiff, 1000);
-        QCOMPARE(CConfig::ms_autologin, 0);
-        QCOMPARE(CConfig::ms_lguser, QString());
-        QCOMPARE(CConfig::ms_lgpasswd, QString());
-        QCOMPARE(CConfig::ms_renew, 0);
-        QCOMPARE(CConfig::ms_mailSave, 1);
-        QCOMPARE(CConfig::ms_mailClickNum, 0);
-        QVERIFY(!CConfig::ms_mailClickDate.isValid());
-        QCOMPARE(CConfig::ms_tmallPrefix, QStringLiteral("http://detail.tmall.com/item.htm"));
-        QCOMPARE(CConfig::ms_taobaoPrefix, QStringLiteral("http://item.taobao.com/item.htm"));
-        QCOMPARE(CConfig::ms_mailSmtp163, QStringLiteral("smtp.163.com:465"));
-        QVERIFY(CConfig::ms_lurl.endsWith(QLatin1String("/member/login.jhtml")));
-        QVERIFY(CConfig::ms_lurl.startsWith(QLatin1String("https://")));
-        QVERIFY(CConfig::ms_shouurl.contains(QLatin1String("/list.htm")));
-        QVERIFY(CConfig::ms_shouurl.endsWith(QLatin1String("#!/search/?tab=2&page=1")));
-        QVERIFY(CConfig::ms_mourl.contains(QLatin1String("spm=a1z0i.1000799.0.0.B5l0GI&catid=100")));
-        QVERIFY(
-            CConfig::ms_mourl.endsWith(QLatin1String("#!/search/?o_cat_id=%speid%&page=%pageid%&tab=0&anchor=true")));
-        QVERIFY(CConfig::ms_speciesList.isEmpty());
-        QVERIFY(CConfig::ms_deidList.isEmpty());
+        const auto settings = readWith({});
+        QVERIFY(settings->fileExists());
+        QCOMPARE(settings->showRandomTab(), 0);
+        QCOMPARE(settings->showResellerButton(), 0);
+        QCOMPARE(settings->windowTitle(), QStringLiteral("QuillfinchV5.4.2"));
+        QCOMPARE(settings->serviceContact(), kServiceContact);
+        QCOMPARE(settings->clickWaitSeconds(), 6);
+        QCOMPARE(settings->clickMode(), 0);
+        QCOMPARE(settings->applyChangeThreshold(), 1000);
+        QCOMPARE(settings->autoLogin(), 0);
+        QCOMPARE(settings->loginUser(), QString());
+        QCOMPARE(settings->loginPassword(), QString());
+        QCOMPARE(settings->renewCatalogue(), 0);
+        QCOMPARE(settings->mailSave(), 1);
+        QCOMPARE(settings->mailClickCount(), 0);
+        QVERIFY(!settings->mailClickDate().isValid());
+        QCOMPARE(settings->tmallItemPrefix(), QStringLiteral("http://detail.tmall.com/item.htm"));
+        QCOMPARE(settings->taobaoItemPrefix(), QStringLiteral("http://item.taobao.com/item.htm"));
+        QCOMPARE(settings->mailSmtp163(), QStringLiteral("smtp.163.com:465"));
+        QVERIFY(settings->loginPage().endsWith(QLatin1String("/member/login.jhtml")));
+        QVERIFY(settings->loginPage().startsWith(QLatin1String("https://")));
+        QVERIFY(settings->listPage().contains(QLatin1String("/list.htm")));
+        QVERIFY(settings->listPage().endsWith(QLatin1String("#!/search/?tab=2&page=1")));
+        QVERIFY(settings->categoryPageTemplate().contains(QLatin1String("spm=a1z0i.1000799.0.0.B5l0GI&catid=100")));
+        QVERIFY(settings->categoryPageTemplate().endsWith(
+            QLatin1String("#!/search/?o_cat_id=%speid%&page=%pageid%&tab=0&anchor=true")));
+        QVERIFY(settings->catalogue().isEmpty());
+        QVERIFY(settings->chosenCategories().isEmpty());
     }
 
     // A file as stored by earlier versions: each key into its own field, on a 1440 × 900 desktop.
@@ -153,82 +143,74 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QVariant>("stored");
-        QTest::addColumn<FieldValue>("field");
+        QTest::addColumn<Field>("field");
         QTest::addColumn<QVariant>("expected");
-        const auto row = [](const char *key, const QVariant &stored, const QVariant &expected,
-                            const FieldValue &field) {
+        const auto row = [](const char *key, const QVariant &stored, const QVariant &expected, Field field) {
             QTest::newRow(key) << QString::fromLatin1(key) << stored << field << expected;
         };
         const auto base64 = [](const char *text) { return QString::fromLatin1(QByteArray(text).toBase64()); };
         const auto text = [](const char *value) { return QVariant(QString::fromUtf8(value)); };
-        row("show/showzhi", "1", 1, [] { return QVariant(CConfig::ms_showzhi); });
-        row("show/qq", base64("12345"), text("12345"), [] { return QVariant(CConfig::ms_qq); });
-        row("show/url", "http://a.test/", text("http://a.test/"), [] { return QVariant(CConfig::ms_url); });
-        row("show/title", "T", text("T"), [] { return QVariant(CConfig::ms_title); });
-        row("show/showdaili", "1", 1, [] { return QVariant(CConfig::ms_showdaili); });
-        row("main/waitwin", "9", 9, [] { return QVariant(CConfig::ms_waitwin); });
-        row("main/showcursor", "1", 1, [] { return QVariant(CConfig::ms_showcursor); });
-        row("postion1440900/main_x", "11", 11, [] { return QVariant(CConfig::ms_main_x); });
-        row("postion1440900/main_y", "12", 12, [] { return QVariant(CConfig::ms_main_y); });
-        row("postion1440900/tibtn_x", "13", 13, [] { return QVariant(CConfig::ms_tibtn_x); });
-        row("postion1440900/tibtn_y", "14", 14, [] { return QVariant(CConfig::ms_tibtn_y); });
-        row("postion1440900/ticlose_x", "15", 15, [] { return QVariant(CConfig::ms_ticlose_x); });
-        row("postion1440900/ticlose_y", "16", 16, [] { return QVariant(CConfig::ms_ticlose_y); });
-        row("postion1440900/zhi_x", "17", 17, [] { return QVariant(CConfig::ms_zhi_x); });
-        row("postion1440900/zhi_y", "18", 18, [] { return QVariant(CConfig::ms_zhi_y); });
-        row("postion1440900/zhi_w", "19", 19, [] { return QVariant(CConfig::ms_zhi_w); });
-        row("postion1440900/zhi_h", "20", 20, [] { return QVariant(CConfig::ms_zhi_h); });
-        row("postion1440900/zhi_scrolly", "21", 21, [] { return QVariant(CConfig::ms_zhiScrollY); });
-        row("mail/address", base64("me@163.com"), text("me@163.com"), [] { return QVariant(CConfig::ms_mailAddress); });
-        row("mail/save", "0", 0, [] { return QVariant(CConfig::ms_mailSave); });
-        row("mail/clicknum", "3", 3, [] { return QVariant(CConfig::ms_mailClickNum); });
-        row("mail/clickdate", QDate(2026, 1, 2), QDate(2026, 1, 2), [] { return QVariant(CConfig::ms_mailClickDate); });
-        row("mail/domain163", "a.test", text("a.test"), [] { return QVariant(CConfig::ms_mailDomain163); });
-        row("mail/domainqq", "b.test", text("b.test"), [] { return QVariant(CConfig::ms_mailDomainQq); });
-        row("mail/domain126", "c.test", text("c.test"), [] { return QVariant(CConfig::ms_mailDomain126); });
-        row("mail/smtp163", "smtp.a.test:25", text("smtp.a.test:25"), [] { return QVariant(CConfig::ms_mailSmtp163); });
-        row("mail/smtpqq", "smtp.b.test:25", text("smtp.b.test:25"), [] { return QVariant(CConfig::ms_mailSmtpQq); });
-        row("mail/smtp126", "smtp.c.test:25", text("smtp.c.test:25"), [] { return QVariant(CConfig::ms_mailSmtp126); });
-        row("mail/collect", "<x@a.test>", text("<x@a.test>"), [] { return QVariant(CConfig::ms_mailCollect); });
-        row("mail/helpurl", "http://a.test/help", text("http://a.test/help"),
-            [] { return QVariant(CConfig::ms_mailHelpUrl); });
-        row("mail/homeurl", "http://a.test/home", text("http://a.test/home"),
-            [] { return QVariant(CConfig::ms_mailHomeUrl); });
-        row("main/shendiff", "500", 500, [] { return QVariant(CConfig::ms_shendiff); });
-        row("main/autologin", "1", 1, [] { return QVariant(CConfig::ms_autologin); });
-        row("main/lguser", base64("buyer"), text("buyer"), [] { return QVariant(CConfig::ms_lguser); });
-        row("main/shouurl", "http://a.test/list.htm", text("http://a.test/list.htm"),
-            [] { return QVariant(CConfig::ms_shouurl); });
-        row("main/lurl", "http://a.test/login", text("http://a.test/login"), [] { return QVariant(CConfig::ms_lurl); });
+        row("show/showzhi", "1", 1, Field::showRandomTab);
+        row("show/qq", base64("12345"), text("12345"), Field::serviceContact);
+        row("show/url", "http://a.test/", text("http://a.test/"), Field::homePage);
+        row("show/title", "T", text("T"), Field::windowTitle);
+        row("show/showdaili", "1", 1, Field::showResellerButton);
+        row("main/waitwin", "9", 9, Field::clickWaitSeconds);
+        row("main/showcursor", "1", 1, Field::clickMode);
+        row("postion1440900/main_x", "11", 11, Field::applyX);
+        row("postion1440900/main_y", "12", 12, Field::applyY);
+        row("postion1440900/tibtn_x", "13", 13, Field::submitX);
+        row("postion1440900/tibtn_y", "14", 14, Field::submitY);
+        row("postion1440900/ticlose_x", "15", 15, Field::closeX);
+        row("postion1440900/ticlose_y", "16", 16, Field::closeY);
+        row("postion1440900/zhi_x", "17", 17, Field::randomStartX);
+        row("postion1440900/zhi_y", "18", 18, Field::randomStartY);
+        row("postion1440900/zhi_w", "19", 19, Field::randomAreaWidth);
+        row("postion1440900/zhi_h", "20", 20, Field::randomAreaHeight);
+        row("postion1440900/zhi_scrolly", "21", 21, Field::randomScrollY);
+        row("mail/address", base64("me@163.com"), text("me@163.com"), Field::mailAddress);
+        row("mail/save", "0", 0, Field::mailSave);
+        row("mail/clicknum", "3", 3, Field::mailClickCount);
+        row("mail/clickdate", QDate(2026, 1, 2), QDate(2026, 1, 2), Field::mailClickDate);
+        row("mail/domain163", "a.test", text("a.test"), Field::mailDomain163);
+        row("mail/domainqq", "b.test", text("b.test"), Field::mailDomainQq);
+        row("mail/domain126", "c.test", text("c.test"), Field::mailDomain126);
+        row("mail/smtp163", "smtp.a.test:25", text("smtp.a.test:25"), Field::mailSmtp163);
+        row("mail/smtpqq", "smtp.b.test:25", text("smtp.b.test:25"), Field::mailSmtpQq);
+        row("mail/smtp126", "smtp.c.test:25", text("smtp.c.test:25"), Field::mailSmtp126);
+        row("mail/collect", "<x@a.test>", text("<x@a.test>"), Field::mailCollector);
+        row("mail/helpurl", "http://a.test/help", text("http://a.test/help"), Field::mailHelpAddress);
+        row("mail/homeurl", "http://a.test/home", text("http://a.test/home"), Field::mailHomeAddress);
+        row("main/shendiff", "500", 500, Field::applyChangeThreshold);
+        row("main/autologin", "1", 1, Field::autoLogin);
+        row("main/lguser", base64("buyer"), text("buyer"), Field::loginUser);
+        row("main/shouurl", "http://a.test/list.htm", text("http://a.test/list.htm"), Field::listPage);
+        row("main/lurl", "http://a.test/login", text("http://a.test/login"), Field::loginPage);
         row("main/mourl", "http://a.test/%speid%/%pageid%", text("http://a.test/%speid%/%pageid%"),
-            [] { return QVariant(CConfig::ms_mourl); });
-        row("main/renew", "0", 0, [] { return QVariant(CConfig::ms_renew); });
-        row("main/tmallprefix", "http://a.test/t", text("http://a.test/t"),
-            [] { return QVariant(CConfig::ms_tmallPrefix); });
-        row("main/taobaoprefix", "http://a.test/i", text("http://a.test/i"),
-            [] { return QVariant(CConfig::ms_taobaoPrefix); });
-        row("main/timelimit", "45", 45, [] { return QVariant(CConfig::ms_timeLimit); });
-        row("main/challengemarks", "访问受限", text("访问受限"), [] { return QVariant(CConfig::ms_challengeMarks); });
-        row("zhi/daylimit", "2", 2, [] { return QVariant(CConfig::ms_zhiDayLimit); });
-        row("zhi/pagelimit", "61", 61, [] { return QVariant(CConfig::ms_zhiPageLimit); });
-        row("zhi/retryfirst", "11", 11, [] { return QVariant(CConfig::ms_zhiRetryFirst); });
-        row("zhi/retrymax", "301", 301, [] { return QVariant(CConfig::ms_zhiRetryMax); });
-        row("zhi/clicklimit", "16", 16, [] { return QVariant(CConfig::ms_zhiClickLimit); });
-        row("zhi/loginsperhour", "4", 4, [] { return QVariant(CConfig::ms_zhiLoginsPerHour); });
-        row("zhi/gridpausems", "2500", 2500, [] { return QVariant(CConfig::ms_zhiGridPauseMs); });
-        row("zhi/backpausems", "1500", 1500, [] { return QVariant(CConfig::ms_zhiBackPauseMs); });
-        row("species/typename0", "女装&16", QStringList{QStringLiteral("女装&16")},
-            [] { return QVariant(CConfig::ms_speciesList); });
-        row("deid/id0", "16", QStringList{QStringLiteral("16")}, [] { return QVariant(CConfig::ms_deidList); });
+            Field::categoryPageTemplate);
+        row("main/renew", "0", 0, Field::renewCatalogue);
+        row("main/tmallprefix", "http://a.test/t", text("http://a.test/t"), Field::tmallItemPrefix);
+        row("main/taobaoprefix", "http://a.test/i", text("http://a.test/i"), Field::taobaoItemPrefix);
+        row("main/timelimit", "45", 45, Field::timeLimitSeconds);
+        row("main/challengemarks", "访问受限", text("访问受限"), Field::challengeMarks);
+        row("zhi/daylimit", "2", 2, Field::randomDayLimit);
+        row("zhi/pagelimit", "61", 61, Field::randomPageLimit);
+        row("zhi/retryfirst", "11", 11, Field::randomRetryFirst);
+        row("zhi/retrymax", "301", 301, Field::randomRetryMax);
+        row("zhi/clicklimit", "16", 16, Field::randomClickLimit);
+        row("zhi/loginsperhour", "4", 4, Field::randomLoginsPerHour);
+        row("zhi/gridpausems", "2500", 2500, Field::randomGridPauseMs);
+        row("zhi/backpausems", "1500", 1500, Field::randomBackPauseMs);
+        row("species/typename0", "女装&16", QStringList{QStringLiteral("女装&16")}, Field::catalogue);
+        row("deid/id0", "16", QStringList{QStringLiteral("16")}, Field::chosenCategories);
     }
     void everyKeyReadsIntoItsField()
     {
         QFETCH(QString, key);
         QFETCH(QVariant, stored);
-        QFETCH(FieldValue, field);
+        QFETCH(Field, field);
         QFETCH(QVariant, expected);
-        readWith({{key, stored}});
-        QCOMPARE(field(), expected);
+        QCOMPARE(readWith({{key, stored}})->value(field), expected);
     }
 
     void positionsPerDesktop_data()
@@ -250,14 +232,19 @@ private slots:
     {
         QFETCH(QSize, desk);
         QFETCH(QList<int>, expected);
-        readWith({}, desk);
-        const QList<int> actual{CConfig::ms_main_x,  CConfig::ms_main_y,    CConfig::ms_tibtn_x,
-                                CConfig::ms_tibtn_y, CConfig::ms_ticlose_x, CConfig::ms_ticlose_y,
-                                CConfig::ms_zhi_x,   CConfig::ms_zhi_y,     CConfig::ms_zhi_w,
-                                CConfig::ms_zhi_h,   CConfig::ms_zhiScrollY};
+        const auto settings = readWith({}, desk);
+        const QList<int> actual{settings->applyX(),           settings->applyY(),       settings->submitX(),
+                                settings->submitY(),          settings->closeX(),       settings->closeY(),
+                                settings->randomStartX(),     settings->randomStartY(), settings->randomAreaWidth(),
+                                settings->randomAreaHeight(), settings->randomScrollY()};
         QCOMPARE(actual, expected);
-        QCOMPARE(CConfig::ms_deskWidth, desk.width());
-        QCOMPARE(CConfig::ms_deskHeight, desk.height());
+        QCOMPARE(settings->desktopWidth(), desk.width());
+        QCOMPARE(settings->desktopHeight(), desk.height());
+        QCOMPARE(settings->applyButton(), QPoint(expected.at(0), expected.at(1)));
+        QCOMPARE(settings->submitButton(), QPoint(expected.at(2), expected.at(3)));
+        QCOMPARE(settings->closeButton(), QPoint(expected.at(4), expected.at(5)));
+        QCOMPARE(settings->randomStart(), QPoint(expected.at(6), expected.at(7)));
+        QCOMPARE(settings->randomArea(), QSize(expected.at(8), expected.at(9)));
     }
 
     // Read again for another desktop (a screen added or its resolution changed), the positions are those of the new
@@ -294,128 +281,99 @@ private slots:
         QFETCH(QSize, second);
         QFETCH(Values, file);
         QFETCH(QList<int>, expected);
-        auto config = readWith(file, first);
-        config->setDesktopSize(second);
-        config->readPositions();
+        const auto settings = readWith(file, first);
+        settings->setDesktopSize(second);
+        settings->loadPositions();
 
-        const QList<int> actual{CConfig::ms_main_x,         CConfig::ms_main_y,        CConfig::ms_tibtn_x,
-                                CConfig::ms_tibtn_y,        CConfig::ms_ticlose_x,     CConfig::ms_ticlose_y,
-                                CConfig::ms_zhi_x,          CConfig::ms_zhi_y,         CConfig::ms_zhi_w,
-                                CConfig::ms_zhi_h,          CConfig::ms_mainDefault_x, CConfig::ms_mainDefault_y,
-                                CConfig::ms_tibtnDefault_x, CConfig::ms_tibtnDefault_y};
+        const QList<int> actual{settings->applyX(),           settings->applyY(),        settings->submitX(),
+                                settings->submitY(),          settings->closeX(),        settings->closeY(),
+                                settings->randomStartX(),     settings->randomStartY(),  settings->randomAreaWidth(),
+                                settings->randomAreaHeight(), settings->applyDefaultX(), settings->applyDefaultY(),
+                                settings->submitDefaultX(),   settings->submitDefaultY()};
         QCOMPARE(actual, expected);
-        QCOMPARE(QSize(CConfig::ms_deskWidth, CConfig::ms_deskHeight), second);
+        QCOMPARE(QSize(settings->desktopWidth(), settings->desktopHeight()), second);
         // What the settings dialog stores is held on the new desktop too.
-        QCOMPARE(CConfig::clampToDesktop(QPoint(5000, -5)), QPoint(second.width() - 1, 0));
+        QCOMPARE(settings->clampToDesktop(QPoint(5000, -5)), QPoint(second.width() - 1, 0));
     }
 
     void positionsFromOwnGroupOnly()
     {
-        readWith({{QStringLiteral("postion1366768/main_x"), 11},
-                  {QStringLiteral("postion1366768/ticlose_y"), 22},
-                  {QStringLiteral("postion1440900/main_x"), 99}},
-                 QSize(1366, 768));
-        QCOMPARE(CConfig::ms_main_x, 11);
-        QCOMPARE(CConfig::ms_ticlose_y, 22);
-        QCOMPARE(CConfig::ms_ticlose_x, 884);
+        const auto settings = readWith({{QStringLiteral("postion1366768/main_x"), 11},
+                                        {QStringLiteral("postion1366768/ticlose_y"), 22},
+                                        {QStringLiteral("postion1440900/main_x"), 99}},
+                                       QSize(1366, 768));
+        QCOMPARE(settings->applyX(), 11);
+        QCOMPARE(settings->closeY(), 22);
+        QCOMPARE(settings->closeX(), 884);
     }
 
     void valuesThatAreNotNumbersReadAsZero()
     {
-        readWith({{QStringLiteral("main/shendiff"), QStringLiteral("")},
-                  {QStringLiteral("postion1440900/main_x"), QStringLiteral("12px")}});
-        QCOMPARE(CConfig::ms_shendiff, 0);
-        QCOMPARE(CConfig::ms_main_x, 0);
+        const auto settings = readWith({{QStringLiteral("main/shendiff"), QStringLiteral("")},
+                                        {QStringLiteral("postion1440900/main_x"), QStringLiteral("12px")}});
+        QCOMPARE(settings->applyChangeThreshold(), 0);
+        QCOMPARE(settings->applyX(), 0);
     }
 
-    // Counts, sizes and positions are held to a sane range when read, on a 1440 × 900 desktop.
+    // Counts, limits, sizes and positions are held to a sane range when read, on a 1440 × 900 desktop; a key that is
+    // absent (an invalid stored value) gives the default.
     void valuesAreHeldInRange_data()
     {
         QTest::addColumn<QString>("key");
+        QTest::addColumn<Field>("field");
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<int>("value");
-        const auto row = [](const char *name, const char *key, const QVariant &stored, int value) {
-            QTest::newRow(name) << QString::fromLatin1(key) << stored << value;
+        const auto row = [](const char *name, const char *key, Field field, const QVariant &stored, int value) {
+            QTest::newRow(name) << QString::fromLatin1(key) << field << stored << value;
         };
-        row("threshold in range", "main/shendiff", QStringLiteral("500"), 500);
-        row("negative threshold", "main/shendiff", QStringLiteral("-1"), 0);
-        row("threshold too large for an int", "main/shendiff", QStringLiteral("99999999999"),
+        const auto text = [](const char *number) { return QVariant(QString::fromLatin1(number)); };
+        row("threshold in range", "main/shendiff", Field::applyChangeThreshold, text("500"), 500);
+        row("negative threshold", "main/shendiff", Field::applyChangeThreshold, text("-1"), 0);
+        row("threshold too large for an int", "main/shendiff", Field::applyChangeThreshold, text("99999999999"),
             std::numeric_limits<int>::max());
-        row("wait in range", "main/waitwin", QStringLiteral("30"), 30);
-        row("no wait", "main/waitwin", QStringLiteral("0"), 1);
-        row("negative wait", "main/waitwin", QStringLiteral("-3"), 1);
-        row("wait of a minute and one second", "main/waitwin", QStringLiteral("61"), 60);
-        row("endless wait", "main/waitwin", QStringLiteral("99999999999"), 60);
-        row("wait that is no number", "main/waitwin", QStringLiteral("abc"), 1);
-        row("negative count", "mail/clicknum", QStringLiteral("-4"), 0);
-        row("apply x left of the desktop", "postion1440900/main_x", QStringLiteral("-10"), 0);
-        row("apply x right of the desktop", "postion1440900/main_x", QStringLiteral("5000"), 1439);
-        row("apply y below the desktop", "postion1440900/main_y", QStringLiteral("900"), 899);
-        row("apply y on the desktop", "postion1440900/main_y", QStringLiteral("899"), 899);
-        row("submit y above the desktop", "postion1440900/tibtn_y", QStringLiteral("-1"), 0);
-        row("close x far off", "postion1440900/ticlose_x", QStringLiteral("100000"), 1439);
-        row("start x left of the desktop", "postion1440900/zhi_x", QStringLiteral("-5"), 0);
-        row("area wider than the desktop", "postion1440900/zhi_w", QStringLiteral("5000"), 1440);
-        row("area of negative width", "postion1440900/zhi_w", QStringLiteral("-5"), 0);
-        row("area taller than the desktop", "postion1440900/zhi_h", QStringLiteral("99999"), 900);
-        row("negative scroll", "postion1440900/zhi_scrolly", QStringLiteral("-1"), 0);
-        row("scroll far down", "postion1440900/zhi_scrolly", QStringLiteral("1000000000"), 100000);
+        row("wait in range", "main/waitwin", Field::clickWaitSeconds, text("30"), 30);
+        row("no wait", "main/waitwin", Field::clickWaitSeconds, text("0"), 1);
+        row("negative wait", "main/waitwin", Field::clickWaitSeconds, text("-3"), 1);
+        row("wait of a minute and one second", "main/waitwin", Field::clickWaitSeconds, text("61"), 60);
+        row("endless wait", "main/waitwin", Field::clickWaitSeconds, text("99999999999"), 60);
+        row("wait that is no number", "main/waitwin", Field::clickWaitSeconds, text("abc"), 1);
+        row("negative count", "mail/clicknum", Field::mailClickCount, text("-4"), 0);
+        row("apply x left of the desktop", "postion1440900/main_x", Field::applyX, text("-10"), 0);
+        row("apply x right of the desktop", "postion1440900/main_x", Field::applyX, text("5000"), 1439);
+        row("apply y below the desktop", "postion1440900/main_y", Field::applyY, text("900"), 899);
+        row("apply y on the desktop", "postion1440900/main_y", Field::applyY, text("899"), 899);
+        row("submit y above the desktop", "postion1440900/tibtn_y", Field::submitY, text("-1"), 0);
+        row("close x far off", "postion1440900/ticlose_x", Field::closeX, text("100000"), 1439);
+        row("start x left of the desktop", "postion1440900/zhi_x", Field::randomStartX, text("-5"), 0);
+        row("area wider than the desktop", "postion1440900/zhi_w", Field::randomAreaWidth, text("5000"), 1440);
+        row("area of negative width", "postion1440900/zhi_w", Field::randomAreaWidth, text("-5"), 0);
+        row("area taller than the desktop", "postion1440900/zhi_h", Field::randomAreaHeight, text("99999"), 900);
+        row("negative scroll", "postion1440900/zhi_scrolly", Field::randomScrollY, text("-1"), 0);
+        row("scroll far down", "postion1440900/zhi_scrolly", Field::randomScrollY, text("1000000000"), 100000);
+        row("time limit absent", "main/timelimit", Field::timeLimitSeconds, QVariant(), 30);
+        row("time limit in range", "main/timelimit", Field::timeLimitSeconds, text("45"), 45);
+        row("time limit zero", "main/timelimit", Field::timeLimitSeconds, text("0"), 1);
+        row("time limit negative", "main/timelimit", Field::timeLimitSeconds, text("-5"), 1);
+        row("time limit above the range", "main/timelimit", Field::timeLimitSeconds, text("601"), 600);
+        row("time limit overflows an int", "main/timelimit", Field::timeLimitSeconds, text("99999999999"), 600);
+        row("time limit overflows when made milliseconds", "main/timelimit", Field::timeLimitSeconds, text("2147484"),
+            600);
+        row("time limit not a number", "main/timelimit", Field::timeLimitSeconds, text("abc"), 1);
+        row("day limit absent: no cap", "zhi/daylimit", Field::randomDayLimit, QVariant(), 0);
+        row("day limit a cap", "zhi/daylimit", Field::randomDayLimit, text("2"), 2);
+        row("day limit negative", "zhi/daylimit", Field::randomDayLimit, text("-3"), 0);
+        row("day limit not a number", "zhi/daylimit", Field::randomDayLimit, text("many"), 0);
     }
     void valuesAreHeldInRange()
     {
         QFETCH(QString, key);
+        QFETCH(Field, field);
         QFETCH(QVariant, stored);
         QFETCH(int, value);
-        const QHash<QString, const int *> fields{
-            {QStringLiteral("main/shendiff"), &CConfig::ms_shendiff},
-            {QStringLiteral("main/waitwin"), &CConfig::ms_waitwin},
-            {QStringLiteral("mail/clicknum"), &CConfig::ms_mailClickNum},
-            {QStringLiteral("postion1440900/main_x"), &CConfig::ms_main_x},
-            {QStringLiteral("postion1440900/main_y"), &CConfig::ms_main_y},
-            {QStringLiteral("postion1440900/tibtn_y"), &CConfig::ms_tibtn_y},
-            {QStringLiteral("postion1440900/ticlose_x"), &CConfig::ms_ticlose_x},
-            {QStringLiteral("postion1440900/zhi_x"), &CConfig::ms_zhi_x},
-            {QStringLiteral("postion1440900/zhi_w"), &CConfig::ms_zhi_w},
-            {QStringLiteral("postion1440900/zhi_h"), &CConfig::ms_zhi_h},
-            {QStringLiteral("postion1440900/zhi_scrolly"), &CConfig::ms_zhiScrollY}};
-        QVERIFY(fields.contains(key));
-        QCOMPARE(readStored(key, stored, *fields.value(key)), value);
-    }
-
-    void timeLimitIsClamped_data()
-    {
-        QTest::addColumn<QVariant>("stored");
-        QTest::addColumn<int>("seconds");
-        QTest::newRow("absent") << QVariant() << 30;
-        QTest::newRow("in range") << QVariant(QStringLiteral("45")) << 45;
-        QTest::newRow("zero") << QVariant(QStringLiteral("0")) << 1;
-        QTest::newRow("negative") << QVariant(QStringLiteral("-5")) << 1;
-        QTest::newRow("above the range") << QVariant(QStringLiteral("601")) << 600;
-        QTest::newRow("overflows an int") << QVariant(QStringLiteral("99999999999")) << 600;
-        QTest::newRow("overflows when made milliseconds") << QVariant(QStringLiteral("2147484")) << 600;
-        QTest::newRow("not a number") << QVariant(QStringLiteral("abc")) << 1;
-    }
-    void timeLimitIsClamped()
-    {
-        QFETCH(QVariant, stored);
-        QFETCH(int, seconds);
-        QCOMPARE(readStored(QStringLiteral("main/timelimit"), stored, CConfig::ms_timeLimit), seconds);
-    }
-
-    void dayLimitIsNeverNegative_data()
-    {
-        QTest::addColumn<QVariant>("stored");
-        QTest::addColumn<int>("limit");
-        QTest::newRow("absent: no cap") << QVariant() << 0;
-        QTest::newRow("a cap") << QVariant(QStringLiteral("2")) << 2;
-        QTest::newRow("negative") << QVariant(QStringLiteral("-3")) << 0;
-        QTest::newRow("not a number") << QVariant(QStringLiteral("many")) << 0;
-    }
-    void dayLimitIsNeverNegative()
-    {
-        QFETCH(QVariant, stored);
-        QFETCH(int, limit);
-        QCOMPARE(readStored(QStringLiteral("zhi/daylimit"), stored, CConfig::ms_zhiDayLimit), limit);
+        Values values;
+        if (stored.isValid())
+            values.insert(key, stored);
+        QCOMPARE(readWith(values)->value(field).toInt(), value);
     }
 
     // A switch is on or off: an unexpected value (a later version's, a typo) reads as off, and the account stays.
@@ -440,16 +398,16 @@ private slots:
         Values values{{QStringLiteral("main/lguser"), QString::fromLatin1(QByteArray("alice").toBase64())}};
         if (stored.isValid())
             values.insert(QStringLiteral("main/autologin"), stored);
-        readWith(values);
-        QCOMPARE(CConfig::ms_autologin, value);
-        QCOMPARE(CConfig::ms_lguser, QStringLiteral("alice"));
+        const auto settings = readWith(values);
+        QCOMPARE(settings->autoLogin(), value);
+        QCOMPARE(settings->loginUser(), QStringLiteral("alice"));
     }
 
     void challengeMarks()
     {
         // The default knows the usual slider panel and nothing of the pages a run expects.
-        readWith({});
-        const QStringList marks = CConfig::ms_challengeMarks.split(u'|');
+        auto settings = readWith({});
+        const QStringList marks = settings->challengeMarks().split(u'|');
         QVERIFY(marks.size() >= 4 && marks.size() <= 6);
         QVERIFY(PageRecognition::isChallengePage(QStringLiteral("<span>请按住滑块，拖动到最右边</span>")));
         for (const QString &page : {QStringLiteral("我的收货地址"), QStringLiteral("正在进行 近期预告 试用报告"),
@@ -457,32 +415,32 @@ private slots:
             QVERIFY2(!PageRecognition::isChallengePage(page), qPrintable(page));
 
         // An empty value turns the check off.
-        readWith({{QStringLiteral("main/challengemarks"), QString()}});
-        QVERIFY(CConfig::ms_challengeMarks.isEmpty());
+        settings = readWith({{QStringLiteral("main/challengemarks"), QString()}});
+        QVERIFY(settings->challengeMarks().isEmpty());
         QVERIFY(!PageRecognition::isChallengePage(QStringLiteral("请按住滑块")));
-        readWith({{QStringLiteral("main/challengemarks"), QStringLiteral("访问受限|请稍后")}});
+        settings = readWith({{QStringLiteral("main/challengemarks"), QStringLiteral("访问受限|请稍后")}});
         QVERIFY(PageRecognition::isChallengePage(QStringLiteral("<h1>访问受限</h1>")));
     }
 
     void base64Texts()
     {
-        readWith(
+        const auto settings = readWith(
             {{QStringLiteral("main/lguser"), QString::fromLatin1(QStringLiteral("试用\"达人&").toUtf8().toBase64())},
              {QStringLiteral("mail/address"), QString::fromLatin1(QByteArray("me@163.com").toBase64())},
              {QStringLiteral("show/qq"), QStringLiteral("!!not base64!!")}});
-        QCOMPARE(CConfig::ms_lguser, QStringLiteral("试用\"达人&"));
-        QCOMPARE(CConfig::ms_mailAddress, QStringLiteral("me@163.com"));
+        QCOMPARE(settings->loginUser(), QStringLiteral("试用\"达人&"));
+        QCOMPARE(settings->mailAddress(), QStringLiteral("me@163.com"));
         // Invalid Base64 decodes to whatever the decoder makes of it; it never fails.
-        QVERIFY(!CConfig::ms_qq.isEmpty());
+        QVERIFY(!settings->serviceContact().isEmpty());
     }
 
     void titleIsReadOncePerRun()
     {
-        auto config = readWith({{QStringLiteral("show/title"), QStringLiteral("First")}});
-        QCOMPARE(CConfig::ms_title, QStringLiteral("First"));
-        config->writeValue(QStringLiteral("show/title"), QStringLiteral("Second"));
-        config->readAll();
-        QCOMPARE(CConfig::ms_title, QStringLiteral("First"));
+        const auto settings = readWith({{QStringLiteral("show/title"), QStringLiteral("First")}});
+        QCOMPARE(settings->windowTitle(), QStringLiteral("First"));
+        QVERIFY(settings->file().write(QStringLiteral("show/title"), QStringLiteral("Second")));
+        settings->load();
+        QCOMPARE(settings->windowTitle(), QStringLiteral("First"));
     }
 
     void indexedListStops_data()
@@ -513,22 +471,98 @@ private slots:
     {
         QFETCH(Values, keys);
         QFETCH(QStringList, expected);
-        readWith(keys);
-        QCOMPARE(CConfig::ms_deidList, expected);
+        QCOMPARE(readWith(keys)->chosenCategories(), expected);
     }
 
     void writeAndRemoveGroup()
     {
-        auto config = readWith({{QStringLiteral("species/typename0"), QStringLiteral("女装&16")}});
-        QCOMPARE(CConfig::ms_speciesList, QStringList{QStringLiteral("女装&16")});
-        config->writeValue(QStringLiteral("deid/id0"), QStringLiteral("16"));
-        config->writeValue(QStringLiteral("deid/id1"), QStringLiteral("30"));
-        config->readAll();
-        QCOMPARE(CConfig::ms_deidList, (QStringList{QStringLiteral("16"), QStringLiteral("30")}));
-        config->removeGroup(QStringLiteral("deid"));
-        config->readAll();
-        QVERIFY(CConfig::ms_deidList.isEmpty());
-        QCOMPARE(CConfig::ms_speciesList.size(), 1);
+        const auto settings = readWith({{QStringLiteral("species/typename0"), QStringLiteral("女装&16")}});
+        QCOMPARE(settings->catalogue(), QStringList{QStringLiteral("女装&16")});
+        QVERIFY(settings->file().write(QStringLiteral("deid/id0"), QStringLiteral("16")));
+        QVERIFY(settings->file().write(QStringLiteral("deid/id1"), QStringLiteral("30")));
+        settings->load();
+        QCOMPARE(settings->chosenCategories(), (QStringList{QStringLiteral("16"), QStringLiteral("30")}));
+        settings->file().removeGroup(QStringLiteral("deid"));
+        settings->load();
+        QVERIFY(settings->chosenCategories().isEmpty());
+        QCOMPARE(settings->catalogue().size(), 1);
+    }
+
+    // A setter writes its one key in the file's form, holds the value as a read would, and announces the field.
+    void setterWritesItsKeyAndAnnounces_data()
+    {
+        QTest::addColumn<Setter>("set");
+        QTest::addColumn<Field>("field");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("stored");
+        const auto row = [](const char *name, Setter set, Field field, const char *key, const QVariant &value,
+                            const QString &stored) {
+            QTest::newRow(name) << set << field << QString::fromLatin1(key) << value << stored;
+        };
+        row(
+            "wait", [](Settings &s) { return s.set<Field::clickWaitSeconds>(8); }, Field::clickWaitSeconds,
+            "main/waitwin", 8, QStringLiteral("8"));
+        row(
+            "wait held to its range", [](Settings &s) { return s.set<Field::clickWaitSeconds>(99); },
+            Field::clickWaitSeconds, "main/waitwin", 60, QStringLiteral("60"));
+        row(
+            "switch of an odd value is off", [](Settings &s) { return s.set<Field::autoLogin>(2); }, Field::autoLogin,
+            "main/autologin", 0, QStringLiteral("0"));
+        row(
+            "day limit never negative", [](Settings &s) { return s.set<Field::randomDayLimit>(-3); },
+            Field::randomDayLimit, "zhi/daylimit", 0, QStringLiteral("0"));
+        row(
+            "account name as Base64", [](Settings &s) { return s.set<Field::loginUser>(QStringLiteral("达人")); },
+            Field::loginUser, "main/lguser", QStringLiteral("达人"),
+            QString::fromLatin1(QStringLiteral("达人").toUtf8().toBase64()));
+        row(
+            "date", [](Settings &s) { return s.set<Field::mailClickDate>(QDate(2026, 3, 4)); }, Field::mailClickDate,
+            "mail/clickdate", QDate(2026, 3, 4), QStringLiteral("2026-03-04"));
+        row(
+            "start x in this desktop's group, held on it",
+            [](Settings &s) { return s.setRandomStart(QPoint(5000, 10)); }, Field::randomStartX, "postion1440900/zhi_x",
+            1439, QStringLiteral("1439"));
+        row(
+            "chosen categories",
+            [](Settings &s) {
+                return s.set<Field::chosenCategories>({QStringLiteral("裤子&12"), QStringLiteral("上衣&11")});
+            },
+            Field::chosenCategories, "deid/id1", QStringList{QStringLiteral("裤子&12"), QStringLiteral("上衣&11")},
+            QStringLiteral("上衣&11"));
+    }
+    void setterWritesItsKeyAndAnnounces()
+    {
+        QFETCH(Setter, set);
+        QFETCH(Field, field);
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        QFETCH(QString, stored);
+        const auto settings = readWith({{QStringLiteral("deid/id5"), QStringLiteral("old")}});
+        QSignalSpy changed(settings.get(), &Settings::changed);
+        QVERIFY(set(*settings));
+        QCOMPARE(settings->value(field), value);
+        QCOMPARE(this->stored(key).toString(), stored);
+        QVERIFY(changed.contains(QVariantList{QVariant::fromValue(field)}));
+        // The next start reads the same.
+        QCOMPARE(startIn(m_dir.path())->value(field), value);
+    }
+
+    // A file the program cannot write: the setter says so, and the value still serves this run.
+    void setterOnUnwritableFile()
+    {
+        const auto settings = readWith({});
+        QSignalSpy changed(settings.get(), &Settings::changed);
+        {
+            const UnwritableSettings readOnly(path(), false);
+            QVERIFY(!settings->set<Field::randomDayLimit>(7));
+            QVERIFY(!settings->set<Field::chosenCategories>({QStringLiteral("16")}));
+        }
+        QCOMPARE(settings->randomDayLimit(), 7);
+        QCOMPARE(settings->chosenCategories(), QStringList{QStringLiteral("16")});
+        QCOMPARE(changed.size(), 2);
+        QVERIFY(!stored(QStringLiteral("zhi/daylimit")).isValid());
+        QVERIFY(!stored(QStringLiteral("deid/id0")).isValid());
     }
 
     void passwords_data()
@@ -541,44 +575,45 @@ private slots:
     {
         QFETCH(QString, password);
         // An older file keeps it as plain Base64 and is still read.
-        auto config = readWith({{QStringLiteral("main/lgpasswd"), QString::fromLatin1(password.toUtf8().toBase64())}});
-        QCOMPARE(CConfig::ms_lgpasswd, password);
+        const auto settings =
+            readWith({{QStringLiteral("main/lgpasswd"), QString::fromLatin1(password.toUtf8().toBase64())}});
+        QCOMPARE(settings->loginPassword(), password);
 
         // Saved again, it is stored protected, never as the plain Base64.
-        QVERIFY(config->writeProtectedValue(QStringLiteral("main/lgpasswd"), password));
-        QSettings settings(path(), QSettings::IniFormat);
-        const QString stored = settings.value(QStringLiteral("main/lgpasswd")).toString();
+        QVERIFY(settings->set<Field::loginPassword>(password));
+        const QString stored = this->stored(QStringLiteral("main/lgpasswd")).toString();
         QVERIFY(stored != QString::fromLatin1(password.toUtf8().toBase64()));
         QVERIFY(!QByteArray::fromBase64(stored.toLatin1()).contains(password.toUtf8()));
-        config->readAll();
-        QCOMPARE(CConfig::ms_lgpasswd, password);
+        settings->load();
+        QCOMPARE(settings->loginPassword(), password);
     }
 
     void passwordNotStoredWithoutProtection()
     {
-        auto config = readWith({});
+        const auto settings = readWith({});
         m_platform.protectionAvailable = false;
-        QVERIFY(!config->writeProtectedValue(QStringLiteral("mail/passwd"), QStringLiteral("pw")));
+        QVERIFY(!settings->set<Field::mailPassword>(QStringLiteral("pw")));
         m_platform.protectionAvailable = true;
-        QSettings settings(path(), QSettings::IniFormat);
-        QVERIFY(!settings.contains(QStringLiteral("mail/passwd")));
+        QVERIFY(!stored(QStringLiteral("mail/passwd")).isValid());
+        QCOMPARE(settings->mailPassword(), QStringLiteral("pw"));
     }
 
     void legacyPasswordThatCannotBeProtectedLeavesTheFile()
     {
-        QStringList notices;
-        CConfig::setPasswordNoticeHandler([&notices](const QString &text) { notices << text; });
+        writeFile({{QStringLiteral("mail/passwd"), QString::fromLatin1(QByteArray("pw").toBase64())}});
+        Settings settings(m_dir.path(), m_platform);
+        settings.setDesktopSize(QSize(1440, 900));
+        QSignalSpy notices(&settings.passwords(), &SavedPasswords::notice);
         m_platform.protectionAvailable = false;
-        auto config = readWith({{QStringLiteral("mail/passwd"), QString::fromLatin1(QByteArray("pw").toBase64())}});
-        config->readAll();
+        settings.load();
+        settings.load();
         m_platform.protectionAvailable = true;
-        CConfig::setPasswordNoticeHandler({});
 
         // Still usable in this run, but no longer readable in the file; the user hears it once.
-        QCOMPARE(CConfig::ms_mailPasswd, QStringLiteral("pw"));
-        QCOMPARE(QSettings(path(), QSettings::IniFormat).value(QStringLiteral("mail/passwd")).toString(), QString());
+        QCOMPARE(settings.mailPassword(), QStringLiteral("pw"));
+        QCOMPARE(stored(QStringLiteral("mail/passwd")).toString(), QString());
         QCOMPARE(notices.size(), 1);
-        QVERIFY(notices.first().contains(QStringLiteral("有奖参与")));
+        QVERIFY(notices.first().first().toString().contains(QStringLiteral("有奖参与")));
     }
 
     // A settings file the program cannot write: an older readable password stays readable there, the user is told
@@ -598,22 +633,20 @@ private slots:
         const QString legacy = QString::fromLatin1(QByteArray("pw").toBase64());
         writeFile({{QStringLiteral("main/lgpasswd"), legacy}});
         QStringList notices;
-        CConfig::setPasswordNoticeHandler([&notices](const QString &text) { notices << text; });
-        const auto restore = qScopeGuard([this] {
-            CConfig::setPasswordNoticeHandler({});
-            m_platform.protectionAvailable = true;
-        });
+        const auto restore = qScopeGuard([this] { m_platform.protectionAvailable = true; });
         m_platform.protectionAvailable = protection;
         {
             const UnwritableSettings readOnly(path(), unwritable == u"folder");
-            CConfig config(m_dir.path(), m_platform);
-            config.setDesktopSize(QSize(1440, 900));
-            config.readAll();
-            QCOMPARE(CConfig::ms_lgpasswd, QStringLiteral("pw"));
+            Settings settings(m_dir.path(), m_platform);
+            connect(&settings.passwords(), &SavedPasswords::notice, this,
+                    [&notices](const QString &text) { notices << text; });
+            settings.setDesktopSize(QSize(1440, 900));
+            settings.load();
+            QCOMPARE(settings.loginPassword(), QStringLiteral("pw"));
             // Every write of a secret is checked: a new password serves this run from memory.
-            QVERIFY(!config.writeProtectedValue(QStringLiteral("mail/passwd"), QStringLiteral("mail-pw")));
-            config.readAll();
-            QCOMPARE(CConfig::ms_mailPasswd, QStringLiteral("mail-pw"));
+            QVERIFY(!settings.set<Field::mailPassword>(QStringLiteral("mail-pw")));
+            settings.load();
+            QCOMPARE(settings.mailPassword(), QStringLiteral("mail-pw"));
         }
         // What is on disk (this process's settings objects may still hold the change they could not write).
         QFile file(path());
@@ -623,19 +656,19 @@ private slots:
         QVERIFY2(onDisk.contains(QByteArray("lgpasswd=\"").append(legacy.toLatin1()).append('"')), onDisk.constData());
         QCOMPARE(notices.size(), 1);
         QVERIFY2(notices.first().contains(QStringLiteral("可读")) &&
-                     notices.first().contains(QLatin1String(CConfig::kFileName)),
+                     notices.first().contains(QLatin1String(SettingsFile::kFileName)),
                  qPrintable(notices.first()));
 
         // The next start, in a program folder that holds that file and can write it.
-        notices.clear();
         m_platform.protectionAvailable = true;
         QTemporaryDir nextHome;
-        QVERIFY(QFile::copy(path(), nextHome.filePath(QLatin1String(CConfig::kFileName))));
-        CConfig next(nextHome.path(), m_platform);
+        QVERIFY(QFile::copy(path(), nextHome.filePath(QLatin1String(SettingsFile::kFileName))));
+        Settings next(nextHome.path(), m_platform);
+        QSignalSpy nextNotices(&next.passwords(), &SavedPasswords::notice);
         next.setDesktopSize(QSize(1440, 900));
-        next.readAll();
-        QCOMPARE(CConfig::ms_lgpasswd, QStringLiteral("pw"));
-        QCOMPARE(notices, QStringList());
+        next.load();
+        QCOMPARE(next.loginPassword(), QStringLiteral("pw"));
+        QCOMPARE(nextNotices.size(), 0);
         QFile nextFile(next.filePath());
         QVERIFY(nextFile.open(QIODevice::ReadOnly));
         QVERIFY(!nextFile.readAll().contains(legacy.toLatin1()));
@@ -645,38 +678,40 @@ private slots:
                  std::optional(QByteArray("pw")));
     }
 
-    // The settings dialog takes a limit's key and range from the list, by the limit's field.
-    void rangedSettingFoundByField_data()
+    // The settings dialog takes a limit's range from the list, by the limit's field.
+    void rangeFoundByField_data()
     {
-        QTest::addColumn<int *>("field");
+        QTest::addColumn<Field>("field");
         QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("ranged");
         QTest::addColumn<int>("low");
         QTest::addColumn<int>("high");
-        QTest::newRow("page limit") << &CConfig::ms_zhiPageLimit << QStringLiteral("zhi/pagelimit") << 1 << 600;
-        QTest::newRow("logins per hour") << &CConfig::ms_zhiLoginsPerHour << QStringLiteral("zhi/loginsperhour") << 0
-                                         << 60;
-        QTest::newRow("not ranged") << &CConfig::ms_showzhi << QString() << 0 << 0;
-        QTest::newRow("not a setting") << static_cast<int *>(nullptr) << QString() << 0 << 0;
+        QTest::newRow("page limit") << Field::randomPageLimit << QStringLiteral("zhi/pagelimit") << true << 1 << 600;
+        QTest::newRow("logins per hour") << Field::randomLoginsPerHour << QStringLiteral("zhi/loginsperhour") << true
+                                         << 0 << 60;
+        QTest::newRow("not ranged") << Field::showRandomTab << QStringLiteral("show/showzhi") << false << 0 << 0;
     }
-    void rangedSettingFoundByField()
+    void rangeFoundByField()
     {
-        QFETCH(int *, field);
+        QFETCH(Field, field);
         QFETCH(QString, key);
+        QFETCH(bool, ranged);
         QFETCH(int, low);
         QFETCH(int, high);
-        const std::optional<CConfig::RangedSetting> setting = CConfig::rangedSetting(field);
-        QCOMPARE(setting.has_value(), !key.isEmpty());
-        if (setting) {
-            QCOMPARE(setting->key, key);
-            QCOMPARE(setting->range.low, low);
-            QCOMPARE(setting->range.high, high);
+        QCOMPARE(Settings::key(field), key);
+        const std::optional<SettingsRange> range = Settings::range(field);
+        QCOMPARE(range.has_value(), ranged);
+        if (range) {
+            QCOMPARE(range->low, low);
+            QCOMPARE(range->high, high);
         }
     }
 
     void catalogueAddressFollowsTrialCentre()
     {
-        CConfig::ms_shouurl = QStringLiteral("http://127.0.0.1:8123/list.htm#!/search/?tab=2&page=1");
-        QCOMPARE(CConfig::catalogueAddress(),
+        const auto settings = readWith({{QStringLiteral("main/shouurl"),
+                                         QStringLiteral("http://127.0.0.1:8123/list.htm#!/search/?tab=2&page=1")}});
+        QCOMPARE(settings->catalogueAddress(),
                  QStringLiteral("http://127.0.0.1:8123/list.htm?spm=a1z0i.1000799.0.0.B5l0GI&catid=100"
                                 "#!/search/?o_cat_id=100&page=1&tab=0&anchor=true"));
     }

@@ -1,3 +1,4 @@
+#include "core/CConfig.h"
 #include "modes/ApplicationRecording.h"
 #include "platform/fake/FakePlatform.h"
 #include "widget/CCommonFun.h"
@@ -5,6 +6,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -16,9 +18,15 @@ class TestCounterRefresh : public QObject
 private:
     FakePlatform m_platform;
     std::unique_ptr<CCommonFun> m_common;
+    QTemporaryDir m_home;
+    std::unique_ptr<CConfig> m_config; // the settings the warning dialog shows
 
 private slots:
-    void initTestCase() { m_common = std::make_unique<CCommonFun>(m_platform); }
+    void initTestCase()
+    {
+        m_common = std::make_unique<CCommonFun>(m_platform);
+        m_config = std::make_unique<CConfig>(m_home.path(), m_platform);
+    }
 
     void refresh_data()
     {

@@ -116,7 +116,7 @@ private:
 
     std::unique_ptr<UserNotifier> notifier()
     {
-        auto notifier = std::make_unique<UserNotifier>(m_platform);
+        auto notifier = std::make_unique<UserNotifier>(m_platform, m_folder.config().settings());
         notifier->setClock([this] { return m_now; });
         return notifier;
     }
@@ -218,7 +218,7 @@ private slots:
     {
         m_platform.notifyResult = false;
         auto told = notifier();
-        TrayIcon tray; // offscreen: no tray to show a message in
+        TrayIcon tray(m_folder.config().settings()); // offscreen: no tray to show a message in
         told->setTrayIcon(&tray);
         QVERIFY(!told->notice(RunNotice::LoginLimit, QStringLiteral("x")));
         QCOMPARE(m_platform.notifications.size(), 1); // the desktop was asked
@@ -264,7 +264,7 @@ private slots:
             QVERIFY(CResultDatabase::updateDailySuccess());
         QCOMPARE(CResultDatabase::dailySuccess(), std::optional<int>(3));
         CConfig::ms_zhiDayLimit = cap;
-        TrayIcon tray;
+        TrayIcon tray(m_folder.config().settings());
         ZhiRun::State current = ZhiRun::State::LoggingIn;
         tray.setRun([&current] { return current; }, [&] { return waitingUntil; });
         for (const RunNotice notice : notices)
@@ -276,7 +276,7 @@ private slots:
 
     void menuAsksForWhatApplies()
     {
-        TrayIcon tray;
+        TrayIcon tray(m_folder.config().settings());
         QVERIFY(!tray.runAction()->isVisible()); // no random tab, no run to offer
         ZhiRun::State state = ZhiRun::State::Idle;
         tray.setRun([&state] { return state; }, [] { return QDateTime(); });

@@ -1,4 +1,4 @@
-#include "core/CConfig.h"
+#include "core/Settings.h"
 #include "modes/CSpeciesWdg.h"
 #include "platform/fake/FakePlatform.h"
 #include "widget/CCommonFun.h"
@@ -21,7 +21,7 @@ private:
     QTemporaryDir m_dir;
     FakePlatform m_platform;
     std::unique_ptr<CCommonFun> m_common;
-    std::unique_ptr<CConfig> m_config;
+    std::unique_ptr<Settings> m_settings;
 
     QString path() const { return m_dir.filePath(QStringLiteral("cxauto.xdv")); }
     void writeFile(const QMap<QString, QVariant> &values)
@@ -53,8 +53,8 @@ private slots:
     void initTestCase()
     {
         m_common = std::make_unique<CCommonFun>(m_platform);
-        m_config = std::make_unique<CConfig>(m_dir.path(), m_platform);
-        m_config->setDesktopSize(QSize(1440, 900));
+        m_settings = std::make_unique<Settings>(m_dir.path(), m_platform);
+        m_settings->setDesktopSize(QSize(1440, 900));
     }
 
     void buildsOneGroupPerCatalogueEntry()
@@ -67,8 +67,8 @@ private slots:
                    {QStringLiteral("species/typename2"), QStringLiteral("坏的分组没有分隔")},
                    {QStringLiteral("species/typename3"), QStringLiteral("两个^分隔^符")},
                    {QStringLiteral("deid/id0"), QStringLiteral("裤子&12")}});
-        m_config->readAll();
-        CSpeciesWdg chooser(nullptr, m_config.get());
+        m_settings->load();
+        CSpeciesWdg chooser(*m_settings);
 
         QCOMPARE(chooser.groupBoxes().size(), 4);
         QCOMPARE(chooser.gridLayouts().size(), 4);
@@ -125,13 +125,13 @@ private slots:
                    {QStringLiteral("deid/id0"), QStringLiteral("旧&1")},
                    {QStringLiteral("deid/id1"), QStringLiteral("旧&2")},
                    {QStringLiteral("deid/id2"), QStringLiteral("旧&3")}});
-        m_config->readAll();
+        m_settings->load();
         QWidget tab;
-        auto *chooser = new CSpeciesWdg(&tab, m_config.get());
+        auto *chooser = new CSpeciesWdg(*m_settings, &tab);
         chooser->show();
         QSignalSpy announced(chooser, &CSpeciesWdg::sigZiComm);
         QStringList listWhenAnnounced{QStringLiteral("unset")};
-        connect(chooser, &CSpeciesWdg::sigZiComm, &tab, [&] { listWhenAnnounced = CConfig::ms_deidList; });
+        connect(chooser, &CSpeciesWdg::sigZiComm, &tab, [&] { listWhenAnnounced = m_settings->chosenCategories(); });
         for (int i : ticked)
             chooser->checkBoxes().at(i)->setChecked(true);
 
@@ -139,7 +139,7 @@ private slots:
 
         QCOMPARE(announced.size(), 1);
         QVERIFY(chooser->isHidden());
-        QCOMPARE(listWhenAnnounced, chosen); // the configuration is read again before the announcement
+        QCOMPARE(listWhenAnnounced, chosen); // the settings hold the choice before the announcement
         QMap<QString, QString> expected;
         for (int i = 0; i < chosen.size(); ++i)
             expected.insert(QStringLiteral("id%1").arg(i), chosen.at(i));

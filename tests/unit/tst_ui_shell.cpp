@@ -319,7 +319,7 @@ private slots:
         QFETCH(int, showDaili);
         QFETCH(QStringList, texts);
         CConfig::ms_showdaili = showDaili;
-        CToolWidget tools;
+        CToolWidget tools(m_config->settings());
         QStringList shown;
         for (CToolButton *button : tools.buttons()) {
             shown << button->text();
@@ -369,7 +369,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, title);
         CConfig::ms_showdaili = 1;
-        CToolWidget tools;
+        CToolWidget tools(m_config->settings());
         tools.show();
         CToolButton *button = nullptr;
         for (CToolButton *candidate : tools.buttons())
@@ -394,7 +394,7 @@ private slots:
 
     void toolButtonKinds()
     {
-        CToolWidget tools;
+        CToolWidget tools(m_config->settings());
         tools.slotTurnPage(QStringLiteral("1")); // settings, without the reseller button
         tools.slotTurnPage(QStringLiteral("2")); // prize panel
         tools.slotTurnPage(QStringLiteral("9")); // no such button
@@ -459,7 +459,7 @@ private slots:
         QFETCH(QString, version);
         QCOMPARE(AboutUsDialog::versionOf(title), version);
 
-        AboutUsDialog dialog;
+        AboutUsDialog dialog(m_config->settings());
         QCOMPARE(dialog.windowTitle(), CConfig::ms_title);
         QStringList texts;
         for (QLabel *label : dialog.findChildren<QLabel *>())
@@ -471,7 +471,7 @@ private slots:
     void aboutSiteLinkOpensThroughTheDesktop()
     {
         CConfig::ms_url = QStringLiteral("https://example.org/a?b=1&c=\"2\"");
-        AboutUsDialog dialog;
+        AboutUsDialog dialog(m_config->settings());
         QLabel *site = nullptr;
         for (QLabel *label : dialog.findChildren<QLabel *>())
             if (label->text().startsWith(QStringLiteral("软件官网:")))
@@ -498,7 +498,7 @@ private slots:
     {
         QFETCH(Qt::MouseButton, button);
         QFETCH(bool, moves);
-        AboutUsDialog dialog;
+        AboutUsDialog dialog(m_config->settings());
         dialog.move(100, 100);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));

@@ -1,8 +1,8 @@
-#include "core/CConfig.h"
+#include "core/SavedPasswords.h"
+#include "core/Settings.h"
 #include "platform/fake/FakePlatform.h"
 #include "widget/CCommonFun.h"
 #include "widget/CSoftSetDlg.h"
-#include "widget/UiGlobals.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,11 +12,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+
+#include <algorithm>
+#include <optional>
 
 using Values = QMap<QString, QString>;
 
@@ -29,7 +33,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     FakePlatform m_platform;
     std::unique_ptr<CCommonFun> m_common;
-    std::unique_ptr<CConfig> m_config;
+    std::unique_ptr<Settings> m_settings;
+    std::optional<QSignalSpy> m_changes; // what the settings announced since start()
 
     QString path() const { return m_dir->filePath(QStringLiteral("cxauto.xdv")); }
 
@@ -43,10 +48,24 @@ private:
             for (auto it = values.cbegin(); it != values.cend(); ++it)
                 settings.setValue(it.key(), it.value());
         }
-        m_config = std::make_unique<CConfig>(m_dir->path(), m_platform);
-        m_config->setDesktopSize(QSize(1366, 768));
-        m_config->readAll();
-        startPositionChanged = false;
+        m_settings = nextStart();
+        m_changes.emplace(m_settings.get(), &Settings::changed);
+    }
+
+    // The settings as the next start of the program reads them.
+    std::unique_ptr<Settings> nextStart()
+    {
+        auto settings = std::make_unique<Settings>(m_dir->path(), m_platform);
+        settings->setDesktopSize(QSize(1366, 768));
+        settings->load();
+        return settings;
+    }
+
+    bool announced(Settings::Field field) const
+    {
+        return std::any_of(m_changes->cbegin(), m_changes->cend(), [field](const QList<QVariant> &change) {
+            return change.first() == QVariant::fromValue(field);
+        });
     }
 
     QVariant stored(const QString &key) const { return QSettings(path(), QSettings::IniFormat).value(key); }
@@ -113,7 +132,7 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, password);
         start(file);
-        CSoftSetDlg dialog;
+        CSoftSetDlg dialog(*m_settings);
         QCOMPARE(child<QComboBox>(dialog, "delayBox")->currentText(), delay);
         QCOMPARE(child<QCheckBox>(dialog, "cursorBox")->isChecked(), cursor);
         QCOMPARE(child<QCheckBox>(dialog, "autoLoginBox")->isChecked(), autoLogin);
@@ -148,30 +167,31 @@ private slots:
         QFETCH(int, x);
         QFETCH(int, y);
         start({});
-        CSoftSetDlg dialog;
+        CSoftSetDlg dialog(*m_settings);
         const char *edits[] = {"applyXEdit", "applyYEdit", "submitXEdit", "submitYEdit", "startXEdit", "startYEdit"};
         const char *keys[] = {"main_x", "main_y", "tibtn_x", "tibtn_y", "zhi_x", "zhi_y"};
-        int *fields[] = {&CConfig::ms_main_x,  &CConfig::ms_main_y, &CConfig::ms_tibtn_x,
-                         &CConfig::ms_tibtn_y, &CConfig::ms_zhi_x,  &CConfig::ms_zhi_y};
         for (const char *edit : edits)
             child<QLineEdit>(dialog, edit)->setText(text);
         pressOk(dialog);
+        const int fields[] = {m_settings->applyX(),  m_settings->applyY(),       m_settings->submitX(),
+                              m_settings->submitY(), m_settings->randomStartX(), m_settings->randomStartY()};
         for (int i = 0; i < 6; ++i) {
             const int value = i % 2 == 0 ? x : y;
             QCOMPARE(stored(QStringLiteral("postion1366768/") + QLatin1String(keys[i])).toString(),
                      QString::number(value));
-            QCOMPARE(*fields[i], value);
+            QCOMPARE(fields[i], value);
         }
     }
 
     void okWithoutChangesWritesOnlyThisDesktopsGroup()
     {
         start({{"postion1440900/main_x", "1"}, {"postion1280800/zhi_x", "2"}});
-        CSoftSetDlg dialog;
+        CSoftSetDlg dialog(*m_settings);
         dialog.show();
         pressOk(dialog);
         QVERIFY(!dialog.isVisible());
-        QVERIFY(startPositionChanged);
+        QVERIFY(announced(Settings::Field::randomStartX));
+        QVERIFY(announced(Settings::Field::randomStartY));
 
         const Values expected{{"postion1366768/main_x", "815"},
                               {"postion1366768/main_y", "585"},
@@ -197,7 +217,7 @@ private slots:
     void okStoresEveryField()
     {
         start({{"main/waitwin", "12"}});
-        CSoftSetDlg dialog;
+        CSoftSetDlg dialog(*m_settings);
         child<QCheckBox>(dialog, "cursorBox")->setChecked(true);
         child<QComboBox>(dialog, "delayBox")->setCurrentText(QStringLiteral("8"));
         child<QLineEdit>(dialog, "userEdit")->setText(QStringLiteral("  试用达人 "));
@@ -210,19 +230,17 @@ private slots:
         QCOMPARE(stored(QStringLiteral("main/autologin")).toString(), QStringLiteral("0"));
         QCOMPARE(stored(QStringLiteral("main/lguser")).toString(),
                  QString::fromLatin1(QStringLiteral("试用达人").toUtf8().toBase64()));
-        QCOMPARE(CConfig::ms_showcursor, 1);
-        QCOMPARE(CConfig::ms_waitwin, 8);
-        QCOMPARE(CConfig::ms_autologin, 0);
-        QCOMPARE(CConfig::ms_lguser, QStringLiteral("试用达人"));
-        QCOMPARE(CConfig::ms_lgpasswd, QStringLiteral("s3cret"));
+        QCOMPARE(m_settings->clickMode(), 1);
+        QCOMPARE(m_settings->clickWaitSeconds(), 8);
+        QCOMPARE(m_settings->autoLogin(), 0);
+        QCOMPARE(m_settings->loginUser(), QStringLiteral("试用达人"));
+        QCOMPARE(m_settings->loginPassword(), QStringLiteral("s3cret"));
 
         // The next start reads back the same.
-        CConfig::ms_lguser.clear();
-        CConfig::ms_lgpasswd.clear();
-        m_config->readAll();
-        QCOMPARE(CConfig::ms_lguser, QStringLiteral("试用达人"));
-        QCOMPARE(CConfig::ms_lgpasswd, QStringLiteral("s3cret"));
-        QCOMPARE(CConfig::ms_waitwin, 8);
+        const auto next = nextStart();
+        QCOMPARE(next->loginUser(), QStringLiteral("试用达人"));
+        QCOMPARE(next->loginPassword(), QStringLiteral("s3cret"));
+        QCOMPARE(next->clickWaitSeconds(), 8);
     }
 
     void dayLimitRow_data()
@@ -241,16 +259,15 @@ private slots:
         QFETCH(int, shown);
         QFETCH(int, entered);
         start(inFile.isNull() ? Values{} : Values{{"zhi/daylimit", inFile}});
-        CSoftSetDlg dialog;
+        CSoftSetDlg dialog(*m_settings);
         auto *box = child<QSpinBox>(dialog, "dayLimitBox");
         QCOMPARE(box->value(), shown);
         QCOMPARE(box->text(), shown == 0 ? QStringLiteral("不限制") : QString::number(shown));
         box->setValue(entered);
         pressOk(dialog);
         QCOMPARE(stored(QStringLiteral("zhi/daylimit")).toString(), QString::number(entered));
-        QCOMPARE(CConfig::ms_zhiDayLimit, entered);
-        m_config->readAll();
-        QCOMPARE(CConfig::ms_zhiDayLimit, entered);
+        QCOMPARE(m_settings->randomDayLimit(), entered);
+        QCOMPARE(nextStart()->randomDayLimit(), entered);
     }
 
     // The random run's limits: the value of the file (or its default) shown, out-of-range values clamped, the
@@ -292,30 +309,30 @@ private slots:
         QFETCH(int, shown);
         QFETCH(int, entered);
         start(inFile.isNull() ? Values{} : Values{{key, inFile}});
-        CSoftSetDlg dialog;
+        CSoftSetDlg dialog(*m_settings);
         auto *spin = child<QSpinBox>(dialog, qPrintable(box));
         QCOMPARE(spin->value(), shown);
         spin->setValue(entered);
         pressOk(dialog);
         QCOMPARE(stored(key).toString(), QString::number(entered));
-        m_config->readAll();
-        const QHash<QString, int> fields{{QStringLiteral("zhi/pagelimit"), CConfig::ms_zhiPageLimit},
-                                         {QStringLiteral("zhi/clicklimit"), CConfig::ms_zhiClickLimit},
-                                         {QStringLiteral("zhi/retryfirst"), CConfig::ms_zhiRetryFirst},
-                                         {QStringLiteral("zhi/retrymax"), CConfig::ms_zhiRetryMax},
-                                         {QStringLiteral("zhi/loginsperhour"), CConfig::ms_zhiLoginsPerHour},
-                                         {QStringLiteral("zhi/verifylimit"), CConfig::ms_zhiVerifyLimit},
-                                         {QStringLiteral("zhi/freshminutes"), CConfig::ms_zhiFreshMinutes}};
+        const auto next = nextStart();
+        const QHash<QString, int> fields{{QStringLiteral("zhi/pagelimit"), next->randomPageLimit()},
+                                         {QStringLiteral("zhi/clicklimit"), next->randomClickLimit()},
+                                         {QStringLiteral("zhi/retryfirst"), next->randomRetryFirst()},
+                                         {QStringLiteral("zhi/retrymax"), next->randomRetryMax()},
+                                         {QStringLiteral("zhi/loginsperhour"), next->randomLoginsPerHour()},
+                                         {QStringLiteral("zhi/verifylimit"), next->randomVerifyMinutes()},
+                                         {QStringLiteral("zhi/freshminutes"), next->randomFreshMinutes()}};
         QCOMPARE(fields.value(key), entered);
     }
 
     void waitTwelveSavesFour()
     {
         start({{"main/waitwin", "12"}});
-        CSoftSetDlg dialog;
+        CSoftSetDlg dialog(*m_settings);
         pressOk(dialog);
         QCOMPARE(stored(QStringLiteral("main/waitwin")).toString(), QStringLiteral("4"));
-        QCOMPARE(CConfig::ms_waitwin, 4);
+        QCOMPARE(m_settings->clickWaitSeconds(), 4);
     }
 
     // An unexpected switch value is off, and OK keeps the saved account instead of erasing it.
@@ -331,16 +348,16 @@ private slots:
         QFETCH(QString, value);
         const QString bob = QString::fromLatin1(QByteArray("bob").toBase64());
         start({{"main/autologin", value}, {"main/lguser", bob}});
-        QVERIFY(m_config->writeProtectedValue(QStringLiteral("main/lgpasswd"), QStringLiteral("old")));
-        m_config->readAll();
-        CSoftSetDlg dialog;
+        QVERIFY(m_settings->set<Settings::Field::loginPassword>(QStringLiteral("old")));
+        m_settings->load();
+        CSoftSetDlg dialog(*m_settings);
         pressOk(dialog);
         QCOMPARE(stored(QStringLiteral("main/autologin")).toString(), QStringLiteral("0"));
         QCOMPARE(stored(QStringLiteral("main/lguser")).toString(), bob);
-        QCOMPARE(m_config->readProtectedText(QStringLiteral("main/lgpasswd")), QStringLiteral("old"));
-        QCOMPARE(CConfig::ms_autologin, 0);
-        QCOMPARE(CConfig::ms_lguser, QStringLiteral("bob"));
-        QCOMPARE(CConfig::ms_lgpasswd, QStringLiteral("old"));
+        QCOMPARE(m_settings->passwords().read(QStringLiteral("main/lgpasswd")), QStringLiteral("old"));
+        QCOMPARE(m_settings->autoLogin(), 0);
+        QCOMPARE(m_settings->loginUser(), QStringLiteral("bob"));
+        QCOMPARE(m_settings->loginPassword(), QStringLiteral("old"));
     }
 
     void closingWithoutOkChangesNothing()
@@ -351,7 +368,7 @@ private slots:
         const QByteArray before = file.readAll();
         file.close();
 
-        CSoftSetDlg dialog;
+        CSoftSetDlg dialog(*m_settings);
         dialog.show();
         child<QLineEdit>(dialog, "applyXEdit")->setText(QStringLiteral("1"));
         child<QComboBox>(dialog, "delayBox")->setCurrentText(QStringLiteral("10"));
@@ -363,19 +380,19 @@ private slots:
 
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), before);
-        QCOMPARE(CConfig::ms_main_x, 900);
-        QCOMPARE(CConfig::ms_waitwin, 7);
-        QCOMPARE(CConfig::ms_autologin, 0);
-        QCOMPARE(CConfig::ms_lguser, QString());
-        QCOMPARE(CConfig::ms_zhiDayLimit, 0);
-        QVERIFY(!startPositionChanged);
+        QCOMPARE(m_settings->applyX(), 900);
+        QCOMPARE(m_settings->clickWaitSeconds(), 7);
+        QCOMPARE(m_settings->autoLogin(), 0);
+        QCOMPARE(m_settings->loginUser(), QString());
+        QCOMPARE(m_settings->randomDayLimit(), 0);
+        QCOMPARE(m_changes->size(), 0);
     }
 
     void passwordNeverReadable()
     {
         start({});
         const QString password = QStringLiteral("Pa55-秘密");
-        CSoftSetDlg dialog;
+        CSoftSetDlg dialog(*m_settings);
         auto *edit = child<QLineEdit>(dialog, "passwordEdit");
         QCOMPARE(edit->echoMode(), QLineEdit::Password);
         edit->setText(password);
@@ -391,14 +408,14 @@ private slots:
         const QByteArray blob = QByteArray::fromBase64(stored(QStringLiteral("main/lgpasswd")).toByteArray());
         QVERIFY(!blob.contains(password.toUtf8()));
         QCOMPARE(m_platform.unprotectSecret(blob).value_or(QByteArray()), password.toUtf8());
-        QCOMPARE(m_config->readProtectedText(QStringLiteral("main/lgpasswd")), password);
+        QCOMPARE(m_settings->passwords().read(QStringLiteral("main/lgpasswd")), password);
     }
 
     void unprotectableSaveIsToldNotKept()
     {
         const QString old = QString::fromLatin1(m_platform.protectSecret("old").value_or(QByteArray()).toBase64());
         start({{"main/lgpasswd", old}});
-        CSoftSetDlg dialog;
+        CSoftSetDlg dialog(*m_settings);
         child<QLineEdit>(dialog, "passwordEdit")->setText(QStringLiteral("new"));
         m_platform.protectionAvailable = false;
         QString told;
@@ -411,7 +428,7 @@ private slots:
         pressOk(dialog);
         m_platform.protectionAvailable = true;
         QVERIFY2(told.contains(QStringLiteral("无法加密保存")), qPrintable(told));
-        QCOMPARE(CConfig::ms_lgpasswd, QStringLiteral("new"));
+        QCOMPARE(m_settings->loginPassword(), QStringLiteral("new"));
         QCOMPARE(stored(QStringLiteral("main/lgpasswd")).toString(), old);
     }
 
@@ -431,7 +448,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, heading);
         start({});
-        CSoftSetDlg dialog;
+        CSoftSetDlg dialog(*m_settings);
         const auto windowsTitled = [&title] {
             QList<QWidget *> found;
             for (QWidget *w : QApplication::topLevelWidgets())

@@ -1,4 +1,4 @@
-#include "core/CConfig.h"
+#include "core/Settings.h"
 #include "persistence/CResultDatabase.h"
 #include "platform/fake/FakePlatform.h"
 #include "ui/CToolButton.h"
@@ -25,6 +25,8 @@ private:
     QTemporaryDir m_appData;
     FakePlatform m_platform;
     std::unique_ptr<CCommonFun> m_common;
+    QTemporaryDir m_home;
+    std::unique_ptr<Settings> m_settings; // without the reseller button
 
     // Rows 0 and 1 of the table: the two applications recorded last today.
     const QString m_webLink = QStringLiteral("https://try.example/item.htm?id=9001");
@@ -82,7 +84,7 @@ private slots:
     void initTestCase()
     {
         m_common = std::make_unique<CCommonFun>(m_platform);
-        CConfig::ms_showdaili = 0;
+        m_settings = std::make_unique<Settings>(m_home.path(), m_platform);
     }
     void init()
     {
@@ -98,7 +100,7 @@ private slots:
 
     void opensFromTheToolBarWithThirtyBarsAndFiftyRows()
     {
-        CToolWidget tools;
+        CToolWidget tools(*m_settings);
         tools.show();
         StatisticsDialog *dialog = openFromToolBar(tools);
         QVERIFY(dialog);

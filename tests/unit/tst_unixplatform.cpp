@@ -1,4 +1,5 @@
-#include "core/CConfig.h"
+#include "core/SavedPasswords.h"
+#include "core/Settings.h"
 #include "platform/PrivateFiles.h"
 #include "platform/x11/SecretBox.h"
 #include "platform/x11/UnixFolder.h"
@@ -132,25 +133,24 @@ private slots:
         const int modeBefore = fileMode(keyPath);
 
         QStringList notices;
-        CConfig::setPasswordNoticeHandler([&notices](const QString &text) { notices << text; });
-        CConfig cfg(home.path(), platform);
+        Settings cfg(home.path(), platform);
+        connect(&cfg.passwords(), &SavedPasswords::notice, this, [&notices](const QString &text) { notices << text; });
         cfg.setDesktopSize(QSize(1440, 900));
-        cfg.readAll();
-        QCOMPARE(CConfig::ms_lgpasswd, opens ? pw : QString());
-        QCOMPARE(cfg.writeProtectedValue(QStringLiteral("mail/passwd"), QStringLiteral("new")), canSave);
-        cfg.readAll();
-        CConfig::setPasswordNoticeHandler({});
+        cfg.load();
+        QCOMPARE(cfg.loginPassword(), opens ? pw : QString());
+        QCOMPARE(cfg.set<Settings::Field::mailPassword>(QStringLiteral("new")), canSave);
+        cfg.load();
+        cfg.passwords().disconnect(this);
         // Told once, with the file to restore or remove.
         QCOMPARE(notices.size(), told ? 1 : 0);
         if (told)
             QVERIFY2(notices.first().contains(keyPath) && notices.first().contains(QStringLiteral("删除")),
                      qPrintable(notices.first()));
 
-        CConfig::ms_mailPasswd.clear();
-        CConfig nextStart(home.path(), platform);
+        Settings nextStart(home.path(), platform);
         nextStart.setDesktopSize(QSize(1440, 900));
-        nextStart.readAll();
-        QCOMPARE(CConfig::ms_mailPasswd, canSave ? QStringLiteral("new") : QString());
+        nextStart.load();
+        QCOMPARE(nextStart.mailPassword(), canSave ? QStringLiteral("new") : QString());
 
         QFile after(keyPath);
         QVERIFY(after.open(QIODevice::ReadOnly));
@@ -273,13 +273,13 @@ private slots:
         }
 
         QStringList notices;
-        CConfig::setPasswordNoticeHandler([&notices](const QString &text) { notices << text; });
-        CConfig cfg(home.path(), platform);
+        Settings cfg(home.path(), platform);
+        connect(&cfg.passwords(), &SavedPasswords::notice, this, [&notices](const QString &text) { notices << text; });
         cfg.setDesktopSize(QSize(1440, 900));
-        cfg.readAll();
-        QCOMPARE(CConfig::ms_lgpasswd, used);
-        cfg.readAll(); // told once, not on every read
-        CConfig::setPasswordNoticeHandler({});
+        cfg.load();
+        QCOMPARE(cfg.loginPassword(), used);
+        cfg.load(); // told once, not on every read
+        cfg.passwords().disconnect(this);
         QCOMPARE(notices.size(), told ? 1 : 0);
         if (told)
             QVERIFY(notices.first().contains(QStringLiteral("功能设置")));
