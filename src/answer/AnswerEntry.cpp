@@ -1,5 +1,6 @@
 #include "answer/AnswerEntry.h"
 
+#include "core/EventLines.h"
 #include "web/PageCalls.h"
 #include "web/PageScripts.h"
 
@@ -11,7 +12,7 @@ void AnswerEntry::writeAnswer(QWebEnginePage *page, const QString &answer, QObje
     // Not waited for: scripts run in the order they are sent, so the answer's script covers it.
     if (page)
         page->runJavaScript(PageScripts::scrollTo(0, 0));
-    qDebug() << "准备开始写答案";
+    qCDebug(lcEvents) << EventLine::WritingAnswer;
     PageCalls::runScript(page, PageScripts::setFieldValue(kAnswerInputId, answer), context,
                          [done = std::move(done)](bool, const QVariant &) { done(); });
 }

@@ -1,6 +1,7 @@
 #include "answer/CAnswerLookup.h"
 
 #include "core/CConfig.h"
+#include "core/EventLines.h"
 #include "text/AnswerCut.h"
 #include "text/QuestionExtractor.h"
 #include "web/PageRecognition.h"
@@ -95,7 +96,7 @@ void CAnswerLookup::decoded(const QString &text)
 void CAnswerLookup::end(bool accepted)
 {
     m_result.accepted = accepted;
-    qDebug() << "答案是:" << m_result.answer;
+    qCDebug(lcEvents) << EventLine::Answer << m_result.answer;
     if (accepted) {
         emit sigScrollTop();
         emit sigTipText(m_mode == 0 ? QStringLiteral("<font size=5>答案按钮初始化完成...</font>")

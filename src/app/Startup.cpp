@@ -5,6 +5,7 @@
 #include "app/SceneGraphChoice.h"
 #include "core/AppGlobals.h"
 #include "core/DiagnosticLog.h"
+#include "core/EventLines.h"
 #include "core/ProgramFolder.h"
 #include "core/SingleInstance.h"
 #include "core/StartupTimeline.h"
@@ -62,7 +63,7 @@ void actOnHandedOver(CShowWebMw &window, const QStringList &arguments)
         return;
     }
     for (const QString &option : commandLine.startOnlyOptions())
-        qDebug().noquote() << QStringLiteral("another start's --%1 counts only at start-up: ignored").arg(option);
+        qCDebug(lcEvents).noquote() << QString::fromUtf8(EventLine::OptionIgnored).arg(option);
     window.bringToFront();
     if (commandLine.startRandom())
         window.startRandomRun();

@@ -1,6 +1,7 @@
 #include "automation/CMouseMove.h"
 
 #include "core/AppGlobals.h"
+#include "core/EventLines.h"
 #include "core/ProgramFolder.h"
 #include "platform/CScreenCapture.h"
 #include "platform/Platform.h"
@@ -30,10 +31,14 @@ constexpr int kRegionHeight = 845;
 // How often a wait looks for an interruption request that did not wake it.
 constexpr int kStopPollMs = 50;
 
-// The one line an apply sequence logs: what it did, then its outcome. The outcomes without a change keep the
-// documented "<name> pos is error".
-const QString kSequenceLine = QStringLiteral("apply sequence: %1");
+// The one line an apply sequence logs (EventLine::ApplySequence): what it did, then its outcome. The outcomes
+// without a change keep the documented "<name> pos is error".
 const QString kNotClickedText = QStringLiteral("程序窗口不在前台, 不点击");
+
+QString positionError(const QString &captureName)
+{
+    return QString::fromUtf8(EventLine::PositionError).arg(captureName);
+}
 
 QWidget *findOwnWindow(const QString &title)
 {
@@ -184,7 +189,7 @@ bool CMouseMove::waitForChange(const QString &name, int baseline, int &lastSize,
     int tries = 0;
     const Wait wait = waitFor(name, baseline, lastSize, settings, tries);
     if (wait == Wait::Unchanged)
-        qDebug().noquote() << QStringLiteral("%1 pos is error").arg(name);
+        qCDebug(lcEvents).noquote() << positionError(name);
     return wait == Wait::Changed;
 }
 
@@ -231,7 +236,7 @@ bool CMouseMove::runApplySequence(const MouseSettings &settings)
 std::optional<bool> CMouseMove::applySequence(const MouseSettings &settings)
 {
     const auto done = [](const QString &what, std::optional<bool> result) {
-        qDebug().noquote() << kSequenceLine.arg(what);
+        qCDebug(lcEvents).noquote() << QString::fromUtf8(EventLine::ApplySequence).arg(what);
         return result;
     };
     const QString cancelled = QStringLiteral("cancelled, no result");
@@ -253,9 +258,9 @@ std::optional<bool> CMouseMove::applySequence(const MouseSettings &settings)
     case Wait::NotClicked:
         return done(QStringLiteral("apply click not made: ") + kNotClickedText, false);
     case Wait::Unchanged:
-        return done(
-            QStringLiteral("no change in %1 tries after the apply click: shenqsize pos is error").arg(formTries),
-            false);
+        return done(QStringLiteral("no change in %1 tries after the apply click: ").arg(formTries) +
+                        positionError(QStringLiteral("shenqsize")),
+                    false);
     case Wait::Changed:
         break;
     }
@@ -273,8 +278,8 @@ std::optional<bool> CMouseMove::applySequence(const MouseSettings &settings)
     case Wait::NotClicked:
         return done(formSeen + QStringLiteral(", submit click not made: ") + kNotClickedText, false);
     case Wait::Unchanged:
-        return done(formSeen + QStringLiteral(", no change in %1 tries after the submit click: sucessSize pos is error")
-                                   .arg(noticeTries),
+        return done(formSeen + QStringLiteral(", no change in %1 tries after the submit click: ").arg(noticeTries) +
+                        positionError(QStringLiteral("sucessSize")),
                     false);
     case Wait::Changed:
         break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/EventLines.h"
+
 #include <QDebug>
 #include <QElapsedTimer>
 
@@ -14,7 +16,8 @@ public:
     static void mark(const char *what)
     {
         if (clock().isValid())
-            qDebug().noquote() << QStringLiteral("startup %1 ms: %2").arg(clock().elapsed()).arg(QLatin1String(what));
+            qCDebug(lcEvents).noquote()
+                << QString::fromUtf8(EventLine::StartupStep).arg(clock().elapsed()).arg(QLatin1String(what));
     }
 
 private:

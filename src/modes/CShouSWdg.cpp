@@ -2,6 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/CConfig.h"
+#include "core/EventLines.h"
 #include "model/LoginAttempts.h"
 #include "modes/ApplicationRecording.h"
 #include "persistence/CResultDatabase.h"
@@ -70,7 +71,7 @@ void CShouSWdg::loadNextSyncAddress()
     m_syncMode = false;
     while (!m_syncUrls.isEmpty()) {
         m_syncUrl = m_syncUrls.constFirst();
-        qDebug() << "同步的网址:" << m_syncUrl;
+        qCDebug(lcEvents) << EventLine::SyncAddress << m_syncUrl;
         if (loadAddress(m_syncUrl)) {
             m_syncMode = true;
             return;
@@ -105,7 +106,7 @@ void CShouSWdg::recognisePage(const LoadedPage &page)
     case PageRecognition::PageKind::LoggedIn:
         captureLoginName();
         loginAttempts().loggedIn();
-        qDebug() << "已经成功登录到淘宝";
+        qCDebug(lcEvents) << EventLine::LoggedIn;
         m_homeAddress = CConfig::ms_shouurl;
         qDebug() << "首页面地址:" << m_homeAddress;
         loadAddress(m_homeAddress);
@@ -170,12 +171,12 @@ void CShouSWdg::slotShouShenQFinish(bool succeeded)
     const QString now = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
     if (succeeded) {
         ++m_successCount;
-        qDebug() << "申请成功" << now;
+        qCDebug(lcEvents) << EventLine::Applied << now;
         ApplicationRecording::updateDailySuccess();
         m_lastSucceeded = true;
     } else {
         ++m_failCount;
-        qDebug() << "申请失败" << now;
+        qCDebug(lcEvents) << EventLine::ApplyFailed << now;
         m_lastSucceeded = false;
     }
     const CounterRefreshOptions refresh =

@@ -2,6 +2,7 @@
 
 #include "core/AppGlobals.h"
 #include "core/CConfig.h"
+#include "core/EventLines.h"
 #include "core/LocalClock.h"
 #include "core/NewDayTimer.h"
 #include "core/WebAddress.h"
@@ -100,7 +101,7 @@ CZhiSWdg::CZhiSWdg(QWidget *parent) : CTabPage(parent)
     m_clickTimer = singleShotTimer(this);
     connect(m_clickTimer, &QTimer::timeout, this, [this] {
         if (m_run.state() == State::OpeningItem)
-            qDebug().noquote() << kClickUnansweredLine;
+            qCDebug(lcEvents) << EventLine::ClickUnanswered;
         dispatch(Event::ClickUnanswered);
     });
     m_backTimer = singleShotTimer(this);
@@ -110,7 +111,7 @@ CZhiSWdg::CZhiSWdg(QWidget *parent) : CTabPage(parent)
     m_applyTimer = singleShotTimer(this);
     connect(m_applyTimer, &QTimer::timeout, this, [this] {
         if (m_run.state() == State::Applying)
-            qDebug().noquote() << kApplyUnansweredLine;
+            qCDebug(lcEvents) << EventLine::ApplyUnanswered;
         dispatch(Event::ApplyUnanswered);
     });
     m_pageTimer = singleShotTimer(this);
@@ -152,7 +153,7 @@ void CZhiSWdg::slotShowZhiZhuPage()
 
 void CZhiSWdg::slotStartButton()
 {
-    qDebug() << "点击自动试用开始按钮";
+    qCDebug(lcEvents) << EventLine::StartButton;
     auto *chooser = new CSpeciesWdg(this);
     chooser->setWindowTitle(QStringLiteral("自动试用商品种类"));
     connect(chooser, &CSpeciesWdg::sigZiComm, this, &CZhiSWdg::slotZhiComm);
@@ -217,9 +218,8 @@ void CZhiSWdg::dispatch(Event event)
     const QList<Action> actions = m_run.handle(event);
     const quint64 serial = ++m_dispatches;
     if (m_run.state() != before)
-        qDebug().noquote() << kStateLine + QLatin1String(ZhiRun::stateName(before)) + QStringLiteral(" -> ") +
-                                  QLatin1String(ZhiRun::stateName(m_run.state())) + QStringLiteral(" (") +
-                                  QLatin1String(ZhiRun::eventName(event)) + u')';
+        qCDebug(lcEvents).noquote() << EventLine::runStateChange(
+            ZhiRun::stateName(before), ZhiRun::stateName(m_run.state()), ZhiRun::eventName(event));
     if (event == Event::ListPage || event == Event::LoggedInPage) {
         m_networkDownSince = {};
         m_networkDownTold = false;
@@ -253,7 +253,7 @@ void CZhiSWdg::perform(Action action, Event event)
         goBackToList();
         break;
     case Action::ReloadPage:
-        qDebug().noquote() << kRenderGoneLine;
+        qCDebug(lcEvents) << EventLine::RenderGone;
         webView()->reload();
         break;
     case Action::ScrollList:
@@ -277,7 +277,7 @@ void CZhiSWdg::perform(Action action, Event event)
         m_applyTimer->start(m_run.timings().applyLimitMs);
         break;
     case Action::StartBackPause:
-        qDebug().noquote() << kItemFailedLine;
+        qCDebug(lcEvents) << EventLine::ItemFailed;
         m_answer.clear();
         m_backTimer->start(m_run.timings().backPauseMs);
         break;
@@ -293,7 +293,7 @@ void CZhiSWdg::perform(Action action, Event event)
         captureLoginName();
         loginAttempts().loggedIn();
         m_loginDueAt = {};
-        qDebug() << "已经成功登录到淘宝";
+        qCDebug(lcEvents) << EventLine::LoggedIn;
         break;
     case Action::LookUpAnswer:
         lookUpAndApply();
@@ -346,7 +346,7 @@ void CZhiSWdg::perform(Action action, Event event)
 
 void CZhiSWdg::addressOpening(const QUrl &url)
 {
-    qDebug().noquote() << QStringLiteral("url*******") + url.toString();
+    qCDebug(lcEvents).noquote() << EventLine::LinkOpened + url.toString();
 }
 
 void CZhiSWdg::pickAndLoadCategoryPage(Event event)
@@ -372,7 +372,7 @@ void CZhiSWdg::pickAndLoadCategoryPage(Event event)
     }
     m_speciesItem = page->entry;
     m_listUrl = QUrl(page->address);
-    qDebug() << "cat_id随机id为:" << page->id << "page" << page->page;
+    qCDebug(lcEvents) << EventLine::CategoryPicked << page->id << "page" << page->page;
     if (event == Event::LoggedInPage) {
         qDebug().noquote() << QStringLiteral("首页面地址:") + m_listUrl.toString();
         setTipText(QStringLiteral("<font size=5>正在登陆试用首页面...</font>"));
@@ -394,7 +394,7 @@ void CZhiSWdg::dropCategory()
         return;
     m_categories.setAsideForToday(m_speciesItem);
     const QString name = m_speciesItem.section(u'&', 0, 0);
-    qDebug().noquote() << kCategoryEndedLine + m_speciesItem;
+    qCDebug(lcEvents).noquote() << EventLine::CategoryEnded + m_speciesItem;
     setTipText(kCategoryEndedText.arg(name.toHtmlEscaped()));
 }
 
@@ -521,7 +521,7 @@ void CZhiSWdg::notApplied(NotApplied why)
 void CZhiSWdg::recordSuccess()
 {
     ++randomSuccessCount;
-    qDebug() << "最后结束时间:" << QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    qCDebug(lcEvents) << EventLine::LastFinish << QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
     // One more success for the day: the stored count only grows, whichever tab succeeded. One that could not be
     // written is written later; until then the cap counts as reached.
     if (!ApplicationRecording::updateDailySuccess())
@@ -570,7 +570,7 @@ void CZhiSWdg::waitToRetry(Event event)
         break;
     }
     if (m_run.retryCount() == 1)
-        qDebug().noquote() << kListRetryLine;
+        qCDebug(lcEvents) << EventLine::ListRetry;
     setTipText(kNetworkWaitText.arg(at));
     // A site out of reach for long needs a person: the network, a proxy, the site itself.
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -631,7 +631,7 @@ void CZhiSWdg::pageTimedOut()
 {
     if (!m_run.active())
         return;
-    qDebug().noquote() << kPageTimeoutLine;
+    qCDebug(lcEvents) << EventLine::PageTimeout;
     webView()->stop();
     dispatch(Event::LoadFailed);
 }
@@ -698,7 +698,7 @@ QString CZhiSWdg::loginAddressText(const LoadedPage &page)
     if (!WebAddress::isLoginPage(page.address, QUrl(CConfig::ms_lurl)))
         return {};
     if (m_run.state() != State::LoggingIn)
-        qDebug().noquote() << kLoginAgainLine;
+        qCDebug(lcEvents) << EventLine::LoginAgain;
     if (CConfig::ms_autologin != 1) {
         setTipText(kLogInByHandText);
         return {};
@@ -709,7 +709,7 @@ QString CZhiSWdg::loginAddressText(const LoadedPage &page)
 
 void CZhiSWdg::recognisePage(const LoadedPage &page)
 {
-    qDebug().noquote() << kPageLine + page.address.toString();
+    qCDebug(lcEvents).noquote() << EventLine::PageLoaded + page.address.toString();
     if (m_scrollAfterLoad) {
         m_scrollAfterLoad = false;
         webPage()->runJavaScript(PageScripts::scrollTo(0, CConfig::ms_zhiScrollY));

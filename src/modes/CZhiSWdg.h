@@ -81,22 +81,10 @@ public:
     static inline const QString kLoginLimitText = QStringLiteral(
         "<font color=white size=5>一小时内自动登录次数已到上限,%1 自动再试,也可在页面中登录,登录后自动试用继续</font>");
 
-    // The run's event lines in the log: one per change of state, and one per recovery the first time in an episode.
-    static inline const QString kStateLine = QStringLiteral("自动试用状态:");
-    static inline const QString kPageTimeoutLine = QStringLiteral("页面加载超时,已停止加载");
-    static inline const QString kItemFailedLine = QStringLiteral("试用页面无法使用,返回列表页面,继续下一条");
-    static inline const QString kListRetryLine = QStringLiteral("列表页面无法加载,等待网络恢复后重试");
-    static inline const QString kClickUnansweredLine = QStringLiteral("点击没有打开页面,继续下一条");
-    static inline const QString kApplyUnansweredLine =
-        QStringLiteral("鼠标操作没有在限定时间内完成,放弃此条,继续下一条");
-    static inline const QString kLoginAgainLine = QStringLiteral("淘宝登录已失效,重新登录");
-    static inline const QString kRenderGoneLine = QStringLiteral("页面进程已结束,重新加载页面");
+    // Progress notes of the run in the log, besides its event lines (core/EventLines.h).
     static inline const QString kDeadlineLine = QStringLiteral("自动试用等待超时,返回列表页面");
     static inline const QString kEmptyListLine = QStringLiteral("列表页面没有试用商品,该种类回到第1页");
-    static inline const QString kCategoryEndedLine = QStringLiteral("该商品种类的试用已经结束,今天不再试用:");
     static inline const QString kNewDayLine = QStringLiteral("新的一天开始,自动试用继续");
-    // Followed by the address: the tab has a loaded page's HTML and recognises it, whether a run is on or not.
-    static inline const QString kPageLine = QStringLiteral("currenturl");
 
 signals:
     // Requests to the worker, with the settings to serve them with: a grid click, the apply sequence.

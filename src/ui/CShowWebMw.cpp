@@ -188,7 +188,7 @@ void CShowWebMw::createTabs()
     connect(
         m_shouTab->webView(), &QWebEngineView::loadFinished, this,
         [this] {
-            StartupTimeline::mark("first page loaded");
+            StartupTimeline::mark(EventLine::FirstPageLoaded);
             if (m_zhiTab)
                 m_zhiTab->ensureWebView();
         },
