@@ -30,8 +30,7 @@ constexpr int kTabBarTop = 90;
 const QString kTabStyle = QStringLiteral("QTabBar::tab{min-width:40ex; min-height:10ex;}");
 // Below both programs' tab bars: what a tab shows. A switch is confirmed when this part of the screen has changed.
 constexpr int kPageTop = 250;
-// The random tab logs each page it has loaded.
-const QString kRandomPageLine = QStringLiteral("currenturl");
+// The random tab logs each page it has loaded (EventLine::PageLoaded).
 constexpr int kLimitMs = 60000;
 
 // The bare program: a tab per web view, each on its own memory-only profile as the program's tabs are. Only the
@@ -140,11 +139,10 @@ QList<QPoint> tabCentres()
 Figures measureProgram(ProgramDriver &program)
 {
     const qint64 pid = program.launch();
-    const auto logCount = [&program](const QString &text) { return program.logCount(text); };
+    const auto pagesLoaded = [&program] { return program.events().count(EventLine::PageLoaded); };
     Figures figures;
     // The same event at which the bare program says "loaded": the manual tab's view has finished its first page.
-    if (pid == 0 ||
-        !ProgramDriver::waitFor([&] { return logCount(QStringLiteral("ms: first page loaded")) > 0; }, kLimitMs)) {
+    if (pid == 0 || !program.waitForEvents([](const EventLog &events) { return events.firstPageLoaded(); }, kLimitMs)) {
         program.stopProgram();
         return figures;
     }
@@ -154,11 +152,10 @@ Figures measureProgram(ProgramDriver &program)
     for (int i = 1; i <= centres.size(); ++i) {
         const int tab = i % centres.size();
         const QImage before = pageArea();
-        const int pagesBefore = logCount(kRandomPageLine);
+        const int pagesBefore = pagesLoaded();
         const bool loads = tab == 2;
         if (!ProgramDriver::clickUntil(
-                centres.at(tab),
-                [&] { return pageArea() != before && (!loads || logCount(kRandomPageLine) > pagesBefore); },
+                centres.at(tab), [&] { return pageArea() != before && (!loads || pagesLoaded() > pagesBefore); },
                 kLimitMs)) {
             std::fprintf(stderr, "bench_memory: the program's tab %d did not show\n", tab);
             program.stopProgram();

@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QRegularExpression>
 
 #include <cstdio>
 #include <memory>
@@ -40,26 +39,6 @@ Floor floorOf(const QString &programFolder)
             CMouseMove::kApplySequenceSeconds * second, timings.gridPauseMs / 1000.0};
 }
 
-struct LogLine
-{
-    QDateTime time;
-    QString text;
-};
-
-QList<LogLine> logLines(const QString &log)
-{
-    static const QRegularExpression stamp(
-        QStringLiteral("^(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}) (.*)$"));
-    QList<LogLine> lines;
-    for (const QString &line : log.split(QLatin1Char('\n'))) {
-        const QRegularExpressionMatch m = stamp.match(line);
-        if (m.hasMatch())
-            lines.append(
-                {QDateTime::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")), m.captured(2)});
-    }
-    return lines;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -79,24 +58,24 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    // Each item opened by a grid click logs its address with "url*******".
-    const QString opened = QStringLiteral("url*******");
-    auto itemTimes = [&] {
+    // Each item opened by a grid click logs its address (EventLine::LinkOpened).
+    const QString opened = QString::fromUtf8(EventLine::LinkOpened);
+    auto itemTimes = [&](const EventLog &events) {
         QList<QDateTime> times;
-        for (const LogLine &line : logLines(run.log())) {
-            if (line.text.contains(opened))
-                times.append(line.time);
+        for (const EventLog::Line &line : events.lines()) {
+            if (EventLog::is(line, opened))
+                times.append(line.time());
         }
         return times;
     };
-    if (!ProgramDriver::waitFor([&] { return itemTimes().size() > kItems; }, 15 * 60 * 1000)) {
+    if (!run.waitForEvents([&](const EventLog &events) { return itemTimes(events).size() > kItems; }, 15 * 60 * 1000)) {
         std::fprintf(stderr, "random_mode: fewer than %d items in 15 minutes\n", kItems + 1);
         return 1;
     }
     run.stopProgram();
 
-    const QList<LogLine> lines = logLines(run.log());
-    const QList<QDateTime> items = itemTimes();
+    const EventLog events = run.events();
+    const QList<QDateTime> items = itemTimes(events);
     const QDateTime from = items.at(0);
     const QDateTime to = items.at(kItems);
     int applications = 0;
@@ -104,17 +83,18 @@ int main(int argc, char **argv)
     // Each item's time to the next one, with what came between: where the time over the floor went.
     QString steps;
     int item = 0;
-    for (const LogLine &line : lines) {
-        if (line.time < from || line.time >= to)
+    for (const EventLog::Line &line : events.lines()) {
+        const QDateTime time = line.time();
+        if (time < from || time >= to)
             continue;
-        if (line.text.contains(opened) && item < kItems) {
+        if (EventLog::is(line, opened) && item < kItems) {
             const double seconds = items.at(item).msecsTo(items.at(item + 1)) / 1000.0;
             steps += QStringLiteral("\n  item %1: %2 s").arg(item + 1).arg(seconds);
             ++item;
-        } else if (line.text.contains(QStringLiteral("最后结束时间"))) {
+        } else if (EventLog::is(line, QString::fromUtf8(EventLine::LastFinish))) {
             ++applications;
             steps += QStringLiteral(", applied");
-        } else if (line.text.contains(QStringLiteral("cat_id随机id为"))) {
+        } else if (EventLog::is(line, QString::fromUtf8(EventLine::CategoryPicked))) {
             ++pages;
             steps += QStringLiteral(", new page");
         }

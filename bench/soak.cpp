@@ -243,12 +243,11 @@ int main(int argc, char **argv)
     }
 
     // The day's cap: one success today is enough, so the next one reaches it and the run waits for midnight.
-    const QString waitLine = QStringLiteral("-> waiting for the next day");
-    const QString newDayLine = QStringLiteral("新的一天开始,自动试用继续");
-    const int waitsBefore = int(run.log().count(waitLine));
-    const int newDaysBefore = int(run.log().count(newDayLine));
+    const auto newDays = [](const EventLog &events) { return events.stateChangeCount({}, ZhiRun::Event::NewDay); };
+    const int waitsBefore = run.events().stateChangeCount(ZhiRun::State::WaitingForNewDay);
+    const int newDaysBefore = newDays(run.events());
     run.setSettings({{QStringLiteral("zhi/daylimit"), 1}});
-    const bool capped = run.waitForLog(waitLine, waitsBefore + 1, 10 * 60 * 1000);
+    const bool capped = run.waitForStateChange(ZhiRun::State::WaitingForNewDay, {}, waitsBefore + 1, 10 * 60 * 1000);
     double capShare = -1;
     if (capped) {
         // Settled first: the last page's renderer winds down.
@@ -273,7 +272,7 @@ int main(int argc, char **argv)
         QElapsedTimer movedAt;
         movedAt.start();
         wentOn =
-            run.waitForLog(newDayLine, newDaysBefore + 1, 3 * 60 * 1000) &&
+            run.waitForEvents([&](const EventLog &events) { return newDays(events) > newDaysBefore; }, 3 * 60 * 1000) &&
             ProgramDriver::waitFor(
                 [&] { return sim.json(QStringLiteral("/__sim/applications")).array().size() > before; }, 5 * 60 * 1000);
         if (wentOn)

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QWebEngineView>
 
 #include <cstdio>
@@ -23,7 +22,6 @@ namespace {
 // Even, so that each side starts first as often as the other.
 constexpr int kRounds = 6;
 constexpr int kLimitMs = 60000;
-const QString kFirstPageLine = QStringLiteral("ms: first page loaded");
 
 // The bare program: one full-screen web view, its start-up marked in its own diagnostic log in the folder (which
 // holds the marker "debug") as the program marks its own.
@@ -40,7 +38,7 @@ int runBare(int argc, char **argv, const QString &address, const QString &folder
     QObject::connect(
         &view, &QWebEngineView::loadFinished, &app,
         [&app] {
-            StartupTimeline::mark("first page loaded");
+            StartupTimeline::mark(EventLine::FirstPageLoaded);
             app.quit();
         },
         Qt::SingleShotConnection);
@@ -74,12 +72,9 @@ void removeLogs(const QString &folder)
 // A round's start-up marks of one side on one line: where the time went.
 void printTimeline(const char *who, const QString &log)
 {
-    static const QRegularExpression mark(QStringLiteral("startup (\\d+) ms: ([^\\r\\n]+)"));
     QStringList marks;
-    for (auto it = mark.globalMatch(log); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        marks << match.captured(2) + QLatin1Char(' ') + match.captured(1);
-    }
+    for (const auto &[step, ms] : EventLog(log).startupSteps())
+        marks << step + QLatin1Char(' ') + QString::number(ms);
     std::printf("  %s timeline ms: %s\n", who, qPrintable(marks.join(QStringLiteral(", "))));
 }
 
@@ -92,7 +87,7 @@ double timeFirstPage(const QString &folder, const std::function<bool()> &start, 
     if (!start())
         return -1;
     while (clock.elapsed() < kLimitMs) {
-        if (folderLog(folder).contains(kFirstPageLine))
+        if (EventLog(folderLog(folder)).firstPageLoaded())
             return clock.elapsed() / 1000.0;
         if (!running())
             break;

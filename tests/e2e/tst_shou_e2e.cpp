@@ -1,6 +1,7 @@
 #include "DisplaySize.h"
 #include "ProgramDriver.h"
 
+#include "core/EventLines.h"
 #include "persistence/CResultDatabase.h"
 
 #include <QFile>
@@ -31,11 +32,24 @@ QPoint demoViewOffset()
     return QPoint(x.captured(1).toInt(), y.captured(1).toInt());
 }
 
+// The manual tab's finished applications in order: EventLine::Applied or EventLine::ApplyFailed for each.
+QStringList finishes(const EventLog &events)
+{
+    QStringList found;
+    for (const EventLog::Line &line : events.lines()) {
+        for (const char *finish : {EventLine::Applied, EventLine::ApplyFailed}) {
+            if (EventLog::is(line, QString::fromUtf8(finish)))
+                found << QString::fromUtf8(finish);
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 // The program as a user starts it (--home with a folder the simulator wrote, automatic login on): it logs in,
 // the user opens trial pages through the search dialog and presses F2, the worker clicks the simulator's real
-// buttons, and the results reach the simulator, the log's counter lines and the database.
+// buttons, and the results reach the simulator, the log's lines of each finished application and the database.
 class TestShouE2e : public QObject
 {
     Q_OBJECT
@@ -81,7 +95,7 @@ bool TestShouE2e::prepare(ProgramDriver &run, int clickMode, const QPoint &apply
 
 bool TestShouE2e::startProgram(ProgramDriver &run)
 {
-    if (!run.startProgram() || !run.waitForLog(QStringLiteral("已经成功登录到淘宝"))) {
+    if (!run.startProgram() || !run.waitForEvent(EventLine::LoggedIn)) {
         qWarning() << run.error();
         return false;
     }
@@ -122,8 +136,8 @@ void TestShouE2e::applyWithF2()
     // that opens the address, so by the time the answer is logged an answer written on the list would be too.
     run.pressKey(QStringLiteral("F2"));
     QVERIFY2(run.openAddress(trial[u"url"].toString()), qPrintable(run.error()));
-    QVERIFY(run.waitForLog(QStringLiteral("答案是: \"") + trial[u"answer"].toString(), 1, 30000));
-    QCOMPARE(run.logCount(QStringLiteral("准备开始写答案")), 0);
+    QVERIFY(run.waitForEvent(EventLine::Answer + QStringLiteral(" \"") + trial[u"answer"].toString(), 1, 30000));
+    QCOMPARE(run.events().count(EventLine::WritingAnswer), 0);
 
     // The view sits where the demo's positions assume: the page's apply button is found on the screen there.
     const QJsonObject apply = m_layout[u"apply"].toObject();
@@ -142,9 +156,9 @@ void TestShouE2e::applyWithF2()
                             .arg(m_viewOffset.y())));
 
     run.pressKey(QStringLiteral("F2"));
-    QVERIFY(run.waitForLog(QStringLiteral("计数:"), 1, 40000));
-    QVERIFY(run.log().contains(QStringLiteral("成功次数:1 失败次数:0")));
-    QCOMPARE(run.logCount(QStringLiteral("申请成功 \"")), 1);
+    // One success and no failure counted.
+    QVERIFY(run.waitForEvents([](const EventLog &events) { return !finishes(events).isEmpty(); }, 40000));
+    QCOMPARE(finishes(run.events()), QStringList{EventLine::Applied});
 
     const QJsonArray applications = run.sim().json(QStringLiteral("/__sim/applications")).array();
     QCOMPARE(applications.size(), 1);
@@ -173,14 +187,17 @@ void TestShouE2e::miscalibratedPositionFails()
     QVERIFY(startProgram(run));
     const QJsonObject trial = trialIn(QStringLiteral("open"));
     QVERIFY2(run.openAddress(trial[u"url"].toString()), qPrintable(run.error()));
-    QVERIFY(run.waitForLog(QStringLiteral("答案是:"), 1, 30000));
+    QVERIFY(run.waitForEvent(EventLine::Answer, 1, 30000));
 
     run.pressKey(QStringLiteral("F2"));
-    QVERIFY(run.waitForLog(QStringLiteral("计数:"), 1, 40000));
-    const QString text = run.log();
-    QVERIFY(text.contains(QStringLiteral("成功次数:0 失败次数:1")));
-    QVERIFY(text.contains(QStringLiteral("您电脑分辨率不在软件支持范围内")));
-    QVERIFY(text.contains(QStringLiteral("shenqsize pos is error")));
+    // No success and one failure counted; the apply click changed nothing on the screen.
+    QVERIFY(run.waitForEvents([](const EventLog &events) { return !finishes(events).isEmpty(); }, 40000));
+    QCOMPARE(finishes(run.events()), QStringList{EventLine::ApplyFailed});
+    const QStringList sequences = run.events().events(QString::fromUtf8(EventLine::ApplySequence).arg(QString()));
+    QCOMPARE(sequences.size(), 1);
+    QVERIFY2(sequences.first().endsWith(QString::fromUtf8(EventLine::PositionError).arg(QStringLiteral("shenqsize"))),
+             qPrintable(sequences.first()));
+    // The calibration warning: the settings dialog opens.
     QTRY_COMPARE_WITH_TIMEOUT(windowsTitled(QStringLiteral("功能设置")).size(), 1, 10000);
     QCOMPARE(run.sim().json(QStringLiteral("/__sim/applications")).array().size(), 0);
 
@@ -188,7 +205,8 @@ void TestShouE2e::miscalibratedPositionFails()
     // so no dialog covers the page the worker photographs.
     const auto firstDialog = windowsTitled(QStringLiteral("功能设置"));
     run.pressKey(QStringLiteral("F2"));
-    QVERIFY(run.waitForLog(QStringLiteral("成功次数:0 失败次数:2"), 1, 40000));
+    QVERIFY(run.waitForEvent(EventLine::ApplyFailed, 2, 40000));
+    QCOMPARE(run.events().count(EventLine::Applied), 0);
     QTRY_COMPARE_WITH_TIMEOUT(windowsTitled(QStringLiteral("功能设置")).size(), 1, 10000);
     QVERIFY(windowsTitled(QStringLiteral("功能设置")) != firstDialog);
 
@@ -217,12 +235,10 @@ void TestShouE2e::syncListGoesOnPastAnAppliedPage()
     QVERIFY(startProgram(run));
     QVERIFY2(run.startSync(), qPrintable(run.error()));
 
-    QVERIFY(run.waitForLog(QStringLiteral("计数:"), 3, 120000));
-    const QString text = run.log();
-    QCOMPARE(run.logCount(QStringLiteral("计数:")), 3);
-    QCOMPARE(run.logCount(QStringLiteral("同步的网址:")), 3);
-    QVERIFY(text.contains(QStringLiteral("成功次数:1 失败次数:1")));
-    QVERIFY(text.contains(QStringLiteral("成功次数:2 失败次数:1")));
+    // A success, the applied page's failure, a success: the counts go 1:0, 1:1, 2:1.
+    QVERIFY(run.waitForEvents([](const EventLog &events) { return finishes(events).size() >= 3; }, 120000));
+    QCOMPARE(finishes(run.events()), (QStringList{EventLine::Applied, EventLine::ApplyFailed, EventLine::Applied}));
+    QCOMPARE(run.events().count(EventLine::SyncAddress), 3);
 
     const QJsonArray applications = run.sim().json(QStringLiteral("/__sim/applications")).array();
     QCOMPARE(applications.size(), 2);

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include "EndsWithTest.h"
+#include "EventLog.h"
 #include "XdoTool.h"
 
 #include <signal.h>
@@ -182,18 +183,23 @@ private slots:
         QVERIFY(waitForWindow(QStringLiteral("QuillfinchV5.4.2"), 10000));
         QTRY_COMPARE_WITH_TIMEOUT(xdotool({QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}),
                                   QStringLiteral("QuillfinchV5.4.2"), 10000);
-        QVERIFY(log().contains("another start's --home counts only at start-up: ignored"));
+        // Each later start gives --home, which only the start itself takes: the running copy says so once per start,
+        // right before it acts on the rest of that start's command line.
+        const QString homeIgnored = QString::fromUtf8(EventLine::OptionIgnored).arg(QStringLiteral("home"));
+        QTRY_COMPARE_WITH_TIMEOUT(EventLog(log()).count(homeIgnored), 1, 10000);
 
         // The random run starts with the stored choice; asked again, it goes on as it is.
+        const auto runStarts = [this] { return EventLog(log()).stateChangeCount({}, ZhiRun::Event::Start); };
         const Ended random = startAgain({QStringLiteral("--start-random")});
         QCOMPARE(random.exitCode, 0);
         QCOMPARE(random.out, QByteArray("quillfinch: already running; the running copy was asked to come to the front "
                                         "and start the random trial.\n"));
-        QTRY_VERIFY_WITH_TIMEOUT(log().contains("以保存的试用商品种类开始自动试用"), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(log().contains("自动试用状态:"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(runStarts(), 1, 30000);
         QCOMPARE(startAgain({QStringLiteral("--start-random")}).exitCode, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(log().contains("自动试用已在进行中"), 30000);
-        QCOMPARE(log().count("以保存的试用商品种类开始自动试用"), 1);
+        // A plain start after it: once the running copy has acted on that one, it has acted on the one before.
+        QCOMPARE(startAgain().exitCode, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(EventLog(log()).count(homeIgnored), 4, 30000);
+        QCOMPARE(runStarts(), 1);
 
         // A copy that holds the lock and does not answer: an error and 1, within the hand-over's limit.
         ::kill(pid_t(first->processId()), SIGSTOP);

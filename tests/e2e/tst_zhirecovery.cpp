@@ -1,5 +1,7 @@
 #include "ProgramDriver.h"
 
+#include "core/EventLines.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSettings>
@@ -60,7 +62,9 @@ private slots:
         QTRY_VERIFY(!windowsTitled(QStringLiteral("another program")).isEmpty());
         m_run.setExtraArguments({QStringLiteral("--start-random")});
         QVERIFY2(m_run.launch() != 0, qPrintable(m_run.error()));
-        QVERIFY(m_run.waitForLog(QStringLiteral("以保存的试用商品种类开始自动试用")));
+        // The run starts by itself with the stored choice: no chooser.
+        QVERIFY(m_run.waitForStateChange(ZhiRun::State::LoggingIn, ZhiRun::Event::Start));
+        QVERIFY(windowsTitled(ProgramDriver::kChooserTitle).isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(applications() >= 1, 120000);
 
         // Each fault on the next page the run asks for; after each, the run applies again by itself and records
@@ -75,8 +79,9 @@ private slots:
             QTRY_VERIFY2_WITH_TIMEOUT(applications() > before, qPrintable(kind), 180000);
         }
         // The run met the ended session once and logged in again (both tabs log their logins).
-        QCOMPARE(m_run.logCount(QStringLiteral("淘宝登录已失效,重新登录")), 1);
-        QVERIFY(m_run.logCount(QStringLiteral("已经成功登录到淘宝")) >= 2);
+        const EventLog events = m_run.events();
+        QCOMPARE(events.count(EventLine::LoginAgain), 1);
+        QVERIFY(events.count(EventLine::LoggedIn) >= 2);
 
         // Another program's window comes to the front between two applications, twice: the run brings its own
         // back (it stays the top-most window) and applies on.

@@ -1,11 +1,12 @@
 #include "DisplaySize.h"
 #include "ProgramDriver.h"
 
+#include "core/EventLines.h"
+#include "persistence/CResultDatabase.h"
+
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTest>
 
 // The random automatic trial as a user runs it: the program with its own folder written by the simulator, the
@@ -17,9 +18,24 @@ class TestZhiRun : public QObject
     Q_OBJECT
 
 private:
+    using State = ZhiRun::State;
+    using Event = ZhiRun::Event;
     static constexpr int kPauseMs = 500;
     ProgramDriver m_run;
-    QStringList m_firstAccountTrials; // sorted addresses qfa applied for in the random run
+    bool m_calibrated = false;
+
+    // The sorted addresses of qfa's successful applications of today in tbUser.
+    QStringList firstAccountTrials() const
+    {
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        QStringList addresses;
+        for (const ProgramDriver::Record &r : m_run.records()) {
+            if (r.account == u"qfa" && r.state == u"申请成功" && r.date == today)
+                addresses << r.address;
+        }
+        addresses.sort();
+        return addresses;
+    }
 
 private slots:
     void initTestCase()
@@ -35,18 +51,20 @@ private slots:
     {
         auto onFailure = qScopeGuard([this] { qWarning().noquote() << m_run.log().right(8000); });
         QVERIFY2(m_run.calibrate(), qPrintable(m_run.error()));
+        m_calibrated = true;
         QVERIFY2(m_run.startRandomRun(), qPrintable(m_run.error()));
 
         // Unattended from here: both categories walked to their ended trials, then the wait for the next day.
-        QVERIFY(m_run.waitForLog(QStringLiteral("-> waiting for the next day (trials over today)"), 1, 600000));
+        QVERIFY(m_run.waitForStateChange(State::WaitingForNewDay, Event::TrialsOverToday, 1, 600000));
         // Each category was set aside once, and the run waits: it did not end, and the choice stays as it was.
         for (const QString &entry : ProgramDriver::kChosen)
-            QCOMPARE(m_run.logCount(QStringLiteral("该商品种类的试用已经结束,今天不再试用:") + entry), 1);
+            QCOMPARE(m_run.events().events(EventLine::CategoryEnded).count(EventLine::CategoryEnded + entry), 1);
         QTest::qWait(3 * kPauseMs);
-        QCOMPARE(m_run.logCount(QStringLiteral("-> ended")), 0);
-        QCOMPARE(m_run.logCount(QStringLiteral("-> waiting for the next day")), 1);
+        const EventLog events = m_run.events();
+        QCOMPARE(events.stateChangeCount(State::Ended), 0);
+        QCOMPARE(events.stateChangeCount(State::WaitingForNewDay), 1);
         QCOMPARE(m_run.storedChoice(), ProgramDriver::kChosen);
-        QVERIFY(m_run.log().contains(QStringLiteral("已经成功登录到淘宝")));
+        QVERIFY(events.count(EventLine::LoggedIn) > 0);
 
         // Every application the simulator received is one success record of the account in tbUser.
         QMap<int, QJsonObject> trials;
@@ -67,57 +85,62 @@ private slots:
 
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         QStringList recorded;
-        int storedCount = -1;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("zhirun"));
-            db.setDatabaseName(m_run.databasePath());
-            QVERIFY(db.open());
-            QSqlQuery rows(db);
-            QVERIFY(rows.exec(QStringLiteral("select murl, muser, mstate, mdate from tbUser")));
-            while (rows.next()) {
-                QCOMPARE(rows.value(1).toString(), QStringLiteral("qfa"));
-                QCOMPARE(rows.value(2).toString(), QStringLiteral("申请成功"));
-                QCOMPARE(rows.value(3).toString(), today);
-                recorded << rows.value(0).toString();
-            }
-            QSqlQuery count(db);
-            QVERIFY(count.prepare(QStringLiteral("select mscu from tbResult where mdate = ?")));
-            count.addBindValue(today);
-            QVERIFY(count.exec() && count.next());
-            storedCount = count.value(0).toInt();
+        for (const ProgramDriver::Record &r : m_run.records()) {
+            QCOMPARE(r.account, QStringLiteral("qfa"));
+            QCOMPARE(r.state, QStringLiteral("申请成功"));
+            QCOMPARE(r.date, today);
+            recorded << r.address;
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("zhirun"));
         received.sort();
         recorded.sort();
         QCOMPARE(recorded, received);
-        QCOMPARE(storedCount, int(recorded.size()));
+        QCOMPARE(m_run.dailyCount(QDate::currentDate()), int(recorded.size()));
 
         QVERIFY(m_run.stopProgram());
-        m_firstAccountTrials = received;
         onFailure.dismiss();
     }
 
     // The next day's use of the run: account qfb logs in and the sync tab replays qfa's successful addresses
-    // through the manual tab; the simulator records each of them for qfb.
+    // through the manual tab; the simulator records each of them for qfb. After the random run those are its
+    // records; alone, the test records three of the simulator's open trials for qfa itself.
     void replayOfTheRunForAnotherAccount()
     {
-        if (m_firstAccountTrials.isEmpty())
-            QSKIP("needs the random run's records");
         auto onFailure = qScopeGuard([this] { qWarning().noquote() << m_run.log().right(8000); });
+        if (!m_calibrated) {
+            QVERIFY2(m_run.calibrate(), qPrintable(m_run.error()));
+            m_calibrated = true;
+        }
+        if (firstAccountTrials().isEmpty())
+            seedFirstAccountRecords(3);
+        const QStringList firstAccountTrials = this->firstAccountTrials();
+        QVERIFY(!firstAccountTrials.isEmpty());
+
         m_run.setLoginAccount(QStringLiteral("qfb"), QStringLiteral("passb"));
         const qsizetype logBefore = m_run.log().size();
-        auto replayLog = [&] { return m_run.log().mid(logBefore); };
+        auto replay = [&] { return EventLog(m_run.log().mid(logBefore)); };
         QVERIFY2(m_run.startProgram(), qPrintable(m_run.error()));
-        QTRY_VERIFY_WITH_TIMEOUT(replayLog().contains(QStringLiteral("登录名: \"qfb\"")), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(replay().count(EventLine::LoggedIn) > 0, 60000);
 
         QVERIFY2(m_run.startSync(), qPrintable(m_run.error()));
 
-        // Each address is loaded once and finished once.
-        const int n = int(m_firstAccountTrials.size());
-        QTRY_COMPARE_WITH_TIMEOUT(int(replayLog().count(QStringLiteral("计数:"))), n, n * 20000 + 30000);
-        const QString text = replayLog();
-        for (const QString &address : std::as_const(m_firstAccountTrials))
-            QVERIFY2(text.contains(QStringLiteral("同步的网址: \"") + address + u'"'), qPrintable(address));
+        // Each address is loaded once and finished once, under qfb's name.
+        const int n = int(firstAccountTrials.size());
+        auto finished = [&] {
+            const EventLog events = replay();
+            return events.count(EventLine::Applied) + events.count(EventLine::ApplyFailed);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(finished(), n, n * 20000 + 30000);
+        const EventLog events = replay();
+        for (const QString &address : firstAccountTrials)
+            QVERIFY2(events.count(EventLine::SyncAddress + QStringLiteral(" \"") + address + u'"') > 0,
+                     qPrintable(address));
+        QStringList secondRecorded;
+        for (const ProgramDriver::Record &r : m_run.records()) {
+            if (r.account == u"qfb")
+                secondRecorded << r.address;
+        }
+        secondRecorded.sort();
+        QCOMPARE(secondRecorded, firstAccountTrials);
 
         // What the simulator received for qfb are exactly qfa's trials, each applied again under qfb's name.
         QMap<int, QString> urls;
@@ -131,9 +154,28 @@ private slots:
             second << urls.value(a[u"trial"].toInt());
         }
         second.sort();
-        QCOMPARE(second, m_firstAccountTrials);
+        QCOMPARE(second, firstAccountTrials);
         QVERIFY(m_run.stopProgram());
         onFailure.dismiss();
+    }
+
+private:
+    // Records successful applications of qfa for today, as the random run leaves them: trials the simulator has
+    // open, whose answers its item pages give plainly.
+    void seedFirstAccountRecords(int count)
+    {
+        QVERIFY(CResultDatabase::openDatabase(m_run.appDataPath(), m_run.homePath()));
+        auto closing = qScopeGuard([] { CResultDatabase::close(); });
+        int seeded = 0;
+        for (const QJsonValue &t : m_run.sim().trials()) {
+            const QString shape = t[u"shape"].toString();
+            if (seeded == count || t[u"state"].toString() != u"open" || (shape != u"plain" && shape != u"nbsp"))
+                continue;
+            QVERIFY(CResultDatabase::recordApplication(t[u"title"].toString(), t[u"url"].toString(),
+                                                       QStringLiteral("qfa"), QDate::currentDate(), 1));
+            ++seeded;
+        }
+        QCOMPARE(seeded, count);
     }
 };
 

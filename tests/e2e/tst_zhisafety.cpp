@@ -1,11 +1,12 @@
 #include "ProgramDriver.h"
 
+#include "core/EventLines.h"
+
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScreen>
-#include <QSettings>
 #include <QTest>
 
 // The random automatic trial's run safety as a user meets it: a verification page of the marketplace pauses the
@@ -16,6 +17,8 @@ class TestZhiSafety : public QObject
     Q_OBJECT
 
 private:
+    using State = ZhiRun::State;
+    using Event = ZhiRun::Event;
     ProgramDriver m_run;
 
     int applications() { return int(m_run.sim().json(QStringLiteral("/__sim/applications")).array().size()); }
@@ -48,7 +51,7 @@ private:
     // Selects the random tab, presses its start button and confirms two categories in the chooser.
     void beginRun()
     {
-        const int starts = m_run.logCount(kStartLine);
+        const int starts = m_run.events().count(EventLine::StartButton);
         // The manual tab's buttons start at the left edge; the random tab's lie right of its notice.
         QVERIFY(ProgramDriver::clickUntil(QPoint(m_run.view().x() + 690, m_run.view().y() - 84),
                                           [&] { return tabButtons().left() > 400; }));
@@ -56,7 +59,7 @@ private:
         QVERIFY(ProgramDriver::clickUntil(tabButtons().topLeft() + QPoint(90, 17), [&] {
             return !(chooser = windowsTitled(ProgramDriver::kChooserTitle)).isEmpty();
         }));
-        QVERIFY(m_run.waitForLog(kStartLine, starts + 1, 10000));
+        QVERIFY(m_run.waitForEvent(EventLine::StartButton, starts + 1, 10000));
         ProgramDriver::tickChosen(chooser.first());
         QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(ProgramDriver::kChooserTitle).isEmpty(), 10000);
         QCOMPARE(m_run.storedChoice(), ProgramDriver::kChosen);
@@ -66,10 +69,10 @@ private:
     // does, and solves it with its own button as the user would.
     void meetAndSolve(const QString &armQuery)
     {
-        const int pauses = m_run.logCount(kPauseLine) + 1;
+        const int pauses = pausesForVerification() + 1;
         const int id = arm(armQuery);
         QTRY_COMPARE_WITH_TIMEOUT(challenge(id).value(u"state").toString(), QStringLiteral("pending"), 240000);
-        QVERIFY(m_run.waitForLog(kPauseLine, pauses));
+        QVERIFY(m_run.waitForStateChange(State::PausedForVerification, {}, pauses));
         const int applied = applications();
         const qsizetype recorded = m_run.records().size();
         // A grid click comes a grid pause after a page has loaded, an apply sequence's first click a second after
@@ -78,7 +81,7 @@ private:
         QCOMPARE(challenge(id).value(u"clicks").toInt(), 0);
         QCOMPARE(applications(), applied);
         QCOMPARE(m_run.records().size(), recorded);
-        QCOMPARE(m_run.logCount(kPauseLine), pauses);
+        QCOMPARE(pausesForVerification(), pauses);
 
         const QJsonObject at =
             m_run.sim().json(QStringLiteral("/__sim/layout")).object().value(u"challenge").toObject();
@@ -89,10 +92,9 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(applications() > applied, 240000);
     }
 
-    static inline const QString kPauseLine = QStringLiteral("淘宝要求安全验证");
-    static inline const QString kStartLine = QStringLiteral("点击自动试用开始按钮");
-    // The run's event line for a grid click.
-    static inline const QString kGridClickLine = QStringLiteral("-> opening an item (grid pause over)");
+    int pausesForVerification() const { return m_run.events().stateChangeCount(State::PausedForVerification); }
+    // The run's change of state for a grid click.
+    int gridClicks() const { return m_run.events().stateChangeCount(State::OpeningItem, Event::GridPauseOver); }
     // The run's pauses, shortened: the list page of the simulator settles well within them.
     static constexpr int kPauseMs = 500;
     // What the run would do wrong comes within a pause and the worker's second after it: a while past both.
@@ -122,14 +124,15 @@ private slots:
             return;
 
         // The cap is a wait for the next day, not an end.
-        QVERIFY(m_run.waitForLog(QStringLiteral("-> waiting for the next day (cap reached)"), 1, 240000));
-        QVERIFY(m_run.log().contains(QStringLiteral("今天的申请成功数已到上限")));
+        QVERIFY(m_run.waitForStateChange(State::WaitingForNewDay, Event::CapReached, 1, 240000));
+        // Today's stored successes are at the cap.
+        QCOMPARE(m_run.dailyCount(QDate::currentDate()), 2);
         const QList<ProgramDriver::Record> records = m_run.records();
         QCOMPARE(records.size(), 2);
         for (const ProgramDriver::Record &r : records)
             QCOMPARE(r.state, QStringLiteral("申请成功"));
         QCOMPARE(applications(), 2);
-        QCOMPARE(m_run.logCount(QStringLiteral("-> ended")), 0);
+        QCOMPARE(m_run.events().stateChangeCount(State::Ended), 0);
         onFailure.dismiss();
     }
 
@@ -138,7 +141,10 @@ private slots:
     void verificationOnTrialPageThenStop()
     {
         auto onFailure = qScopeGuard([this] { qWarning().noquote() << m_run.log().right(8000); });
-        QSettings(m_run.configPath(), QSettings::IniFormat).setValue(QStringLiteral("zhi/daylimit"), 0);
+        // The program reads its settings file when it starts: the cap is taken off between two starts.
+        QVERIFY(m_run.stopProgram());
+        m_run.setSettings({{QStringLiteral("zhi/daylimit"), 0}});
+        QVERIFY2(m_run.startProgram(), qPrintable(m_run.error()));
         beginRun();
         if (QTest::currentTestFailed())
             return;
@@ -148,20 +154,22 @@ private slots:
             return;
 
         // Stop while a grid click is on its way to the worker.
-        const int gridClicks = m_run.logCount(kGridClickLine);
-        QVERIFY(m_run.waitForLog(kGridClickLine, gridClicks + 1, 240000));
+        QVERIFY(m_run.waitForStateChange(State::OpeningItem, Event::GridPauseOver, gridClicks() + 1, 240000));
+        const int stops = m_run.events().stateChangeCount(State::Ended, Event::Stop);
         const QRect buttons = tabButtons();
-        QVERIFY(ProgramDriver::clickUntil(QPoint(buttons.right() - 90, buttons.top() + 17),
-                                          [&] { return m_run.logCount(QStringLiteral("点击自动试用停止按钮")) > 0; }));
+        QVERIFY(ProgramDriver::clickUntil(QPoint(buttons.right() - 90, buttons.top() + 17), [&] {
+            return m_run.events().stateChangeCount(State::Ended, Event::Stop) > stops;
+        }));
         const int applied = applications();
         const qsizetype recorded = m_run.records().size();
-        const qsizetype stoppedAt = m_run.log().lastIndexOf(QStringLiteral("点击自动试用停止按钮"));
         // Long enough for a click that was not dropped to land a second after its request, and its page to load.
         QTest::qWait(kQuietMs);
-        const QString after = m_run.log().mid(stoppedAt);
-        // One change of state, into the end: no grid click and no trial page handled after it.
-        QCOMPARE(after.count(QStringLiteral("自动试用状态:")), 1);
-        QVERIFY2(after.contains(QStringLiteral("-> ended (stop)")), qPrintable(after));
+        // The stop was the last change of state: no grid click and no trial page handled after it.
+        const QList<EventLog::StateChange> changes = m_run.events().stateChanges();
+        QVERIFY(!changes.isEmpty());
+        QCOMPARE(changes.constLast().to, State::Ended);
+        QCOMPARE(changes.constLast().event, Event::Stop);
+        QCOMPARE(m_run.events().stateChangeCount(State::Ended, Event::Stop), stops + 1);
         QCOMPARE(applications(), applied);
         QCOMPARE(m_run.records().size(), recorded);
         onFailure.dismiss();

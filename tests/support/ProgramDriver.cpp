@@ -308,9 +308,28 @@ QString ProgramDriver::log() const
     return text;
 }
 
-bool ProgramDriver::waitForLog(const QString &text, int count, int timeoutMs) const
+bool ProgramDriver::waitForEvents(const std::function<bool(const EventLog &)> &condition, int timeoutMs) const
 {
-    return waitFor([&] { return logCount(text) >= count; }, timeoutMs);
+    // The whole log is read each time: a few times a second is enough, and leaves the machine to the program.
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition(events())) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(int(std::clamp<qint64>(deadline.remainingTime(), 1, 100)));
+    }
+    return true;
+}
+
+bool ProgramDriver::waitForEvent(const QString &event, int count, int timeoutMs) const
+{
+    return waitForEvents([&](const EventLog &events) { return events.count(event) >= count; }, timeoutMs);
+}
+
+bool ProgramDriver::waitForStateChange(ZhiRun::State to, std::optional<ZhiRun::Event> event, int count,
+                                       int timeoutMs) const
+{
+    return waitForEvents([&](const EventLog &events) { return events.stateChangeCount(to, event) >= count; },
+                         timeoutMs);
 }
 
 QList<ProgramDriver::Record> ProgramDriver::records() const
@@ -329,6 +348,26 @@ QList<ProgramDriver::Record> ProgramDriver::records() const
     }
     QSqlDatabase::removeDatabase(connection);
     return result;
+}
+
+int ProgramDriver::dailyCount(const QDate &day) const
+{
+    int count = -1;
+    const QString connection = QStringLiteral("ProgramDriverCount");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(databasePath());
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.prepare(QStringLiteral("select mscu from tbResult where mdate = ?"))) {
+                query.addBindValue(day.toString(QStringLiteral("yyyy-MM-dd")));
+                if (query.exec() && query.next())
+                    count = query.value(0).toInt();
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return count;
 }
 
 void ProgramDriver::clickAt(const QPoint &point)

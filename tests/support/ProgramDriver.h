@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EventLog.h"
 #include "TrialSimProcess.h"
 #include "XdoTool.h"
 
@@ -18,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Drives the real program against the simulator as a user would: a program folder the simulator writes, click
 // positions taken from where the program shows its pages, the program started with --home, and its windows and
@@ -109,10 +111,18 @@ public:
     QStringList storedChoice() const;
     // The diagnostic log of the program folder (one dated file).
     QString log() const;
-    int logCount(const QString &text) const { return int(log().count(text)); }
-    // Waits until the log holds the text count times.
-    bool waitForLog(const QString &text, int count = 1, int timeoutMs = 60000) const;
+    // The same log read as events: tests wait for the event lines of core/EventLines.h, never for other text.
+    EventLog events() const { return EventLog(log()); }
+    // Waits until the condition holds for the log's events, reading the log a few times a second.
+    bool waitForEvents(const std::function<bool(const EventLog &)> &condition, int timeoutMs = 60000) const;
+    // Waits until the log holds count lines that begin with the event line (and what the caller put after it).
+    bool waitForEvent(const QString &event, int count = 1, int timeoutMs = 60000) const;
+    // Waits until the random run has changed count times into the state (by the event, when given).
+    bool waitForStateChange(ZhiRun::State to, std::optional<ZhiRun::Event> event = {}, int count = 1,
+                            int timeoutMs = 60000) const;
     QList<Record> records() const;
+    // Today's (or the day's) stored success count in tbResult; -1 when the day has no row.
+    int dailyCount(const QDate &day) const;
 
     static void clickAt(const QPoint &point);
     // Clicks, and clicks again while the expected result has not come: a busy machine may drop a click.
