@@ -484,7 +484,15 @@ void CZhiSWdg::readGridCells()
 
 void CZhiSWdg::clickGrid()
 {
+    // The system's trace of a grid step, labels as it writes them: the four grid settings, the cell and its point.
+    qDebug() << "ms_zhi_x" << CConfig::ms_zhi_x;
+    qDebug() << "ms_zhi_h" << CConfig::ms_zhi_h;
+    qDebug() << "ms_zhi_w" << CConfig::ms_zhi_w;
+    qDebug() << "ms_zhi_y" << CConfig::ms_zhi_y;
     const QPoint point = m_run.clickPoint();
+    qDebug() << "m_clickNum" << m_run.clickNum();
+    qDebug() << "m_clickX" << point.x();
+    qDebug() << "m_clickY" << point.y();
     emit sigClickPostion(point.x(), point.y(), MouseSettings::fromConfig());
 }
 
@@ -492,6 +500,7 @@ void CZhiSWdg::lookUpAndApply()
 {
     const LoadedPage &page = handledPage();
     m_answer.clear();
+    qDebug().noquote() << QStringLiteral("m_shenUrl") + page.address.toString();
     lookUpAnswer(page, PageRecognition::trialTitle(page.html), 1);
 }
 
