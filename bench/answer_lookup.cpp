@@ -4,7 +4,6 @@
 
 #include "BenchSupport.h"
 #include "answer/CAnswerLookup.h"
-#include "core/CConfig.h"
 #include "web/PageFetch.h"
 
 #include <QCoreApplication>
@@ -100,8 +99,8 @@ int main(int argc, char **argv)
     if (base.isEmpty())
         return fail("the simulator did not start");
     QSettings settings(config, QSettings::IniFormat);
-    CConfig::ms_tmallPrefix = settings.value(QStringLiteral("main/tmallprefix")).toString();
-    CConfig::ms_taobaoPrefix = settings.value(QStringLiteral("main/taobaoprefix")).toString();
+    const QStringList itemPrefixes{settings.value(QStringLiteral("main/tmallprefix")).toString(),
+                                   settings.value(QStringLiteral("main/taobaoprefix")).toString()};
 
     QJsonObject trial;
     for (const QJsonValue &v : QJsonDocument::fromJson(bareGet(QUrl(base + QStringLiteral("/__sim/trials")))).array()) {
@@ -129,6 +128,7 @@ int main(int argc, char **argv)
     const QString expected = trial.value(QStringLiteral("answer")).toString();
     const auto timeLookup = [&]() -> qint64 {
         CAnswerLookup lookup(fetchers);
+        lookup.setItemPrefixes(itemPrefixes);
         AnswerLookupResult result;
         QEventLoop loop;
         QObject::connect(&lookup, &CAnswerLookup::finished, &loop, [&](const AnswerLookupResult &found) {

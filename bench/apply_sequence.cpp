@@ -78,7 +78,7 @@ int main(int argc, char **argv)
     }
 
     // The view fills the window, which covers the screen from its top left corner: page = screen coordinates.
-    WorkerFixture::setPagePositions(kTitle, 0, layout);
+    const MouseSettings click = WorkerFixture::pagePositions(kTitle, 0, layout);
     const QJsonObject apply = layout[u"apply"].toObject();
     SimPageWindow window(kTitle, sim.base(), kAccount);
     if (!window.show())
@@ -102,7 +102,7 @@ int main(int argc, char **argv)
         worker.clearResults();
         QElapsedTimer clock;
         clock.start();
-        worker.requestShou();
+        worker.requestShou(click);
         const bool answered = QTest::qWaitFor([&] { return !worker.results().isEmpty(); }, 60000);
         const double wall = clock.elapsed() / 1000.0;
         if (!answered || worker.results() != QStringList{QStringLiteral("shou 1")}) {

@@ -5,7 +5,7 @@
 #include "BenchSupport.h"
 #include "ProgramDriver.h"
 #include "automation/CMouseMove.h"
-#include "core/CConfig.h"
+#include "core/Settings.h"
 #include "model/ZhiRun.h"
 #include "platform/Platform.h"
 
@@ -31,9 +31,9 @@ struct Floor
 Floor floorOf(const QString &programFolder)
 {
     const std::unique_ptr<Platform> platform = Platform::createNative();
-    CConfig config(programFolder, *platform);
-    config.readAll();
-    const ZhiRun::Timings timings = ZhiRun::timingsFromSettings();
+    Settings settings(programFolder, *platform);
+    settings.load();
+    const ZhiRun::Timings timings = ZhiRun::timingsFromSettings(settings);
     const double second = CMouseMove::kSecondMs / 1000.0;
     return {timings.gridPauseMs / 1000.0 + CMouseMove::kClickSeconds * second,
             CMouseMove::kApplySequenceSeconds * second, timings.gridPauseMs / 1000.0};

@@ -1,6 +1,5 @@
 #include "answer/CAnswerLookup.h"
 
-#include "core/CConfig.h"
 #include "core/EventLines.h"
 #include "text/AnswerCut.h"
 #include "text/QuestionExtractor.h"
@@ -22,8 +21,7 @@ void CAnswerLookup::start(const QString &pageHtml, int mode, const QString &ques
     emit sigTipText(mode == 0 ? QStringLiteral("<font size=5>正在初始化答案按钮...</font>")
                               : QStringLiteral("<font size=5>正在查找答案...</font>"));
     QString itemAddress;
-    const bool found = QuestionExtractor::extractQuestion(pageHtml, {CConfig::ms_tmallPrefix, CConfig::ms_taobaoPrefix},
-                                                          m_result.question, itemAddress);
+    const bool found = QuestionExtractor::extractQuestion(pageHtml, m_itemPrefixes, m_result.question, itemAddress);
     m_result.itemAddress = itemAddress;
     qDebug() << "问题是:" << m_result.question << "答案网址:" << itemAddress;
 

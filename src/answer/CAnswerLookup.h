@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/ConfigFields.h"
+
 #include <QMetaType>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -46,6 +49,9 @@ public:
 
     explicit CAnswerLookup(Fetchers fetchers, QObject *parent = nullptr);
 
+    // The addresses an item page link starts with (main/tmallprefix, main/taobaoprefix); their defaults until set.
+    void setItemPrefixes(const QStringList &prefixes) { m_itemPrefixes = prefixes; }
+
     // Starts the lookup; one per job. mode 0: the manual tab, 1: the random tab (only the tip texts differ).
     // question and answer are the caller's values, kept where the lookup leaves them as they were.
     void start(const QString &pageHtml, int mode, const QString &question = {}, const QString &answer = {});
@@ -66,6 +72,7 @@ private:
     void end(bool accepted);
 
     Fetchers m_fetchers;
+    QStringList m_itemPrefixes{SettingsDefaults::tmallItemPrefix, SettingsDefaults::taobaoItemPrefix};
     int m_mode = 0;
     AnswerLookupResult m_result;
 };

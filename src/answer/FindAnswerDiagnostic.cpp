@@ -2,10 +2,12 @@
 
 #include "answer/CAnswerLookup.h"
 #include "answer/WebAnswerFetchers.h"
-#include "core/CConfig.h"
+#include "core/CatalogueRefresh.h"
 #include "core/ProgramFolder.h"
+#include "core/Settings.h"
 #include "platform/Platform.h"
 #include "web/HiddenPageLoader.h"
+#include "web/PageCalls.h"
 #include "web/PageFetch.h"
 
 #include <QCoreApplication>
@@ -32,19 +34,23 @@ void printResult(QTextStream &out, const QString &question, const QString &item,
 int FindAnswerDiagnostic::run(const QString &address, QTextStream &out, QTextStream &err)
 {
     const std::unique_ptr<Platform> platform = Platform::createNative();
-    CConfig config(ProgramFolder::settingsFolder(), *platform);
-    if (!config.fileExists()) {
-        err << "quillfinch: --find-answer: no settings file " << config.filePath() << "\n";
+    Settings settings(ProgramFolder::settingsFolder(), *platform);
+    if (!settings.fileExists()) {
+        err << "quillfinch: --find-answer: no settings file " << settings.filePath() << "\n";
         err.flush();
         printResult(out, {}, {}, {});
         return PageNotLoaded;
     }
-    config.setPageSource([](const QString &address) { return PageFetch::fetchPage(address); });
-    config.readAll();
+    settings.load();
+    PageCalls::setDefaultLimitSeconds(settings.timeLimitSeconds());
+    CatalogueRefresh::renewIfAsked(settings, [](const QString &address, QObject *context, auto done) {
+        PageFetch::fetch(address, context, std::move(done));
+    });
 
     // The diagnostic has no window: this is the application's only event loop, left once the answer is printed.
     int exitCode = PageNotLoaded;
     CAnswerLookup lookup(WebAnswerFetchers::withoutRecord());
+    lookup.setItemPrefixes({settings.tmallItemPrefix(), settings.taobaoItemPrefix()});
     QObject::connect(&lookup, &CAnswerLookup::finished, &lookup, [&](const AnswerLookupResult &result) {
         printResult(out, result.question, result.itemAddress, result.answer);
         exitCode = result.accepted ? AnswerAccepted : NoAnswer;

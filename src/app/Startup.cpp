@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/SceneGraphChoice.h"
 #include "core/AppGlobals.h"
+#include "core/CatalogueRefresh.h"
 #include "core/DiagnosticLog.h"
 #include "core/EventLines.h"
 #include "core/ProgramFolder.h"
@@ -12,6 +13,7 @@
 #include "platform/Platform.h"
 #include "platform/PrivateFiles.h"
 #include "ui/CShowWebMw.h"
+#include "web/PageFetch.h"
 #include "widget/CCommonFun.h"
 
 #include <QApplication>
@@ -146,6 +148,10 @@ int Startup::run(int argc, char **argv)
         CShowWebMw window;
         if (!window.started())
             return -1;
+        // With main/renew at 1 the catalogue is fetched again; the window does not wait for it.
+        CatalogueRefresh::renewIfAsked(window.settings(), [](const QString &address, QObject *context, auto done) {
+            PageFetch::fetch(address, context, std::move(done));
+        });
         window.showFullScreen();
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             window.setGeometry(screen->availableGeometry());

@@ -1,9 +1,8 @@
 #include "automation/MouseSettings.h"
 
-namespace {
-
-MouseSettings fromValues(const SettingsValues &values)
+MouseSettings MouseSettings::from(const Settings &from)
 {
+    const SettingsValues &values = from.values();
     MouseSettings settings;
     settings.windowTitle = values.windowTitle;
     settings.clickMode = values.clickMode;
@@ -13,18 +12,6 @@ MouseSettings fromValues(const SettingsValues &values)
     settings.submit = QPoint(values.submitX, values.submitY);
     settings.close = QPoint(values.closeX, values.closeY);
     return settings;
-}
-
-} // namespace
-
-MouseSettings MouseSettings::from(const Settings &settings)
-{
-    return fromValues(settings.values());
-}
-
-MouseSettings MouseSettings::fromConfig()
-{
-    return fromValues(sharedSettingsValues());
 }
 
 bool MouseSettings::dependsOn(Settings::Field field)

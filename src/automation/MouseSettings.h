@@ -20,8 +20,6 @@ struct MouseSettings
 
     // The click settings of these settings; GUI thread only.
     static MouseSettings from(const Settings &settings);
-    // The same from the values CConfig still shares, while the tabs read them there.
-    static MouseSettings fromConfig();
     // Whether a change of this field changes the click settings.
     static bool dependsOn(Settings::Field field);
 };

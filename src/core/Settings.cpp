@@ -192,15 +192,8 @@ void setInitial(const Row &row, SettingsValues &values)
 
 } // namespace
 
-SettingsValues &sharedSettingsValues()
-{
-    static SettingsValues values;
-    return values;
-}
-
 Settings::Settings(const QString &programFolder, Platform &platform, QObject *parent)
-    : QObject(parent), m_file(programFolder), m_passwords(new SavedPasswords(m_file, platform, this)),
-      m_values(sharedSettingsValues())
+    : QObject(parent), m_file(programFolder), m_passwords(new SavedPasswords(m_file, platform, this))
 {
     resetValues();
 }
@@ -299,8 +292,9 @@ void Settings::loadPositions()
     qDebug() << "ms_zhiScrollY:" << m_values.randomScrollY;
 }
 
-bool Settings::store(Field field, const QVariant &value)
+bool Settings::store(Field field, const QVariant &value, const std::optional<QString> &storedText)
 {
+    const QString text = storedText.value_or(value.toString());
     const Row &row = rowOf(field);
     const QString key = QLatin1String(row.key);
     bool written = false;
@@ -324,15 +318,15 @@ bool Settings::store(Field field, const QVariant &value)
     case Kind::Text:
     case Kind::Title:
         row.in<QString>(m_values) = value.toString();
-        written = m_file.write(key, value.toString());
+        written = m_file.write(key, text);
         break;
     case Kind::Base64Text:
         row.in<QString>(m_values) = value.toString();
-        written = m_file.writeBase64(key, value.toString());
+        written = m_file.writeBase64(key, text);
         break;
     case Kind::ProtectedText:
         row.in<QString>(m_values) = value.toString();
-        written = m_passwords->write(key, value.toString());
+        written = m_passwords->write(key, text);
         break;
     case Kind::Date:
         row.in<QDate>(m_values) = value.toDate();

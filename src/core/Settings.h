@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <type_traits>
 
 class Platform;
 class SavedPasswords;
@@ -25,10 +26,6 @@ struct SettingsValues
     QF_CONFIG_FIELDS(QF_SETTINGS_VALUE)
 #undef QF_SETTINGS_VALUE
 };
-
-// Until every reader takes its Settings, the process keeps one set of values that Settings and the old static
-// fields of CConfig share.
-SettingsValues &sharedSettingsValues();
 
 // The program's settings: the values of the settings file "cxauto.xdv", read once at start-up; a typed setter
 // writes one key and announces the change. GUI thread only.
@@ -126,6 +123,12 @@ public:
         static_assert(FieldTraits<F>::settable, "worked out when the positions are read");
         return store(F, QVariant::fromValue(value));
     }
+    // A text as the user typed it goes to the file; this run keeps it trimmed (the prize panel's mail account).
+    template <Field F> bool setAsTyped(const QString &typed)
+    {
+        static_assert(std::is_same_v<typename FieldTraits<F>::Type, QString>, "a text field");
+        return store(F, typed.trimmed(), typed);
+    }
     // A position is two keys of the position group; false when either could not be written.
     bool setApplyButton(const QPoint &position);
     bool setSubmitButton(const QPoint &position);
@@ -144,14 +147,14 @@ signals:
     void changed(Settings::Field field);
 
 private:
-    bool store(Field field, const QVariant &value);
+    bool store(Field field, const QVariant &value, const std::optional<QString> &storedText = std::nullopt);
     bool setPosition(Field x, Field y, const QPoint &position);
     void resetValues();
 
     SettingsFile m_file;
     ScreenPositions m_screen;
     SavedPasswords *m_passwords;
-    SettingsValues &m_values;
+    SettingsValues m_values;
 };
 
 #define QF_SETTINGS_TRAITS(type, name, key, kind, value)                                                               \

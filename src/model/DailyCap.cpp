@@ -10,11 +10,6 @@ bool DailyCap::reached(int successesToday, int limit)
     return limit > 0 && successesToday >= limit;
 }
 
-DailyCap::Result DailyCap::checkToday(const QDate &today)
-{
-    return checkToday(sharedSettingsValues().randomDayLimit, today);
-}
-
 DailyCap::Result DailyCap::checkToday(int limit, const QDate &today)
 {
     if (limit <= 0)
@@ -25,7 +20,7 @@ DailyCap::Result DailyCap::checkToday(int limit, const QDate &today)
     return reached(*successes, limit) ? Result::Reached : Result::Below;
 }
 
-bool DailyCap::reachedToday(const QDate &today)
+bool DailyCap::reachedToday(int limit, const QDate &today)
 {
-    return checkToday(today) != Result::Below;
+    return checkToday(limit, today) != Result::Below;
 }

@@ -22,9 +22,7 @@ public:
     // A limit of 0 or less is no cap.
     static bool reached(int successesToday, int limit);
     // The result database's count for the day against the setting. With no cap the count is not read.
-    static Result checkToday(int limit, const QDate &today);
-    // The same with the limit CConfig still shares, while the random tab reads it there.
-    static Result checkToday(const QDate &today = LocalClock::today());
+    static Result checkToday(int limit, const QDate &today = LocalClock::today());
     // Reached or unreadable: either way the run may not go on.
-    static bool reachedToday(const QDate &today = LocalClock::today());
+    static bool reachedToday(int limit, const QDate &today = LocalClock::today());
 };

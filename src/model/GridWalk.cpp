@@ -9,12 +9,6 @@ GridWalk::Grid GridWalk::fromSettings(const Settings &settings)
     return {start.x(), start.y(), area.width(), area.height()};
 }
 
-GridWalk::Grid GridWalk::fromSettings()
-{
-    const SettingsValues &values = sharedSettingsValues();
-    return {values.randomStartX, values.randomStartY, values.randomAreaWidth, values.randomAreaHeight};
-}
-
 QPoint GridWalk::cellPoint(int cell, const Grid &grid)
 {
     return {grid.x + (cell % 2) * grid.w, grid.y + (cell / 2) * grid.h};

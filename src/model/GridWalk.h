@@ -24,8 +24,6 @@ public:
 
     // The calibrated grid of the current desktop size (postion%1%2/zhi_x, zhi_y, zhi_w, zhi_h).
     static Grid fromSettings(const Settings &settings);
-    // The same from the values CConfig still shares, while the random tab reads them there.
-    static Grid fromSettings();
 
     // The screen point of the cell (0 to 5, row by row, left column first).
     static QPoint cellPoint(int cell, const Grid &grid);

@@ -409,18 +409,9 @@ void ZhiRun::moveStart(int x, int y)
     m_grid.y = y;
 }
 
-ZhiRun::Timings ZhiRun::timingsFromSettings()
-{
-    return timingsFrom(sharedSettingsValues());
-}
-
 ZhiRun::Timings ZhiRun::timingsFromSettings(const Settings &settings)
 {
-    return timingsFrom(settings.values());
-}
-
-ZhiRun::Timings ZhiRun::timingsFrom(const SettingsValues &values)
-{
+    const SettingsValues &values = settings.values();
     Timings t;
     t.pageLimitMs = values.randomPageLimit * 1000;
     t.retryFirstMs = values.randomRetryFirst * 1000;

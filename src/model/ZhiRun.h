@@ -7,7 +7,6 @@
 #include <QPoint>
 
 class Settings;
-struct SettingsValues;
 
 // The random run's decisions as a state machine: which step of the unattended walk it is in, and what the tab does
 // on each page, result and timer end. Widget-free; the tab carries out the actions.
@@ -145,8 +144,6 @@ public:
     // The settings' values (zhi/pagelimit, zhi/retryfirst, zhi/retrymax, zhi/clicklimit, zhi/loginsperhour,
     // zhi/gridpausems, zhi/backpausems, zhi/verifylimit, zhi/freshminutes, main/timelimit).
     static Timings timingsFromSettings(const Settings &settings);
-    // The same from the values CConfig still shares, while the random tab reads them there.
-    static Timings timingsFromSettings();
 
     // Runs one event through the machine, updating the grid position and the back-off; returns the actions.
     QList<Action> handle(Event event);
@@ -183,7 +180,6 @@ public:
 
 private:
     void apply(const Transition &step, Event event);
-    static Timings timingsFrom(const SettingsValues &values);
 
     State m_state = State::Idle;
     GridWalk::Grid m_grid;

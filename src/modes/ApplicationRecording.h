@@ -3,6 +3,7 @@
 #include <QFlags>
 #include <QString>
 
+class Settings;
 class QLabel;
 class QWidget;
 
@@ -31,9 +32,9 @@ public:
     // Adds one to today's stored success count; false when it could not be written.
     static bool updateDailySuccess();
     // Rewrites the count and tip lines (either may be null). With CalibrationWarning the warning replaces the tip
-    // and a new settings dialog opens beside the calling tab, each time.
+    // and a new settings dialog of these settings opens beside the calling tab, each time.
     static void refreshCounters(CounterRefreshOptions options, int successes, int failures, QLabel *countLabel,
-                                QLabel *tipLabel, QWidget *tab);
+                                QLabel *tipLabel, QWidget *tab, Settings &settings);
     // Closes the settings dialogs that failures of this tab opened: a new application is under way.
     static void closeWarnings(QWidget *tab);
 

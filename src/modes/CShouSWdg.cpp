@@ -1,8 +1,8 @@
 #include "modes/CShouSWdg.h"
 
 #include "core/AppGlobals.h"
-#include "core/CConfig.h"
 #include "core/EventLines.h"
+#include "core/Settings.h"
 #include "model/LoginAttempts.h"
 #include "modes/ApplicationRecording.h"
 #include "persistence/CResultDatabase.h"
@@ -32,7 +32,7 @@ const QString kNoAnswerText = QStringLiteral("<font color=white size=5>抱歉，
 
 } // namespace
 
-CShouSWdg::CShouSWdg(QWidget *parent) : CTabPage(parent)
+CShouSWdg::CShouSWdg(Settings &settings, QWidget *parent) : CTabPage(settings, parent)
 {
     m_successCount = G_TODAYSUCCESS;
     if (G_COMMONFUN)
@@ -55,7 +55,7 @@ CShouSWdg::CShouSWdg(QWidget *parent) : CTabPage(parent)
     buttonRow()->addWidget(m_backButton);
     buttonRow()->addStretch();
 
-    m_homeAddress = CConfig::ms_lurl;
+    m_homeAddress = settings.loginPage();
     // From the event loop, which the program enters with its window shown: a view that starts loading while hidden
     // finishes its first page later.
     QTimer::singleShot(0, this, [this] { loadAddress(m_homeAddress); });
@@ -107,7 +107,7 @@ void CShouSWdg::recognisePage(const LoadedPage &page)
         captureLoginName();
         loginAttempts().loggedIn();
         qCDebug(lcEvents) << EventLine::LoggedIn;
-        m_homeAddress = CConfig::ms_shouurl;
+        m_homeAddress = settings().listPage();
         qDebug() << "首页面地址:" << m_homeAddress;
         loadAddress(m_homeAddress);
         break;
@@ -163,7 +163,7 @@ void CShouSWdg::notApplied(NotApplied why)
 
 void CShouSWdg::askWorker()
 {
-    emit sigShouMoveMess(MouseSettings::fromConfig());
+    emit sigShouMoveMess(clickSettings());
 }
 
 void CShouSWdg::slotShouShenQFinish(bool succeeded)
@@ -181,7 +181,8 @@ void CShouSWdg::slotShouShenQFinish(bool succeeded)
     }
     const CounterRefreshOptions refresh =
         m_lastSucceeded ? CounterRefreshOptions() : CounterRefreshOptions(CounterRefresh::CalibrationWarning);
-    ApplicationRecording::refreshCounters(refresh, m_successCount, m_failCount, m_countLabel, m_tipLabel, this);
+    ApplicationRecording::refreshCounters(refresh, m_successCount, m_failCount, m_countLabel, m_tipLabel, this,
+                                          settings());
     // What the tool bar now says, for whoever reads the log.
     qDebug() << "计数:" << (m_countLabel ? m_countLabel->text() : QString())
              << "提示:" << (m_tipLabel ? m_tipLabel->text() : QString());

@@ -18,7 +18,7 @@ class CShouSWdg : public CTabPage
     Q_OBJECT
 
 public:
-    explicit CShouSWdg(QWidget *parent = nullptr);
+    explicit CShouSWdg(Settings &settings, QWidget *parent = nullptr);
 
     QPushButton *answerButton() const { return m_answerButton; }
     QPushButton *findButton() const { return m_findButton; }

@@ -1,6 +1,6 @@
 #include "modes/CSpeciesWdg.h"
 
-#include "core/CConfig.h"
+#include "core/Settings.h"
 #include "widget/CCommonFun.h"
 
 #include <QCheckBox>
@@ -20,11 +20,7 @@ QString nameOf(const QString &entry)
 
 } // namespace
 
-CSpeciesWdg::CSpeciesWdg(Settings &settings, QWidget *parent) : CSpeciesWdg(&settings, parent) {}
-
-CSpeciesWdg::CSpeciesWdg(QWidget *parent) : CSpeciesWdg(G_CONFIG ? &G_CONFIG->settings() : nullptr, parent) {}
-
-CSpeciesWdg::CSpeciesWdg(Settings *settings, QWidget *parent) : QDialog(parent), m_settings(settings)
+CSpeciesWdg::CSpeciesWdg(Settings &settings, QWidget *parent) : QDialog(parent), m_settings(settings)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     if (G_COMMONFUN)
@@ -35,7 +31,7 @@ CSpeciesWdg::CSpeciesWdg(Settings *settings, QWidget *parent) : QDialog(parent),
     m_okButton = new QPushButton(QStringLiteral("确认"), this);
     connect(m_okButton, &QPushButton::clicked, this, &CSpeciesWdg::slotButtonClick);
 
-    const QStringList catalogue = m_settings ? m_settings->catalogue() : QStringList();
+    const QStringList catalogue = settings.catalogue();
     for (const QString &group : catalogue) {
         auto *groupBox = new QGroupBox(this);
         auto *grid = new QGridLayout;
@@ -80,13 +76,9 @@ void CSpeciesWdg::slotButtonClick()
         qDebug() << "选择品种列表:" << box->objectName();
         chosen << box->objectName();
     }
-    if (m_settings) {
-        // The run takes this choice also when it could not be stored; only the next start will not know it.
-        if (!m_settings->set<Settings::Field::chosenCategories>(chosen)) {
-            if (G_COMMONFUN)
-                G_COMMONFUN->messageBox(QStringLiteral("提示"), kNotSavedText, parentWidget());
-        }
-    }
+    // The run takes this choice also when it could not be stored; only the next start will not know it.
+    if (!m_settings.set<Settings::Field::chosenCategories>(chosen) && G_COMMONFUN)
+        G_COMMONFUN->messageBox(QStringLiteral("提示"), kNotSavedText, parentWidget());
     hide();
     emit sigZiComm();
 }

@@ -23,8 +23,6 @@ public:
 
     // Built from the catalogue of the settings; the choice is stored in them.
     explicit CSpeciesWdg(Settings &settings, QWidget *parent = nullptr);
-    // With the settings CConfig still shares, for the random tab.
-    explicit CSpeciesWdg(QWidget *parent = nullptr);
 
     const QVector<QCheckBox *> &checkBoxes() const { return m_checkBoxes; }
     const QVector<QGroupBox *> &groupBoxes() const { return m_groupBoxes; }
@@ -40,9 +38,7 @@ public slots:
 private:
     static constexpr int kColumns = 8;
 
-    CSpeciesWdg(Settings *settings, QWidget *parent);
-
-    Settings *m_settings;
+    Settings &m_settings;
     QVector<QCheckBox *> m_checkBoxes;
     QVector<QGroupBox *> m_groupBoxes;
     QVector<QGridLayout *> m_gridLayouts;

@@ -4,7 +4,7 @@
 #include "answer/CAnswerLookup.h"
 #include "answer/WebAnswerFetchers.h"
 #include "core/AppGlobals.h"
-#include "core/CConfig.h"
+#include "core/Settings.h"
 #include "core/WebAddress.h"
 #include "model/LoginAttempts.h"
 #include "modes/ApplicationRecording.h"
@@ -33,8 +33,14 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-CTabPage::CTabPage(QWidget *parent) : QDialog(parent), m_logins(std::make_shared<LoginAttempts>())
+CTabPage::CTabPage(Settings &settings, QWidget *parent)
+    : QDialog(parent), m_settings(settings), m_clickSettings(MouseSettings::from(settings)),
+      m_logins(std::make_shared<LoginAttempts>())
 {
+    connect(&settings, &Settings::changed, this, [this](Settings::Field field) {
+        if (MouseSettings::dependsOn(field))
+            m_clickSettings = MouseSettings::from(m_settings);
+    });
     // Several loads that finish within one turn of the event loop are handled once, for the newest.
     m_finishTimer = new QTimer(this);
     m_finishTimer->setSingleShot(true);
@@ -275,7 +281,7 @@ void CTabPage::handleHtml(quint64 serial, const QString &html)
 
 bool CTabPage::stopsHere(const QString &html)
 {
-    if (!PageRecognition::isChallengePage(html))
+    if (!PageRecognition::isChallengePage(html, m_settings.challengeMarks()))
         return false;
     pauseForChallenge();
     return true;
@@ -336,6 +342,7 @@ void CTabPage::lookUpAnswer(const LoadedPage &page, const QString &title, int mo
         m_lookup->deleteLater();
     }
     auto *lookup = new CAnswerLookup(WebAnswerFetchers::standard(), this);
+    lookup->setItemPrefixes({m_settings.tmallItemPrefix(), m_settings.taobaoItemPrefix()});
     m_lookup = lookup;
     connect(lookup, &CAnswerLookup::sigTipText, this, &CTabPage::setTipText);
     connect(lookup, &CAnswerLookup::sigScrollTop, this, [this] {
@@ -413,17 +420,17 @@ void CTabPage::sslErrorHandler(const QUrl &url, const QString &description)
 
 void CTabPage::autoLogin(const QString &addressText, const LoadedPage &page, std::function<void(int pressed)> done)
 {
-    if (CConfig::ms_autologin != 1 || addressText != CConfig::ms_lurl ||
-        !WebAddress::isLoginPage(page.address, QUrl(CConfig::ms_lurl))) {
+    if (m_settings.autoLogin() != 1 || addressText != m_settings.loginPage() ||
+        !WebAddress::isLoginPage(page.address, QUrl(m_settings.loginPage()))) {
         done(0);
         return;
     }
     // The same limit for both tabs, whether a run is on or not: a refused password is never tried again by itself,
     // and an ended session cannot make the program press the button as fast as the site answers.
     LoginAttempts &logins = *m_logins;
-    logins.setPerHour(CConfig::ms_zhiLoginsPerHour);
-    const QString account = CConfig::ms_lguser + QChar(u'\n') + CConfig::ms_lgpasswd;
-    if (logins.takeAnswer() && PageRecognition::isLoginRefused(page.html)) {
+    logins.setPerHour(m_settings.randomLoginsPerHour());
+    const QString account = m_settings.loginUser() + QChar(u'\n') + m_settings.loginPassword();
+    if (logins.takeAnswer() && PageRecognition::isLoginRefused(page.html, m_settings.loginErrorMarks())) {
         logins.refuse(account);
         qDebug() << "自动登录: 网站拒绝了保存的账户或密码, 不再自动登录, 请用户登录或在功能设置中修改密码";
     }
@@ -431,14 +438,14 @@ void CTabPage::autoLogin(const QString &addressText, const LoadedPage &page, std
         loginBlocked(reason, logins.firstBlock(int(reason)));
         done(0);
     };
-    if (CConfig::ms_lguser.isEmpty() || CConfig::ms_lgpasswd.isEmpty())
+    if (m_settings.loginUser().isEmpty() || m_settings.loginPassword().isEmpty())
         return blocked(LoginBlock::NoPassword);
     if (logins.isRefused(account))
         return blocked(LoginBlock::Refused);
     if (!logins.allowed())
         return blocked(LoginBlock::HourlyLimit);
     // The limit is shared with the other tab: the logins object lives as long as either.
-    AutoLogin::autoLogin(addressText, m_page, [logins = m_logins, done = std::move(done)](int pressed) {
+    AutoLogin::autoLogin(m_settings, addressText, m_page, [logins = m_logins, done = std::move(done)](int pressed) {
         if (pressed > 0)
             logins->pressed();
         done(pressed);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "automation/MouseSettings.h"
 #include "web/PageRecognition.h"
 
 #include <QDialog>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class Settings;
 class CAnswerLookup;
 class CWebPage;
 class LoginAttempts;
@@ -58,7 +60,7 @@ public:
         NotInFront   // the window could not be brought to the front: the application failed
     };
 
-    explicit CTabPage(QWidget *parent = nullptr);
+    explicit CTabPage(Settings &settings, QWidget *parent = nullptr);
     ~CTabPage() override;
 
     // Handed over by the main window right after constructing the tab; either label may stay null.
@@ -112,6 +114,10 @@ protected slots:
     virtual void sslErrorHandler(const QUrl &url, const QString &description);
 
 protected:
+    // The main window's settings; they outlive the tab.
+    Settings &settings() const { return m_settings; }
+    // What the mouse-action worker needs for a request, kept up to date with the settings.
+    const MouseSettings &clickSettings() const { return m_clickSettings; }
     void showEvent(QShowEvent *event) override;
     // The row above the view where a tab puts its buttons.
     QHBoxLayout *buttonRow() const { return m_buttonRow; }
@@ -190,6 +196,9 @@ protected:
     TrialPage m_trialPage;
 
 private:
+    Settings &m_settings;
+    MouseSettings m_clickSettings;
+
     void handlePendingLoad();
     void handleLoad(bool ok, quint64 serial);
     void handleHtml(quint64 serial, const QString &html);

@@ -1,25 +1,24 @@
 #include "modes/CZhiSWdg.h"
 
 #include "core/AppGlobals.h"
-#include "core/CConfig.h"
 #include "core/EventLines.h"
 #include "core/LocalClock.h"
 #include "core/NewDayTimer.h"
+#include "core/Settings.h"
 #include "core/WebAddress.h"
 #include "model/DailyCap.h"
 #include "model/LoginAttempts.h"
 #include "modes/ApplicationRecording.h"
 #include "modes/CSpeciesWdg.h"
 #include "web/CWebPage.h"
+#include "web/PageCalls.h"
 #include "web/PageRecognition.h"
 #include "web/PageScripts.h"
 #include "widget/CCommonFun.h"
-#include "widget/UiGlobals.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTime>
 #include <QTimer>
@@ -78,10 +77,16 @@ QTimer *singleShotTimer(QObject *parent)
 
 } // namespace
 
-CZhiSWdg::CZhiSWdg(QWidget *parent) : CTabPage(parent)
+CZhiSWdg::CZhiSWdg(Settings &settings, QWidget *parent) : CTabPage(settings, parent)
 {
-    m_run.setGrid(GridWalk::fromSettings());
-    m_run.moveStart(CConfig::ms_zhi_x, CConfig::ms_zhi_y);
+    m_run.setGrid(GridWalk::fromSettings(settings));
+    // A start position saved in the settings dialog: the next click is made from it.
+    connect(&settings, &Settings::changed, this, [this](Settings::Field field) {
+        using Field = Settings::Field;
+        if (field == Field::randomStartX || field == Field::randomStartY || field == Field::randomAreaWidth ||
+            field == Field::randomAreaHeight)
+            m_run.setGrid(GridWalk::fromSettings(this->settings()));
+    });
 
     auto *notice = new QLabel(kNoticeText, this);
     m_startButton = new QPushButton(QStringLiteral("开始自动试用"), this);
@@ -140,7 +145,7 @@ void CZhiSWdg::slotInitZhiTipLabel()
     if (!m_tipLabel)
         return;
     ApplicationRecording::refreshCounters(CounterRefresh::ClearTip, randomSuccessCount, 0, m_countLabel, m_tipLabel,
-                                          this);
+                                          this, settings());
     setTipText(QStringLiteral("<font size=5>点击开始按钮</font>"));
 }
 
@@ -148,13 +153,13 @@ void CZhiSWdg::slotShowZhiZhuPage()
 {
     // Scrolled once this load has finished (in recognisePage), to the offset the walk uses.
     m_scrollAfterLoad = true;
-    loadPage(QUrl(CConfig::ms_shouurl));
+    loadPage(QUrl(settings().listPage()));
 }
 
 void CZhiSWdg::slotStartButton()
 {
     qCDebug(lcEvents) << EventLine::StartButton;
-    auto *chooser = new CSpeciesWdg(this);
+    auto *chooser = new CSpeciesWdg(settings(), this);
     chooser->setWindowTitle(QStringLiteral("自动试用商品种类"));
     connect(chooser, &CSpeciesWdg::sigZiComm, this, &CZhiSWdg::slotZhiComm);
     chooser->show();
@@ -168,7 +173,7 @@ void CZhiSWdg::startWithStoredChoice()
         qDebug() << "自动试用已在进行中";
         return;
     }
-    if (CConfig::ms_deidList.isEmpty()) {
+    if (settings().chosenCategories().isEmpty()) {
         slotStartButton();
         return;
     }
@@ -179,15 +184,15 @@ void CZhiSWdg::startWithStoredChoice()
 void CZhiSWdg::slotZhiComm()
 {
     // Nothing ticked leaves nothing to walk: say so now rather than log in for a run that cannot start.
-    if (CConfig::ms_deidList.isEmpty()) {
+    if (settings().chosenCategories().isEmpty()) {
         qDebug() << "没有选择试用商品种类";
         endWith(Event::Stop, kNothingChosenText, kNothingChosenText);
         return;
     }
     if (!m_testTimings)
-        m_run.setTimings(ZhiRun::timingsFromSettings());
-    m_run.setGrid(GridWalk::fromSettings());
-    m_categories.setChoice(CConfig::ms_deidList);
+        m_run.setTimings(ZhiRun::timingsFromSettings(settings()));
+    m_run.setGrid(GridWalk::fromSettings(settings()));
+    m_categories.setChoice(settings().chosenCategories());
     m_categories.setFreshInterval(m_run.timings().freshMs);
     m_networkDownSince = {};
     m_networkDownTold = false;
@@ -240,7 +245,7 @@ void CZhiSWdg::perform(Action action, Event event)
 {
     switch (action) {
     case Action::LoadLoginPage:
-        m_listUrl = QUrl(CConfig::ms_lurl);
+        m_listUrl = QUrl(settings().loginPage());
         loadRunPage(m_listUrl);
         break;
     case Action::PickCategoryPage:
@@ -258,7 +263,7 @@ void CZhiSWdg::perform(Action action, Event event)
         break;
     case Action::ScrollList:
         // Not waited for: the grid pause gives the page time to scroll.
-        webPage()->runJavaScript(PageScripts::scrollTo(0, CConfig::ms_zhiScrollY));
+        webPage()->runJavaScript(PageScripts::scrollTo(0, settings().randomScrollY()));
         qDebug().noquote() << QStringLiteral("目前首页面地址:") + m_listUrl.toString();
         break;
     case Action::StartGridPause:
@@ -353,7 +358,7 @@ void CZhiSWdg::pickAndLoadCategoryPage(Event event)
 {
     CategoryWalk::Gap gap = CategoryWalk::Gap::None;
     const std::optional<CategoryWalk::Page> page =
-        m_categories.next(CConfig::ms_mourl, G_RANDOM.generate(), LocalClock::now(), &gap);
+        m_categories.next(settings().categoryPageTemplate(), G_RANDOM.generate(), LocalClock::now(), &gap);
     if (!page) {
         switch (gap) {
         case CategoryWalk::Gap::AllEmpty:
@@ -420,7 +425,7 @@ void CZhiSWdg::waitForNewDay(Event event)
         tellUser(RunNotice::RunEnded, kAllEndedTodayText.arg(at));
         return;
     }
-    qDebug() << "今天的申请成功数已到上限" << CConfig::ms_zhiDayLimit << ", 自动试用等待到" << at;
+    qDebug() << "今天的申请成功数已到上限" << settings().randomDayLimit() << ", 自动试用等待到" << at;
     setTipText(kDayLimitText.arg(at));
     tellUser(RunNotice::DailyCap, kDayLimitText.arg(at));
 }
@@ -457,7 +462,7 @@ void CZhiSWdg::readGridCells()
     const quint64 read = ++m_gridReads;
     // The points the worker will click, in the view's pixels: click mode 0 clicks into the program's own window,
     // the others at the screen's points.
-    const int clickMode = CConfig::ms_showcursor;
+    const int clickMode = settings().clickMode();
     QWebEngineView *view = webView();
     const GridWalk::Grid &grid = m_run.grid();
     const qreal zoom = view->zoomFactor() > 0 ? view->zoomFactor() : 1.0;
@@ -467,33 +472,32 @@ void CZhiSWdg::readGridCells()
         const QPoint local = clickMode == 0 ? view->mapFrom(view->window(), at) : view->mapFromGlobal(at);
         points << QPoint(int(local.x() / zoom), int(local.y() / zoom));
     }
-    const QPointer<CZhiSWdg> self(this);
     // In a world of its own: the page's scripts cannot change what the walk reads.
-    webPage()->runJavaScript(
-        PageScripts::linksAtPoints(points), QWebEngineScript::ApplicationWorld, [self, read](const QVariant &result) {
-            // A late answer, after the walk moved on, is dropped; the state's deadline covers
-            // one that never comes.
-            if (!self || read != self->m_gridReads || self->m_run.state() != State::WalkingList)
-                return;
-            bool ok = false;
-            const int cells = result.toInt(&ok);
-            self->m_run.setPageCells(ok ? quint8(cells & GridWalk::kAllCells) : GridWalk::kAllCells);
-            self->dispatch(Event::GridPauseOver);
-        });
+    PageCalls::runScriptInWorld(webPage(), PageScripts::linksAtPoints(points), QWebEngineScript::ApplicationWorld, this,
+                                [this, read](bool arrived, const QVariant &result) {
+                                    // A late answer, after the walk moved on, is dropped; the state's deadline covers
+                                    // one that never comes.
+                                    if (!arrived || read != m_gridReads || m_run.state() != State::WalkingList)
+                                        return;
+                                    bool ok = false;
+                                    const int cells = result.toInt(&ok);
+                                    m_run.setPageCells(ok ? quint8(cells & GridWalk::kAllCells) : GridWalk::kAllCells);
+                                    dispatch(Event::GridPauseOver);
+                                });
 }
 
 void CZhiSWdg::clickGrid()
 {
     // The system's trace of a grid step, labels as it writes them: the four grid settings, the cell and its point.
-    qDebug() << "ms_zhi_x" << CConfig::ms_zhi_x;
-    qDebug() << "ms_zhi_h" << CConfig::ms_zhi_h;
-    qDebug() << "ms_zhi_w" << CConfig::ms_zhi_w;
-    qDebug() << "ms_zhi_y" << CConfig::ms_zhi_y;
+    qDebug() << "ms_zhi_x" << settings().randomStartX();
+    qDebug() << "ms_zhi_h" << settings().randomAreaHeight();
+    qDebug() << "ms_zhi_w" << settings().randomAreaWidth();
+    qDebug() << "ms_zhi_y" << settings().randomStartY();
     const QPoint point = m_run.clickPoint();
     qDebug() << "m_clickNum" << m_run.clickNum();
     qDebug() << "m_clickX" << point.x();
     qDebug() << "m_clickY" << point.y();
-    emit sigClickPostion(point.x(), point.y(), MouseSettings::fromConfig());
+    emit sigClickPostion(point.x(), point.y(), clickSettings());
 }
 
 void CZhiSWdg::lookUpAndApply()
@@ -535,9 +539,7 @@ void CZhiSWdg::recordSuccess()
     // written is written later; until then the cap counts as reached.
     if (!ApplicationRecording::updateDailySuccess())
         ++m_unwrittenSuccesses;
-    if (G_CONFIG)
-        G_CONFIG->readAll();
-    ApplicationRecording::refreshCounters({}, randomSuccessCount, 0, m_countLabel, m_tipLabel, this);
+    ApplicationRecording::refreshCounters({}, randomSuccessCount, 0, m_countLabel, m_tipLabel, this, settings());
     if (randomSuccessCount > 20)
         setTipText(kLimitText);
     ApplicationRecording::recordApplication(m_trialPage.title, m_trialPage.address.toString(), 1);
@@ -602,7 +604,7 @@ bool CZhiSWdg::capStopsRun()
         return true;
     }
     // Today's stored count, so that the manual tab's successes and earlier runs count too.
-    switch (DailyCap::checkToday(LocalClock::today())) {
+    switch (DailyCap::checkToday(settings().randomDayLimit(), LocalClock::today())) {
     case DailyCap::Result::Below:
         return false;
     case DailyCap::Result::Reached:
@@ -620,11 +622,6 @@ bool CZhiSWdg::capStopsRun()
 void CZhiSWdg::slotFinishWeb(bool ok)
 {
     m_pageTimer->stop();
-    if (ok && startPositionChanged) {
-        m_run.moveStart(CConfig::ms_zhi_x, CConfig::ms_zhi_y);
-        m_run.setGrid(GridWalk::fromSettings());
-        startPositionChanged = false;
-    }
     CTabPage::slotFinishWeb(ok);
 }
 
@@ -704,16 +701,16 @@ QString CZhiSWdg::loginAddressText(const LoadedPage &page)
     if (!m_run.active())
         return page.address.toString();
     // The run logs in on the login page whatever query the site sent along.
-    if (!WebAddress::isLoginPage(page.address, QUrl(CConfig::ms_lurl)))
+    if (!WebAddress::isLoginPage(page.address, QUrl(settings().loginPage())))
         return {};
     if (m_run.state() != State::LoggingIn)
         qCDebug(lcEvents) << EventLine::LoginAgain;
-    if (CConfig::ms_autologin != 1) {
+    if (settings().autoLogin() != 1) {
         setTipText(kLogInByHandText);
         return {};
     }
     // The presses themselves are limited for the whole program (CTabPage::autoLogin).
-    return CConfig::ms_lurl;
+    return settings().loginPage();
 }
 
 void CZhiSWdg::recognisePage(const LoadedPage &page)
@@ -721,12 +718,12 @@ void CZhiSWdg::recognisePage(const LoadedPage &page)
     qCDebug(lcEvents).noquote() << EventLine::PageLoaded + page.address.toString();
     if (m_scrollAfterLoad) {
         m_scrollAfterLoad = false;
-        webPage()->runJavaScript(PageScripts::scrollTo(0, CConfig::ms_zhiScrollY));
+        webPage()->runJavaScript(PageScripts::scrollTo(0, settings().randomScrollY()));
     }
     const bool waitingForLogin =
         m_run.state() == State::LoggingIn || (m_run.state() == State::PausedForVerification && !m_run.listKnown());
     const PageRecognition::PageKind kind = PageRecognition::recogniseWalkPage(
-        page.html, page.address, QUrl(CConfig::ms_lurl), page.errorPage, waitingForLogin);
+        page.html, page.address, QUrl(settings().loginPage()), page.errorPage, waitingForLogin);
     emit pageRecognised(kind);
     if (!m_run.active())
         return;
@@ -737,7 +734,7 @@ void CZhiSWdg::recognisePage(const LoadedPage &page)
 
 void CZhiSWdg::askWorker()
 {
-    emit sigZhiMoveMess(MouseSettings::fromConfig());
+    emit sigZhiMoveMess(clickSettings());
 }
 
 void CZhiSWdg::slotZhiShenQFinish(bool succeeded)

@@ -22,7 +22,7 @@ class CZhiSWdg : public CTabPage
     Q_OBJECT
 
 public:
-    explicit CZhiSWdg(QWidget *parent = nullptr);
+    explicit CZhiSWdg(Settings &settings, QWidget *parent = nullptr);
 
     QPushButton *startButton() const { return m_startButton; }
     QPushButton *stopButton() const { return m_stopButton; }

@@ -1,7 +1,7 @@
 #include "ui/CJiangX.h"
 
-#include "core/CConfig.h"
 #include "core/ProgramFolder.h"
+#include "core/Settings.h"
 #include "mail/Smtp.h"
 #include "ui/CToolButton.h"
 #include "widget/CCommonFun.h"
@@ -33,14 +33,14 @@ bool hasDomain(const QString &address, const QString &domain)
 }
 
 // The "host:port" setting of the provider the address belongs to; empty for any other provider.
-QString serverFor(const QString &address)
+QString serverFor(const Settings &settings, const QString &address)
 {
-    if (hasDomain(address, CConfig::ms_mailDomain163))
-        return CConfig::ms_mailSmtp163;
-    if (hasDomain(address, CConfig::ms_mailDomainQq))
-        return CConfig::ms_mailSmtpQq;
-    if (hasDomain(address, CConfig::ms_mailDomain126))
-        return CConfig::ms_mailSmtp126;
+    if (hasDomain(address, settings.mailDomain163()))
+        return settings.mailSmtp163();
+    if (hasDomain(address, settings.mailDomainQq()))
+        return settings.mailSmtpQq();
+    if (hasDomain(address, settings.mailDomain126()))
+        return settings.mailSmtp126();
     return QString();
 }
 
@@ -48,7 +48,7 @@ const char *const DefaultPort = "465";
 
 } // namespace
 
-CJiangX::CJiangX(QWidget *parent) : QDialog(parent)
+CJiangX::CJiangX(Settings &settings, QWidget *parent) : QDialog(parent), m_settings(settings)
 {
     setFixedSize(443, 360);
     setWindowTitle(QStringLiteral("有奖参与"));
@@ -68,7 +68,7 @@ CJiangX::CJiangX(QWidget *parent) : QDialog(parent)
     mapper->setMapping(sad, QStringLiteral("1"));
     connect(mapper, &QSignalMapper::mappedString, this, &CJiangX::slotTurnPage);
 
-    m_countLabel = new QLabel(QStringLiteral("<font size=8>%1</font>").arg(CConfig::ms_mailClickNum), this);
+    m_countLabel = new QLabel(QStringLiteral("<font size=8>%1</font>").arg(settings.mailClickCount()), this);
     m_countLabel->setAlignment(Qt::AlignCenter);
     auto *moodRow = new QHBoxLayout;
     moodRow->addWidget(laugh);
@@ -111,9 +111,9 @@ CJiangX::CJiangX(QWidget *parent) : QDialog(parent)
     layout->addLayout(mailRow);
 
     m_saveBox->setFocus();
-    if (CConfig::ms_mailSave == 1) {
-        m_addressEdit->setText(CConfig::ms_mailAddress);
-        m_passwordEdit->setText(CConfig::ms_mailPasswd);
+    if (settings.mailSave() == 1) {
+        m_addressEdit->setText(settings.mailAddress());
+        m_passwordEdit->setText(settings.mailPassword());
         m_saveBox->setChecked(true);
     }
     // Connected after pre-filling, so opening the panel writes nothing.
@@ -122,18 +122,15 @@ CJiangX::CJiangX(QWidget *parent) : QDialog(parent)
 
 void CJiangX::slotSaveMailCheck(int state)
 {
-    CConfig::ms_mailSave = state == Qt::Checked ? 1 : 0;
-    if (G_CONFIG)
-        G_CONFIG->writeValue(QStringLiteral("mail/save"), QString::number(CConfig::ms_mailSave));
+    m_settings.set<Settings::Field::mailSave>(state == Qt::Checked ? 1 : 0);
     // Not saved any more means not kept either: the next ticked box would bring the old password back.
-    if (CConfig::ms_mailSave == 0)
+    if (m_settings.mailSave() == 0)
         forgetSavedPassword();
 }
 
 void CJiangX::forgetSavedPassword()
 {
-    CConfig::ms_mailPasswd.clear();
-    if (G_CONFIG && !G_CONFIG->writeProtectedValue(QStringLiteral("mail/passwd"), QString()))
+    if (!m_settings.set<Settings::Field::mailPassword>(QString()))
         notice(this, QStringLiteral("<font color='red' size=4><B>保存的邮箱密码无法从配置文件中删除"
                                     "（配置文件不可写）。</B><BR></font>"));
 }
@@ -146,7 +143,7 @@ void CJiangX::slotTurnPage(const QString &which)
         notice(this, QStringLiteral("<font color='red' size=5><B>请先填写好邮件信息！</B><BR></font>"));
         return;
     }
-    const QString server = serverFor(address);
+    const QString server = serverFor(m_settings, address);
     if (server.isEmpty()) {
         notice(this,
                QStringLiteral(
@@ -154,19 +151,15 @@ void CJiangX::slotTurnPage(const QString &which)
         return;
     }
     const QDate today = QDate::currentDate();
-    if (today == CConfig::ms_mailClickDate) {
+    if (today == m_settings.mailClickDate()) {
         notice(this, QStringLiteral("<font color='red' size=5><B>今天已经提交过了！感谢您的参与！</B><BR></font>"));
         close();
         return;
     }
 
-    ++CConfig::ms_mailClickNum;
-    CConfig::ms_mailClickDate = today;
-    m_countLabel->setText(QStringLiteral("<font size=8>%1</font>").arg(CConfig::ms_mailClickNum));
-    if (G_CONFIG) {
-        G_CONFIG->writeValue(QStringLiteral("mail/clicknum"), QString::number(CConfig::ms_mailClickNum));
-        G_CONFIG->writeValue(QStringLiteral("mail/clickdate"), today.toString(Qt::ISODate));
-    }
+    m_settings.set<Settings::Field::mailClickCount>(m_settings.mailClickCount() + 1);
+    m_settings.set<Settings::Field::mailClickDate>(today);
+    m_countLabel->setText(QStringLiteral("<font size=8>%1</font>").arg(m_settings.mailClickCount()));
 
     m_address = address;
     m_password = password;
@@ -184,9 +177,9 @@ void CJiangX::slotTurnPage(const QString &which)
 void CJiangX::sendMail()
 {
     m_sender = QLatin1Char('<') + m_address + QLatin1Char('>');
-    m_recipients = QStringList{CConfig::ms_mailCollect};
-    const QString text = QStringLiteral("kefuQQ:") + CConfig::ms_qq + QStringLiteral("点击次数:") +
-                         QString::number(CConfig::ms_mailClickNum);
+    m_recipients = QStringList{m_settings.mailCollector()};
+    const QString text = QStringLiteral("kefuQQ:") + m_settings.serviceContact() + QStringLiteral("点击次数:") +
+                         QString::number(m_settings.mailClickCount());
 
     SmtpSettings settings;
     settings.host = m_host;
@@ -213,8 +206,8 @@ void CJiangX::slotMailUse()
 {
     if (!G_COMMONFUN)
         return;
-    G_COMMONFUN->openAddress(QUrl(CConfig::ms_mailHelpUrl));
-    G_COMMONFUN->openAddress(QUrl(CConfig::ms_mailHomeUrl));
+    G_COMMONFUN->openAddress(QUrl(m_settings.mailHelpAddress()));
+    G_COMMONFUN->openAddress(QUrl(m_settings.mailHomeAddress()));
 }
 
 void CJiangX::reject()
@@ -228,17 +221,14 @@ void CJiangX::reject()
 void CJiangX::closeEvent(QCloseEvent *event)
 {
     m_inCloseEvent = true;
-    if (G_CONFIG)
-        G_CONFIG->writeBase64Value(QStringLiteral("mail/address"), m_addressEdit->text());
-    CConfig::ms_mailAddress = m_addressEdit->text().trimmed();
+    m_settings.setAsTyped<Settings::Field::mailAddress>(m_addressEdit->text());
     // The password is kept only while the save box is ticked.
     if (m_saveBox->isChecked()) {
-        if (G_CONFIG && !G_CONFIG->writeProtectedValue(QStringLiteral("mail/passwd"), m_passwordEdit->text()))
+        if (!m_settings.setAsTyped<Settings::Field::mailPassword>(m_passwordEdit->text()))
             notice(this, QStringLiteral("<font color='red' size=4><B>邮箱密码无法加密保存，配置文件中的密码没有更新"
                                         "（或者配置文件不可写）。"
                                         "</B><BR></font>"));
-        CConfig::ms_mailPasswd = m_passwordEdit->text().trimmed();
-    } else if (!CConfig::ms_mailPasswd.isEmpty()) {
+    } else if (!m_settings.mailPassword().isEmpty()) {
         // One an earlier run saved whatever the box said.
         forgetSavedPassword();
     }

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class Settings;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -18,7 +19,7 @@ class CJiangX : public QDialog
     Q_OBJECT
 
 public:
-    explicit CJiangX(QWidget *parent = nullptr);
+    explicit CJiangX(Settings &settings, QWidget *parent = nullptr);
 
     // Called with every mail client this panel creates, before it connects (local servers with
     // their own certificate, shorter time limits).
@@ -37,6 +38,7 @@ private slots:
     void slotMailUse();
 
 private:
+    Settings &m_settings;
     void sendMail();
     // Takes the saved mail password out of the file and out of memory.
     void forgetSavedPassword();

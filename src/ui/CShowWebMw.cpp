@@ -1,7 +1,6 @@
 #include "ui/CShowWebMw.h"
 
 #include "automation/CMouseMove.h"
-#include "core/CConfig.h"
 #include "core/DiagnosticLog.h"
 #include "core/NewDayTimer.h"
 #include "core/SavedPasswords.h"
@@ -15,9 +14,9 @@
 #include "ui/CToolWidget.h"
 #include "ui/TrayIcon.h"
 #include "ui/UserNotifier.h"
+#include "web/PageCalls.h"
 #include "web/PageRecognition.h"
 #include "widget/CCommonFun.h"
-#include "widget/UiGlobals.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -53,10 +52,9 @@ CShowWebMw::CShowWebMw(QWidget *parent) : QWidget(parent)
     G_COMMONFUN->setBackgroundColor(this);
 
     StartupTimeline::mark("main window");
-    CConfig *config = G_COMMONFUN->createConfig(this);
-    if (!config)
+    m_settings = G_COMMONFUN->createSettings(this);
+    if (!m_settings)
         return;
-    m_settings = &config->settings();
     // Shown from the event loop, so that a read of the settings never waits for the user.
     connect(&m_settings->passwords(), &SavedPasswords::notice, this, [this](const QString &text) {
         QTimer::singleShot(0, this, [this, text] {
@@ -68,11 +66,12 @@ CShowWebMw::CShowWebMw(QWidget *parent) : QWidget(parent)
                                     this);
         });
     });
-    config->readAll();
-    // The random tab still takes a new start position through this flag.
-    connect(m_settings, &Settings::changed, this, [](Settings::Field field) {
-        if (field == Settings::Field::randomStartX || field == Settings::Field::randomStartY)
-            startPositionChanged = true;
+    m_settings->load();
+    // Every page call without a limit of its own waits at most main/timelimit.
+    PageCalls::setDefaultLimitSeconds(m_settings->timeLimitSeconds());
+    connect(m_settings, &Settings::changed, this, [this](Settings::Field field) {
+        if (field == Settings::Field::timeLimitSeconds)
+            PageCalls::setDefaultLimitSeconds(m_settings->timeLimitSeconds());
     });
     StartupTimeline::mark("settings read");
     G_COMMONFUN->openFolderAccess();
@@ -146,7 +145,7 @@ void CShowWebMw::buildInterface()
 void CShowWebMw::createTabs()
 {
     // Manual trial tab.
-    m_shouTab = new CShouSWdg(this);
+    m_shouTab = new CShouSWdg(*m_settings, this);
     m_shouTab->setCountLabel(m_countLabel);
     m_shouTab->setTipLabel(m_tipLabel);
     m_shouTab->setMainWindow(this);
@@ -167,7 +166,7 @@ void CShowWebMw::createTabs()
 
     // Random automatic trial tab, only when enabled (a change of the setting needs a restart).
     if (m_settings->showRandomTab() == 1) {
-        m_zhiTab = new CZhiSWdg(this);
+        m_zhiTab = new CZhiSWdg(*m_settings, this);
         m_zhiTab->setCountLabel(m_countLabel);
         m_zhiTab->setTipLabel(m_tipLabel);
         m_zhiTab->setMainWindow(this);

@@ -29,6 +29,8 @@ public:
 
     // False when a start-up step failed and the process must end with −1.
     bool started() const { return m_started; }
+    // The program's settings; only once started.
+    Settings &settings() const { return *m_settings; }
 
     // The tool bar's status lines, for the trial tabs to write counts and tips into.
     QLabel *countLabel() const { return m_countLabel; }
@@ -92,7 +94,7 @@ private:
     CToolWidget *m_toolWidget = nullptr;
     QThread *m_workerThread = nullptr;
     CMouseMove *m_mouseMove = nullptr;
-    Settings *m_settings = nullptr; // the main window's own, read at start
+    Settings *m_settings = nullptr; // the program's settings, read at start
     bool m_started = false;
     int m_positionTimer = 0;
 

@@ -90,7 +90,7 @@ void CToolWidget::slotTurnPage(const QString &position)
         break;
     case Page::JiangX:
         // The prize panel sets its own title.
-        dialog = new CJiangX(this);
+        dialog = new CJiangX(m_settings, this);
         break;
     case Page::Statistics:
         dialog = new StatisticsDialog(this);

@@ -1,6 +1,5 @@
 #include "web/PageCalls.h"
 
-#include "core/CConfig.h"
 #include "core/WebAddress.h"
 
 #include <QDebug>
@@ -35,7 +34,22 @@ public:
             finish(false, {});
         });
         timer->start(effectiveLimit(limitMs));
-        connect(page, &QObject::destroyed, this, [this] { finish(false, {}); });
+        // A page being deleted answers its pending callbacks empty from inside its destructor, where its owner may
+        // be half gone: those answers are ignored, and the call fails from the event loop, if its context is still
+        // there then.
+        const auto pageGoing = [this] {
+            m_pageGoing = true;
+            QTimer::singleShot(0, this, [this] { finish(false, {}); });
+        };
+        connect(page, &QWebEnginePage::_q_aboutToDelete, this, pageGoing);
+        connect(page, &QObject::destroyed, this, pageGoing);
+    }
+
+    // An answer of the engine, unless it comes from the page's destruction.
+    void arrive(const QVariant &value)
+    {
+        if (!m_pageGoing)
+            finish(true, value);
     }
 
     void onTimeout(std::function<void()> action) { m_onTimeout = std::move(action); }
@@ -53,6 +67,7 @@ public:
     QPointer<QWebEnginePage> m_page;
 
 private:
+    bool m_pageGoing = false;
     Done m_done;
     std::function<void()> m_onTimeout;
 };
@@ -75,15 +90,24 @@ void startLoad(QWebEnginePage *page, QObject *context, PageCalls::Loaded done, i
         qDebug() << "page load time limit reached" << call->m_page->url().host();
         call->m_page->triggerAction(QWebEnginePage::Stop);
     });
-    QObject::connect(page, &QWebEnginePage::loadFinished, call, [call](bool ok) { call->finish(true, ok); });
+    QObject::connect(page, &QWebEnginePage::loadFinished, call, [call](bool ok) { call->arrive(ok); });
     start();
 }
 
 } // namespace
 
+namespace {
+int g_defaultLimitMs = kFallbackLimitMs; // GUI thread only
+} // namespace
+
 int PageCalls::defaultLimitMs()
 {
-    return CConfig::ms_timeLimit > 0 ? CConfig::ms_timeLimit * 1000 : kFallbackLimitMs;
+    return g_defaultLimitMs;
+}
+
+void PageCalls::setDefaultLimitSeconds(int seconds)
+{
+    g_defaultLimitMs = seconds > 0 ? seconds * 1000 : kFallbackLimitMs;
 }
 
 void PageCalls::load(QWebEnginePage *page, const QUrl &address, QObject *context, Loaded done, int limitMs)
@@ -107,15 +131,21 @@ void PageCalls::setHtml(QWebEnginePage *page, const QString &html, const QUrl &b
 
 void PageCalls::runScript(QWebEnginePage *page, const QString &script, QObject *context, ScriptResult done, int limitMs)
 {
+    runScriptInWorld(page, script, 0, context, std::move(done), limitMs);
+}
+
+void PageCalls::runScriptInWorld(QWebEnginePage *page, const QString &script, quint32 worldId, QObject *context,
+                                 ScriptResult done, int limitMs)
+{
     if (!page) {
         failLater(context, [done = std::move(done)] { done(false, {}); });
         return;
     }
     const QPointer<PendingCall> call = new PendingCall(page, context, limitMs, std::move(done));
     // Never called when the script replaces the page: the time limit ends the call then.
-    page->runJavaScript(script, [call](const QVariant &value) {
+    page->runJavaScript(script, worldId, [call](const QVariant &value) {
         if (call)
-            call->finish(true, value);
+            call->arrive(value);
     });
 }
 
@@ -131,6 +161,6 @@ void PageCalls::toHtml(QWebEnginePage *page, QObject *context, Html done, int li
         });
     page->toHtml([call](const QString &html) {
         if (call)
-            call->finish(true, html);
+            call->arrive(html);
     });
 }

@@ -20,8 +20,10 @@ public:
     using ScriptResult = std::function<void(bool arrived, const QVariant &value)>;
     using Html = std::function<void(bool arrived, const QString &html)>;
 
-    // The settings' limit ("main/timelimit", seconds) in milliseconds; 30 s when unset.
+    // The limit of a call given none: the settings' "main/timelimit" (seconds), which start-up hands in and the
+    // main window keeps up to date, in milliseconds; 30 s until then.
     static int defaultLimitMs();
+    static void setDefaultLimitSeconds(int seconds);
 
     // Loads the address; ok false when the load failed, timed out (then it is stopped) or the page went away, and
     // when the address is not http or https (nothing is loaded then).
@@ -31,6 +33,9 @@ public:
     // Runs the script in the page's main world; arrived false when no result came in time.
     static void runScript(QWebEnginePage *page, const QString &script, QObject *context, ScriptResult done,
                           int limitMs = -1);
+    // The same in the script world given (QWebEngineScript::ScriptWorldId), out of reach of the page's own scripts.
+    static void runScriptInWorld(QWebEnginePage *page, const QString &script, quint32 worldId, QObject *context,
+                                 ScriptResult done, int limitMs = -1);
     // The page's DOM serialised as HTML; arrived false (and the text empty) when it did not come in time.
     static void toHtml(QWebEnginePage *page, QObject *context, Html done, int limitMs = -1);
 };

@@ -1,6 +1,5 @@
 #include "web/PageRecognition.h"
 
-#include "core/CConfig.h"
 #include "core/WebAddress.h"
 #include "text/TextCut.h"
 
@@ -52,14 +51,9 @@ PageRecognition::PageKind PageRecognition::recogniseWalkPage(const QString &html
     return PageKind::Other;
 }
 
-bool PageRecognition::isChallengePage(const QString &html)
+bool PageRecognition::isLoginRefused(const QString &html, const QString &marks)
 {
-    return isChallengePage(html, CConfig::ms_challengeMarks);
-}
-
-bool PageRecognition::isLoginRefused(const QString &html)
-{
-    return holdsAnyMark(html, CConfig::ms_loginErrorMarks);
+    return holdsAnyMark(html, marks);
 }
 
 bool PageRecognition::isChallengePage(const QString &html, const QString &marks)

@@ -52,11 +52,10 @@ public:
     static bool isListPage(const QString &html);
     // A verification page (a slider to drag, a code to type) that the marketplace shows instead of the page asked
     // for: the HTML holds one of the "|"-separated texts of main/challengemarks. An empty setting turns it off.
-    static bool isChallengePage(const QString &html);
     static bool isChallengePage(const QString &html, const QString &marks);
     // The login page answers a login with the site's own error text for a wrong account or password: one of the
     // "|"-separated texts of main/loginerrormarks.
-    static bool isLoginRefused(const QString &html);
+    static bool isLoginRefused(const QString &html, const QString &marks);
     // The HTML holds one of the "|"-separated texts (blank pieces match nothing).
     static bool holdsAnyMark(const QString &html, const QString &marks);
     // The trial's title; empty when the page has none.

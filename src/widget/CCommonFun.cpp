@@ -1,12 +1,11 @@
 #include "widget/CCommonFun.h"
 
-#include "core/CConfig.h"
 #include "core/ProgramFolder.h"
+#include "core/Settings.h"
 #include "core/WebAddress.h"
 #include "persistence/CResultDatabase.h"
 #include "platform/Platform.h"
 #include "web/HiddenPageLoader.h"
-#include "web/PageFetch.h"
 
 #include <QDebug>
 #include <QMessageBox>
@@ -72,21 +71,20 @@ QString CCommonFun::loadPageHtml(const QString &address)
     return HiddenPageLoader::loadPageHtml(address);
 }
 
-CConfig *CCommonFun::createConfig(QObject *owner)
+Settings *CCommonFun::createSettings(QObject *owner)
 {
-    auto *config = new CConfig(ProgramFolder::settingsFolder(), m_platform, owner);
-    if (!config->fileExists()) {
+    auto *settings = new Settings(ProgramFolder::settingsFolder(), m_platform, owner);
+    if (!settings->fileExists()) {
         qDebug() << "配置文件不存在";
         QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"),
                         QStringLiteral("<font color=red size=5>程序文件缺少,请重新安装程序</font>"));
         box.setTextFormat(Qt::RichText);
         box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
         box.exec();
-        delete config;
+        delete settings;
         return nullptr;
     }
-    config->setPageSource([](const QString &address) { return PageFetch::fetchPage(address); });
-    return config;
+    return settings;
 }
 
 bool CCommonFun::openDatabase()

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QUrl>
 
-class CConfig;
 class Platform;
+class Settings;
 class QWidget;
 
 // Small desktop services many parts share: the standard message box, window colours, the program folder's
@@ -33,7 +33,7 @@ public:
 
     // The settings of the program folder, owned by owner and not read yet; none (after the "错误" box) when the
     // settings file is missing.
-    CConfig *createConfig(QObject *owner);
+    Settings *createSettings(QObject *owner);
     // Opens the result database. False (after the "提示" box) when it can be opened nowhere.
     bool openDatabase();
     void purgeOldRecords();

@@ -1,6 +1,5 @@
 #include "widget/CSoftSetDlg.h"
 
-#include "core/CConfig.h"
 #include "core/SavedPasswords.h"
 #include "core/Settings.h"
 #include "widget/CCommonFun.h"
@@ -77,8 +76,6 @@ const RunLimit kRunLimits[] = {
 #undef QF_RUN_LIMIT
 
 } // namespace
-
-CSoftSetDlg::CSoftSetDlg(QWidget *parent) : CSoftSetDlg(G_CONFIG->settings(), parent) {}
 
 CSoftSetDlg::CSoftSetDlg(Settings &settings, QWidget *parent) : QDialog(parent), m_settings(settings)
 {

@@ -18,9 +18,7 @@ class CSoftSetDlg : public QDialog
     Q_OBJECT
 
 public:
-    CSoftSetDlg(Settings &settings, QWidget *parent = nullptr);
-    // With the settings CConfig still shares, for the tabs that open the dialog as a calibration warning.
-    explicit CSoftSetDlg(QWidget *parent = nullptr);
+    explicit CSoftSetDlg(Settings &settings, QWidget *parent = nullptr);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -1,7 +1,7 @@
 #include "LocalSmtpServer.h"
-#include "core/CConfig.h"
 #include "core/ProgramFolder.h"
 #include "core/SavedPasswords.h"
+#include "core/Settings.h"
 #include "mail/Smtp.h"
 #include "platform/fake/FakePlatform.h"
 #include "ui/CJiangX.h"
@@ -74,7 +74,7 @@ private:
     QTemporaryDir m_certs;
     std::unique_ptr<QTemporaryDir> m_home;
     FakePlatform m_platform;
-    std::unique_ptr<CConfig> m_config;
+    std::unique_ptr<Settings> m_settings;
     std::unique_ptr<CCommonFun> m_common;
     std::unique_ptr<MessageBoxAnswerer> m_boxes;
     int m_mailClients = 0;
@@ -102,8 +102,7 @@ void TestJiangX::cleanup()
 {
     m_boxes.reset();
     m_common.reset();
-    m_config.reset();
-    G_CONFIG = nullptr;
+    m_settings.reset();
     G_COMMONFUN = nullptr;
 }
 
@@ -120,9 +119,9 @@ void TestJiangX::writeSettings(const QMap<QString, QVariant> &values)
         for (auto it = values.cbegin(); it != values.cend(); ++it)
             settings.setValue(it.key(), it.value());
     }
-    m_config = std::make_unique<CConfig>(m_home->path(), m_platform);
-    m_config->settings().setDesktopSize(QSize(1440, 900));
-    m_config->readAll();
+    m_settings = std::make_unique<Settings>(m_home->path(), m_platform);
+    m_settings->setDesktopSize(QSize(1440, 900));
+    m_settings->load();
 }
 
 QString TestJiangX::fileValue(const QString &key)
@@ -133,7 +132,7 @@ QString TestJiangX::fileValue(const QString &key)
 
 std::unique_ptr<CJiangX> TestJiangX::openPanel()
 {
-    auto panel = std::make_unique<CJiangX>();
+    auto panel = std::make_unique<CJiangX>(*m_settings);
     panel->setSmtpSetup([this](Smtp *smtp) {
         ++m_mailClients;
         smtp->setTlsForLoopback(true);
@@ -209,8 +208,8 @@ void TestJiangX::refusedInput()
     QVERIFY2(m_boxes->texts.constFirst().contains(message), qPrintable(m_boxes->texts.constFirst()));
     QVERIFY(panel->isVisible());
     QCOMPARE(m_mailClients, 0);
-    QCOMPARE(CConfig::ms_mailClickNum, 3);
-    QVERIFY(!CConfig::ms_mailClickDate.isValid());
+    QCOMPARE(m_settings->mailClickCount(), 3);
+    QVERIFY(!m_settings->mailClickDate().isValid());
 }
 
 void TestJiangX::oneMailPerDay()
@@ -239,8 +238,8 @@ void TestJiangX::oneMailPerDay()
     QVERIFY(m_boxes->texts.constFirst().contains(QStringLiteral("感谢您的参与！请注意每个月月末的邮件。")));
     QVERIFY(!panel->isVisible());
     QCOMPARE(m_mailClients, 1);
-    QCOMPARE(CConfig::ms_mailClickNum, 5);
-    QCOMPARE(CConfig::ms_mailClickDate, QDate::currentDate());
+    QCOMPARE(m_settings->mailClickCount(), 5);
+    QCOMPARE(m_settings->mailClickDate(), QDate::currentDate());
     QVERIFY(panel->findChildren<QLabel *>().size() > 0);
     bool countShown = false;
     for (QLabel *label : panel->findChildren<QLabel *>())
@@ -248,11 +247,10 @@ void TestJiangX::oneMailPerDay()
     QVERIFY(countShown);
 
     // The stored count and date survive a fresh read of the file.
-    CConfig::ms_mailClickNum = 0;
-    CConfig::ms_mailClickDate = QDate();
-    m_config->readAll();
-    QCOMPARE(CConfig::ms_mailClickNum, 5);
-    QCOMPARE(CConfig::ms_mailClickDate, QDate::currentDate());
+    Settings nextStart(m_home->path(), m_platform);
+    nextStart.load();
+    QCOMPARE(nextStart.mailClickCount(), 5);
+    QCOMPARE(nextStart.mailClickDate(), QDate::currentDate());
 
     const QString mailFile = outDir + QStringLiteral("/1.eml");
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mailFile), 30000);
@@ -282,7 +280,7 @@ void TestJiangX::oneMailPerDay()
     QVERIFY(m_boxes->texts.constFirst().contains(QStringLiteral("今天已经提交过了！感谢您的参与！")));
     QVERIFY(!again->isVisible());
     QCOMPARE(m_mailClients, 1);
-    QCOMPARE(CConfig::ms_mailClickNum, 5);
+    QCOMPARE(m_settings->mailClickCount(), 5);
     QCOMPARE(fileValue(QStringLiteral("mail/clicknum")), QStringLiteral("5"));
 }
 
@@ -300,14 +298,14 @@ void TestJiangX::storedMailboxSettings()
     first->close();
     QCOMPARE(QByteArray::fromBase64(fileValue(QStringLiteral("mail/address")).toLatin1()), QByteArray("me@126.com "));
     QCOMPARE(fileValue(QStringLiteral("mail/passwd")), QString());
-    QCOMPARE(CConfig::ms_mailAddress, QStringLiteral("me@126.com"));
-    QCOMPARE(CConfig::ms_mailPasswd, QString());
+    QCOMPARE(m_settings->mailAddress(), QStringLiteral("me@126.com"));
+    QCOMPARE(m_settings->mailPassword(), QString());
 
     // Still unchecked: the next panel opens empty. Checking the box is stored at once; Escape closes it too.
     auto second = openPanel();
     QVERIFY(edit(*second, false)->text().isEmpty());
     second->findChild<QCheckBox *>()->setChecked(true);
-    QCOMPARE(CConfig::ms_mailSave, 1);
+    QCOMPARE(m_settings->mailSave(), 1);
     QCOMPARE(fileValue(QStringLiteral("mail/save")), QStringLiteral("1"));
     edit(*second, false)->setText(QStringLiteral("you@qq.com"));
     edit(*second, true)->setText(QStringLiteral("other"));
@@ -315,7 +313,7 @@ void TestJiangX::storedMailboxSettings()
     QVERIFY(!second->isVisible());
     QVERIFY(!fileValue(QStringLiteral("mail/passwd")).isEmpty());
     QVERIFY(!fileValue(QStringLiteral("mail/passwd")).contains(QStringLiteral("other")));
-    QCOMPARE(m_config->settings().passwords().read(QStringLiteral("mail/passwd")), QStringLiteral("other"));
+    QCOMPARE(m_settings->passwords().read(QStringLiteral("mail/passwd")), QStringLiteral("other"));
 
     auto third = openPanel();
     QCOMPARE(edit(*third, false)->text(), QStringLiteral("you@qq.com"));
@@ -326,7 +324,7 @@ void TestJiangX::storedMailboxSettings()
     third->findChild<QCheckBox *>()->setChecked(false);
     QCOMPARE(fileValue(QStringLiteral("mail/save")), QStringLiteral("0"));
     QCOMPARE(fileValue(QStringLiteral("mail/passwd")), QString());
-    QCOMPARE(CConfig::ms_mailPasswd, QString());
+    QCOMPARE(m_settings->mailPassword(), QString());
     third->close();
     QCOMPARE(fileValue(QStringLiteral("mail/passwd")), QString());
 
@@ -345,12 +343,12 @@ void TestJiangX::passwordSavedEarlierGoesWhenUnticked()
 {
     const QString old = QString::fromLatin1(m_platform.protectSecret("old").value_or(QByteArray()).toBase64());
     writeSettings({{QStringLiteral("mail/save"), 0}, {QStringLiteral("mail/passwd"), old}});
-    QCOMPARE(CConfig::ms_mailPasswd, QStringLiteral("old"));
+    QCOMPARE(m_settings->mailPassword(), QStringLiteral("old"));
     auto panel = openPanel();
     QVERIFY(edit(*panel, true)->text().isEmpty());
     panel->close();
     QCOMPARE(fileValue(QStringLiteral("mail/passwd")), QString());
-    QCOMPARE(CConfig::ms_mailPasswd, QString());
+    QCOMPARE(m_settings->mailPassword(), QString());
     QCOMPARE(m_boxes->texts, QStringList());
 }
 
@@ -368,7 +366,7 @@ void TestJiangX::unprotectableSaveIsTold()
     QVERIFY2(m_boxes->texts.constFirst().contains(QStringLiteral("无法加密保存")),
              qPrintable(m_boxes->texts.constFirst()));
     QCOMPARE(fileValue(QStringLiteral("mail/passwd")), old);
-    QCOMPARE(CConfig::ms_mailPasswd, QStringLiteral("new"));
+    QCOMPARE(m_settings->mailPassword(), QStringLiteral("new"));
 }
 
 void TestJiangX::helpLinkOpensBothPages()

@@ -35,6 +35,7 @@ private slots:
 
 private:
     WorkerFixture m_worker;
+    MouseSettings m_click; // the click settings the requests are sent with
     std::unique_ptr<TrialSimProcess> m_sim;
     QJsonArray m_openTrials;
     QJsonObject m_layout;
@@ -80,7 +81,7 @@ void TestMouseWorkerWeb::applyOnSimulatorPage()
 
     QVERIFY(m_sim->post(QStringLiteral("/__sim/reset"), {}).status == 200);
     // The view fills the window, which covers the screen from its top left corner: page = screen coordinates.
-    WorkerFixture::setPagePositions(kTitle, clickMode, m_layout);
+    m_click = WorkerFixture::pagePositions(kTitle, clickMode, m_layout);
     SimPageWindow window(kTitle, m_sim->base(), kAccount);
     QVERIFY(window.show());
     QVERIFY(window.load(QUrl(trial[u"url"].toString())));
@@ -91,7 +92,7 @@ void TestMouseWorkerWeb::applyOnSimulatorPage()
 
     m_worker.start();
     auto stopWorker = qScopeGuard([this] { m_worker.stop(); });
-    m_worker.requestShou();
+    m_worker.requestShou(m_click);
     QTRY_COMPARE_WITH_TIMEOUT(m_worker.results().size(), 1, 40000);
 
     QCOMPARE(m_worker.results(), QStringList{QStringLiteral("shou 1")});

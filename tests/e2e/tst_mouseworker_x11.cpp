@@ -3,7 +3,6 @@
 
 #include "automation/CMouseMove.h"
 #include "core/AppGlobals.h"
-#include "core/CConfig.h"
 #include "platform/Platform.h"
 
 #include <QElapsedTimer>
@@ -136,6 +135,7 @@ private slots:
 
 private:
     WorkerFixture m_worker;
+    MouseSettings m_click; // the click settings the requests are sent with
     TrialWindow *m_window = nullptr;
 };
 
@@ -147,7 +147,7 @@ void TestMouseWorkerX11::initTestCase()
 
 void TestMouseWorkerX11::init()
 {
-    WorkerFixture::setPositions(kTitle, 0, centre(kApply), centre(kSubmit), centre(kClose));
+    m_click = WorkerFixture::positions(kTitle, 0, centre(kApply), centre(kSubmit), centre(kClose));
 
     // Like the main window: frameless, covering the screen from its top left corner, in front.
     m_window = new TrialWindow;
@@ -175,9 +175,9 @@ void TestMouseWorkerX11::sequenceSucceeds_data()
 void TestMouseWorkerX11::sequenceSucceeds()
 {
     QFETCH(int, clickMode);
-    CConfig::ms_showcursor = clickMode;
+    m_click.clickMode = clickMode;
     m_worker.start(kSecondMs);
-    m_worker.requestShou();
+    m_worker.requestShou(m_click);
     QTRY_COMPARE_WITH_TIMEOUT(m_worker.results().size(), 1, 30000);
 
     QCOMPARE(m_worker.results(), QStringList{QStringLiteral("shou 1")});
@@ -203,10 +203,10 @@ void TestMouseWorkerX11::screenNeverChanges()
 {
     QFETCH(int, clickMode);
     QFETCH(int, applyClicks);
-    CConfig::ms_showcursor = clickMode;
+    m_click.clickMode = clickMode;
     m_window->applyOpensForm = 0;
     m_worker.start(kSecondMs);
-    m_worker.requestZhi();
+    m_worker.requestZhi(m_click);
     QTRY_COMPARE_WITH_TIMEOUT(m_worker.results().size(), 1, 30000);
 
     QCOMPARE(m_worker.results(), QStringList{QStringLiteral("zhi 0")});
@@ -219,8 +219,8 @@ void TestMouseWorkerX11::requestsRunInOrder()
 {
     m_window->applyOpensForm = 1;
     m_worker.start(kSecondMs);
-    m_worker.requestShou();
-    m_worker.requestZhi();
+    m_worker.requestShou(m_click);
+    m_worker.requestZhi(m_click);
     QTRY_COMPARE_WITH_TIMEOUT(m_worker.results().size(), 2, 40000);
 
     QCOMPARE(m_worker.results(), (QStringList{QStringLiteral("shou 1"), QStringLiteral("zhi 0")}));
@@ -247,7 +247,7 @@ void TestMouseWorkerX11::quitMidSequence()
     auto restoreName = qScopeGuard([ownName] { G_EXENAME = ownName; });
     const int checks = m_worker.frontChecks();
     m_worker.start(kSecondMs);
-    m_worker.requestShou();
+    m_worker.requestShou(m_click);
     if (inFront) {
         // The apply click came; the worker now waits for the form.
         QTRY_COMPARE_WITH_TIMEOUT(m_window->applyClicks, 1, 10000);

@@ -2,7 +2,6 @@
 #include "ProgramFolderFixture.h"
 #include "XdoTool.h"
 
-#include "core/CConfig.h"
 #include "core/ProgramFolder.h"
 #include "modes/CZhiSWdg.h"
 #include "persistence/CResultDatabase.h"

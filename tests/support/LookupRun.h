@@ -18,6 +18,12 @@ struct LookupRun
                         const QString &question = {}, const QString &answer = {}, int waitMs = 300000)
     {
         CAnswerLookup lookup(fetchers);
+        return of(lookup, html, mode, question, answer, waitMs);
+    }
+    // The same with a job set up by the test (its item prefixes).
+    static LookupRun of(CAnswerLookup &lookup, const QString &html, int mode, const QString &question = {},
+                        const QString &answer = {}, int waitMs = 300000)
+    {
         QSignalSpy finished(&lookup, &CAnswerLookup::finished);
         QSignalSpy tips(&lookup, &CAnswerLookup::sigTipText);
         QSignalSpy scrolls(&lookup, &CAnswerLookup::sigScrollTop);

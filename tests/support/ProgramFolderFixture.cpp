@@ -1,7 +1,7 @@
 #include "ProgramFolderFixture.h"
 
-#include "core/CConfig.h"
 #include "core/ProgramFolder.h"
+#include "core/Settings.h"
 #include "persistence/CResultDatabase.h"
 #include "widget/CCommonFun.h"
 
@@ -44,11 +44,26 @@ bool ProgramFolderFixture::writeSettings(const QByteArray &text)
 
 void ProgramFolderFixture::readSettings()
 {
-    m_config = std::make_unique<CConfig>(m_home.path(), m_platform);
-    m_config->readAll();
+    m_settings = std::make_unique<Settings>(m_home.path(), m_platform);
+    m_settings->load();
 }
 
 bool ProgramFolderFixture::openDatabase()
 {
     return CResultDatabase::openDatabase(m_appData.path(), m_home.path());
+}
+
+void ProgramFolderFixture::keepSettings()
+{
+    QFile file(homeFile(QStringLiteral("cxauto.xdv")));
+    m_keptFile = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void ProgramFolderFixture::restoreSettings()
+{
+    QFile file(homeFile(QStringLiteral("cxauto.xdv")));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(m_keptFile);
+    file.close();
+    m_settings->load();
 }

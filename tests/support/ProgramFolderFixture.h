@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ConfigSnapshot.h"
 #include "platform/fake/FakePlatform.h"
 
 #include <QByteArray>
@@ -8,13 +7,12 @@
 #include <QTemporaryDir>
 
 #include <memory>
-#include <optional>
 
 class CCommonFun;
-class CConfig;
+class Settings;
 
 // A program folder of a test's own: a temporary home for the settings file, an APPDATA folder for the result
-// database, the recording OS layer under the common services, and the settings fields put back after each test.
+// database, the recording OS layer under the common services, and the settings file put back after each test.
 class ProgramFolderFixture
 {
 public:
@@ -32,25 +30,25 @@ public:
     void enter();
     // Writes the settings file anew and reads it.
     bool writeSettings(const QByteArray &text);
-    // Reads the settings file as the program does (G_CONFIG).
+    // Reads the settings file as the program does, into settings().
     void readSettings();
     bool openDatabase();
 
-    // From init() to cleanup(): whatever a test changes in the settings fields is put back.
-    void keepSettings() { m_snapshot.emplace(); }
-    void restoreSettings() { m_snapshot.reset(); }
+    // From init() to cleanup(): whatever a test changes in the settings is put back, in the file and in settings().
+    void keepSettings();
+    void restoreSettings();
 
     QString home() const { return m_home.path(); }
     QString homeFile(const QString &name) const { return m_home.filePath(name); }
     QString appData() const { return m_appData.path(); }
     FakePlatform &platform() { return m_platform; }
-    CConfig &config() { return *m_config; }
+    Settings &settings() { return *m_settings; }
 
 private:
     QTemporaryDir m_home;
     QTemporaryDir m_appData;
     FakePlatform m_platform;
     std::unique_ptr<CCommonFun> m_common;
-    std::unique_ptr<CConfig> m_config;
-    std::optional<ConfigSnapshot> m_snapshot;
+    std::unique_ptr<Settings> m_settings;
+    QByteArray m_keptFile;
 };

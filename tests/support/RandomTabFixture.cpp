@@ -30,11 +30,11 @@ bool RandomTabFixture::make(const ZhiRun::Timings &timings)
 {
     if (!reset())
         return false;
-    // The choice as the chooser stores it: a success reads the settings file again.
+    // The choice as the chooser stores it.
     chooseOnly(m_category);
     m_recognised.clear();
     m_stateEvents.clear();
-    m_tab = new CZhiSWdg;
+    m_tab = new CZhiSWdg(settings());
     m_tab->setTimings(timings);
     QObject::connect(m_tab, &CTabPage::pageRecognised, m_tab,
                      [this] { m_recognised << m_tab->webView()->url().toString(); });

@@ -3,8 +3,8 @@
 #include "LogCapture.h"
 #include "PageWait.h"
 #include "core/AppGlobals.h"
-#include "core/CConfig.h"
 #include "core/ProgramFolder.h"
+#include "core/Settings.h"
 #include "model/DailyCap.h"
 #include "modes/CTabPage.h"
 #include "persistence/CResultDatabase.h"
@@ -43,9 +43,12 @@ bool TrialTabFixture::start(QString *error, const QStringList &simArguments)
                                               simArguments);
     if (!m_sim->start(error))
         return false;
-    m_config = std::make_unique<CConfig>(m_home.path(), m_platform);
-    m_config->readAll();
-    if (CConfig::ms_autologin != 1) {
+    QFile written(m_home.filePath(QStringLiteral("cxauto.xdv")));
+    m_writtenSettings = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+    written.close();
+    m_settings = std::make_unique<Settings>(m_home.path(), m_platform);
+    m_settings->load();
+    if (m_settings->autoLogin() != 1) {
         *error = QStringLiteral("automatic login is off");
         return false;
     }
@@ -60,6 +63,13 @@ bool TrialTabFixture::start(QString *error, const QStringList &simArguments)
 bool TrialTabFixture::reset()
 {
     LogCapture::clear();
+    // The settings as the simulator wrote them: a test's calibration or choice does not reach the next one.
+    QFile file(m_home.filePath(QStringLiteral("cxauto.xdv")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(m_writtenSettings) != m_writtenSettings.size())
+        return false;
+    file.close();
+    m_settings->load();
     QSqlQuery(QStringLiteral("delete from tbUser"), G_DATABASE);
     m_platform.foregroundTitle = kTitle;
     m_platform.foregroundProcess = G_EXENAME;
@@ -93,11 +103,10 @@ bool TrialTabFixture::calibrateGrid(CTabPage *tab)
     QWebEngineView *view = tab->webView();
     // Clicks go into the program's own window (click mode 0): window coordinates.
     const QPoint first =
-        view->mapTo(m_window.get(), QPoint(grid[u"x0"].toInt(), grid[u"y0"].toInt() - CConfig::ms_zhiScrollY));
-    CConfig::ms_zhi_x = first.x();
-    CConfig::ms_zhi_y = first.y();
-    CConfig::ms_zhi_w = grid[u"dx"].toInt();
-    CConfig::ms_zhi_h = grid[u"dy"].toInt();
+        view->mapTo(m_window.get(), QPoint(grid[u"x0"].toInt(), grid[u"y0"].toInt() - m_settings->randomScrollY()));
+    m_settings->setRandomStart(first);
+    m_settings->set<Settings::Field::randomAreaWidth>(grid[u"dx"].toInt());
+    m_settings->set<Settings::Field::randomAreaHeight>(grid[u"dy"].toInt());
     return true;
 }
 
@@ -124,9 +133,7 @@ QString TrialTabFixture::plainTrialCategory() const
 
 void TrialTabFixture::chooseOnly(const QString &category)
 {
-    m_config->removeGroup(QStringLiteral("deid"));
-    m_config->writeValue(QStringLiteral("deid/id0"), QStringLiteral("测试&") + category);
-    m_config->readAll();
+    m_settings->set<Settings::Field::chosenCategories>({QStringLiteral("测试&") + category});
     randomSuccessCount = 0;
 }
 
@@ -147,10 +154,12 @@ int TrialTabFixture::settingsDialogs()
     return count;
 }
 
-void TrialTabFixture::openGridItem(CTabPage *tab, const QPoint &point)
+void TrialTabFixture::openGridItem(CTabPage *tab, const QPoint &point) const
 {
-    const int column = (point.x() - CConfig::ms_zhi_x) / CConfig::ms_zhi_w;
-    const int row = (point.y() - CConfig::ms_zhi_y) / CConfig::ms_zhi_h;
+    const QPoint start = m_settings->randomStart();
+    const QSize area = m_settings->randomArea();
+    const int column = (point.x() - start.x()) / area.width();
+    const int row = (point.y() - start.y()) / area.height();
     const QStringList items =
         PageWait::runScript(tab->webPage(),
                             QStringLiteral("Array.from(document.querySelectorAll('#J_Grid a')).map(a => a.href)"))

@@ -4,6 +4,7 @@
 #include "TrialSimProcess.h"
 #include "platform/fake/FakePlatform.h"
 
+#include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
@@ -15,7 +16,7 @@
 #include <memory>
 
 class CCommonFun;
-class CConfig;
+class Settings;
 class CTabPage;
 
 // What the trial-tab tests share: a program folder pointed at the simulator with automatic login on, the result
@@ -39,7 +40,8 @@ public:
     // Once per test program: the simulator (with these further arguments), the settings it wrote, the database
     // and the log capture.
     bool start(QString *error, const QStringList &simArguments = {});
-    // Before each test: no applications in the simulator or in tbUser, the program in front, the log empty.
+    // Before each test: the settings as the simulator wrote them, no applications in the simulator or in tbUser, the
+    // program in front, the log empty.
     bool reset();
     // A window like the main window's tab page holding the tab, the labels handed over.
     void show(CTabPage *tab);
@@ -54,16 +56,16 @@ public:
     QLabel *countLabel() const { return m_countLabel; }
     QLabel *tipLabel() const { return m_tipLabel; }
     FakePlatform &platform() { return m_platform; }
-    // The settings file the simulator wrote, read as the program reads it (G_CONFIG).
-    CConfig &config() { return *m_config; }
+    // The settings file the simulator wrote, read as the program reads it; the tabs are made with them.
+    Settings &settings() { return *m_settings; }
     TrialSimProcess &sim() { return *m_sim; }
 
     // The first trial in the state (and item-page shape, when given).
     QJsonObject trial(const QString &state, const QString &shape = {}) const;
     // The category of the first open trial with a plain item page, as the chooser stores its id.
     QString plainTrialCategory() const;
-    // The random run's choice as the chooser stores it, this category alone, read as the program reads it; the
-    // run's used categories and successes of earlier tests forgotten.
+    // The random run's choice as the chooser stores it, this category alone; the run's successes of earlier tests
+    // forgotten.
     void chooseOnly(const QString &category);
     static QStringList log() { return LogCapture::lines(); }
     // Waits until the log holds count lines containing the text.
@@ -74,7 +76,7 @@ public:
     static QList<Record> records();
     // Opens the list page's item in the grid cell at the screen point, as a real click on it would (the random
     // tab's calibrated grid).
-    static void openGridItem(CTabPage *tab, const QPoint &point);
+    void openGridItem(CTabPage *tab, const QPoint &point) const;
     static int settingsDialogs();
 
 private:
@@ -82,7 +84,8 @@ private:
     QTemporaryDir m_appData;
     FakePlatform m_platform;
     std::unique_ptr<CCommonFun> m_common;
-    std::unique_ptr<CConfig> m_config;
+    std::unique_ptr<Settings> m_settings;
+    QByteArray m_writtenSettings; // the settings file as the simulator wrote it
     std::unique_ptr<TrialSimProcess> m_sim;
     QJsonArray m_trials;
     std::unique_ptr<QWidget> m_window;

@@ -2,7 +2,6 @@
 
 #include "automation/CMouseMove.h"
 #include "core/AppGlobals.h"
-#include "core/CConfig.h"
 #include "core/ProgramFolder.h"
 #include "platform/Platform.h"
 
@@ -69,28 +68,27 @@ bool WorkerFixture::setUp()
     return true;
 }
 
-void WorkerFixture::setPositions(const QString &title, int clickMode, const QPoint &apply, const QPoint &submit,
-                                 const QPoint &close)
+MouseSettings WorkerFixture::positions(const QString &title, int clickMode, const QPoint &apply, const QPoint &submit,
+                                       const QPoint &close)
 {
-    CConfig::ms_title = title;
-    CConfig::ms_showcursor = clickMode;
-    CConfig::ms_waitwin = 6;
-    CConfig::ms_shendiff = 1000;
-    CConfig::ms_main_x = apply.x();
-    CConfig::ms_main_y = apply.y();
-    CConfig::ms_tibtn_x = submit.x();
-    CConfig::ms_tibtn_y = submit.y();
-    CConfig::ms_ticlose_x = close.x();
-    CConfig::ms_ticlose_y = close.y();
+    MouseSettings settings;
+    settings.windowTitle = title;
+    settings.clickMode = clickMode;
+    settings.longestWait = SettingsDefaults::clickWaitSeconds;
+    settings.threshold = SettingsDefaults::applyChangeThreshold;
+    settings.apply = apply;
+    settings.submit = submit;
+    settings.close = close;
+    return settings;
 }
 
-void WorkerFixture::setPagePositions(const QString &title, int clickMode, const QJsonObject &layout)
+MouseSettings WorkerFixture::pagePositions(const QString &title, int clickMode, const QJsonObject &layout)
 {
     const auto point = [&layout](const char *name) {
         const QJsonObject p = layout.value(QLatin1String(name)).toObject();
         return QPoint(p[u"x"].toInt(), p[u"y"].toInt());
     };
-    setPositions(title, clickMode, point("apply"), point("submit"), point("close"));
+    return positions(title, clickMode, point("apply"), point("submit"), point("close"));
 }
 
 void WorkerFixture::start(int secondMs)
@@ -137,24 +135,21 @@ bool WorkerFixture::stop(unsigned long timeoutMs)
     return ended;
 }
 
-void WorkerFixture::requestShou()
+void WorkerFixture::requestShou(const MouseSettings &settings)
 {
     QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, settings = MouseSettings::fromConfig()] { worker->slotShouMoveMess(settings); },
-        Qt::QueuedConnection);
+        m_worker, [worker = m_worker, settings] { worker->slotShouMoveMess(settings); }, Qt::QueuedConnection);
 }
 
-void WorkerFixture::requestZhi()
+void WorkerFixture::requestZhi(const MouseSettings &settings)
 {
     QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, settings = MouseSettings::fromConfig()] { worker->slotZhiMoveMess(settings); },
-        Qt::QueuedConnection);
+        m_worker, [worker = m_worker, settings] { worker->slotZhiMoveMess(settings); }, Qt::QueuedConnection);
 }
 
-void WorkerFixture::requestClick(int x, int y)
+void WorkerFixture::requestClick(int x, int y, const MouseSettings &settings)
 {
     QMetaObject::invokeMethod(
-        m_worker,
-        [worker = m_worker, x, y, settings = MouseSettings::fromConfig()] { worker->slotClickPostion(x, y, settings); },
+        m_worker, [worker = m_worker, x, y, settings] { worker->slotClickPostion(x, y, settings); },
         Qt::QueuedConnection);
 }

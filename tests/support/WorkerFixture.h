@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ConfigSnapshot.h"
+#include "automation/MouseSettings.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -15,8 +15,7 @@ class CMouseMove;
 class Platform;
 
 // The mouse-action worker on its own thread with the real OS layer, in a program folder of its own, started and
-// stopped as the main window does it; its results are kept as "shou 1", "zhi 0". The settings it changes are
-// put back when it goes.
+// stopped as the main window does it; its results are kept as "shou 1", "zhi 0".
 class WorkerFixture : public QObject
 {
     Q_OBJECT
@@ -30,11 +29,12 @@ public:
     QString homePath() const { return m_home.path(); }
     Platform &platform() { return *m_platform; }
 
-    // The window title and click mode the worker uses, the three positions of the apply sequence.
-    static void setPositions(const QString &title, int clickMode, const QPoint &apply, const QPoint &submit,
-                             const QPoint &close);
+    // Click settings with the window title and click mode the worker uses and the three positions of the apply
+    // sequence; the default wait and threshold.
+    static MouseSettings positions(const QString &title, int clickMode, const QPoint &apply, const QPoint &submit,
+                                   const QPoint &close);
     // The same, from the simulator's page layout for a view that fills the screen from its top left corner.
-    static void setPagePositions(const QString &title, int clickMode, const QJsonObject &layout);
+    static MouseSettings pagePositions(const QString &title, int clickMode, const QJsonObject &layout);
 
     // Starts the worker on its thread with the native OS layer (after setUp), its one-second sleeps this long
     // (-1: a real second); or with this OS layer.
@@ -46,16 +46,15 @@ public:
     bool stop(unsigned long timeoutMs = ULONG_MAX);
     CMouseMove *worker() const { return m_worker; }
     QThread *thread() const { return m_thread; }
-    // Queues one request of the manual or the random tab, or a single click, with the settings as they are now, as
-    // the tabs send them.
-    void requestShou();
-    void requestZhi();
-    void requestClick(int x, int y);
+    // Queues one request of the manual or the random tab, or a single click, with these click settings, as the tabs
+    // send them.
+    void requestShou(const MouseSettings &settings);
+    void requestZhi(const MouseSettings &settings);
+    void requestClick(int x, int y, const MouseSettings &settings);
     QStringList results() const { return m_results; }
     void clearResults() { m_results.clear(); }
 
 private:
-    ConfigSnapshot m_settings;
     QTemporaryDir m_home;
     std::unique_ptr<Platform> m_platform;
     // The native OS layer, its front checks counted.

@@ -1,11 +1,10 @@
 # What the unit, web and end-to-end tests and the benchmarks share, in two libraries.
 # qf_test_support_core, without widgets or web engine: the simulator process and its trial lookup, the log capture,
-# the settings snapshot, xdotool and the child-process guard. A test that needs no widgets links only this.
+# xdotool and the child-process guard. A test that needs no widgets links only this.
 add_library(qf_test_support_core STATIC
     ${CMAKE_CURRENT_LIST_DIR}/TrialSimProcess.h ${CMAKE_CURRENT_LIST_DIR}/XdoTool.h
     ${CMAKE_CURRENT_LIST_DIR}/EndsWithTest.h
-    ${CMAKE_CURRENT_LIST_DIR}/LogCapture.h ${CMAKE_CURRENT_LIST_DIR}/LogCapture.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/ConfigSnapshot.h)
+    ${CMAKE_CURRENT_LIST_DIR}/LogCapture.h ${CMAKE_CURRENT_LIST_DIR}/LogCapture.cpp)
 target_include_directories(qf_test_support_core PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(qf_test_support_core PUBLIC quillfinch_flags qf_core Qt6::Test Qt6::Network)
 target_compile_definitions(qf_test_support_core PRIVATE QF_BIN_DIR="${CMAKE_BINARY_DIR}/bin")

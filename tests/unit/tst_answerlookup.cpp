@@ -2,8 +2,6 @@
 
 #include "answer/CAnswerLookup.h"
 
-#include "core/CConfig.h"
-
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -64,12 +62,6 @@ class TestAnswerLookup : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        CConfig::ms_tmallPrefix = QStringLiteral("http://detail.tmall.com/item.htm");
-        CConfig::ms_taobaoPrefix = QStringLiteral("http://item.taobao.com/item.htm");
-    }
-
     void lookup_data()
     {
         QTest::addColumn<QString>("question");
@@ -226,8 +218,7 @@ private slots:
 
     void itemPrefixesComeFromSettings()
     {
-        // Read at each lookup: the settings may point the item pages at another host.
-        const auto restore = qScopeGuard([saved = CConfig::ms_tmallPrefix] { CConfig::ms_tmallPrefix = saved; });
+        // The tab hands each lookup the settings' prefixes: they may point the item pages at another host.
         const QString simItem = QStringLiteral("http://127.0.0.2:8080/item.htm?id=7");
         FakeWeb web;
         web.pages[0] = QStringLiteral("<li>Q:A</li>");
@@ -236,11 +227,15 @@ private slots:
         QVERIFY(!run.result.accepted);
         QVERIFY(web.calls.isEmpty());
 
-        CConfig::ms_tmallPrefix = QStringLiteral("http://127.0.0.2:8080/item.htm");
-        run = runLookup(web.fetchers(), trialPage(QStringLiteral("Q"), simItem), 1);
-        QVERIFY(run.result.accepted);
+        CAnswerLookup lookup(web.fetchers());
+        lookup.setItemPrefixes({QStringLiteral("http://127.0.0.2:8080/item.htm"), SettingsDefaults::taobaoItemPrefix});
+        QSignalSpy finished(&lookup, &CAnswerLookup::finished);
+        lookup.start(trialPage(QStringLiteral("Q"), simItem), 1);
+        QVERIFY(finished.size() == 1 || finished.wait(300000));
+        const auto result = finished.constFirst().constFirst().value<AnswerLookupResult>();
+        QVERIFY(result.accepted);
         QCOMPARE(web.calls, QStringList{QStringLiteral("m1:") + simItem});
-        QCOMPARE(run.result.answer, QStringLiteral("A"));
+        QCOMPARE(result.answer, QStringLiteral("A"));
     }
 
     void missingFetchersFindNothing()

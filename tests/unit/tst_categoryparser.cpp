@@ -1,11 +1,12 @@
-#include "core/CConfig.h"
 #include "core/CatalogueRefresh.h"
+#include "core/Settings.h"
 #include "platform/fake/FakePlatform.h"
 #include "text/CategoryParser.h"
 #include "web/PageFetch.h"
 
 #include <QFile>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -91,7 +92,7 @@ private:
     FakePlatform m_platform;
 
     QString path() const { return m_dir.filePath(QStringLiteral("cxauto.xdv")); }
-    std::unique_ptr<CConfig> configWith(const QMap<QString, QVariant> &values)
+    std::unique_ptr<Settings> settingsWith(const QMap<QString, QVariant> &values)
     {
         QFile::remove(path());
         {
@@ -99,10 +100,22 @@ private:
             for (auto it = values.cbegin(); it != values.cend(); ++it)
                 settings.setValue(it.key(), it.value());
         }
-        auto config = std::make_unique<CConfig>(m_dir.path(), m_platform);
-        config->settings().setDesktopSize(QSize(1440, 900));
-        config->setPageSource([](const QString &address) { return PageFetch::fetchPage(address); });
-        return config;
+        auto settings = std::make_unique<Settings>(m_dir.path(), m_platform);
+        settings->setDesktopSize(QSize(1440, 900));
+        settings->load();
+        return settings;
+    }
+    // The refresh start-up makes, run to its end.
+    static void renew(Settings &settings)
+    {
+        bool fetched = false;
+        CatalogueRefresh::renewIfAsked(settings, [&fetched](const QString &address, QObject *context, auto done) {
+            PageFetch::fetch(address, context, [&fetched, done = std::move(done)](const QString &page) {
+                done(page);
+                fetched = true;
+            });
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(fetched, 60000);
     }
     QStringList storedGroups()
     {
@@ -199,7 +212,7 @@ private slots:
         QMap<QString, QVariant> values;
         for (int i = 0; i < 30; ++i)
             values.insert(QStringLiteral("species/typename%1").arg(i), QStringLiteral("旧%1&%1^子&%1,").arg(i));
-        auto config = configWith(values);
+        auto settings = settingsWith(values);
         QString body;
         for (int i = 0; i < 24; ++i)
             body += heading(QStringLiteral("新%1").arg(i, 2, 10, QLatin1Char('0')), QString::number(i)) +
@@ -207,16 +220,17 @@ private slots:
         body += heading(QStringLiteral("其他试用"), QStringLiteral("9")) +
                 link(QStringLiteral("杂物"), QStringLiteral("99"));
 
-        QCOMPARE(CatalogueRefresh::store(config->settings(), page(body)), 25);
-        config->readAll();
-        QCOMPARE(CConfig::ms_speciesList.size(), 30);
-        QCOMPARE(CConfig::ms_speciesList.first(), QStringLiteral("其他试用&9^杂物&99,"));
-        QCOMPARE(CConfig::ms_speciesList.at(24), QStringLiteral("新23&23^子&123,"));
-        QCOMPARE(CConfig::ms_speciesList.at(25), QStringLiteral("旧25&25^子&25,"));
-        QCOMPARE(CConfig::ms_speciesList.last(), QStringLiteral("旧29&29^子&29,"));
+        QSignalSpy changed(settings.get(), &Settings::changed);
+        QCOMPARE(CatalogueRefresh::store(*settings, page(body)), 25);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(settings->catalogue().size(), 30);
+        QCOMPARE(settings->catalogue().first(), QStringLiteral("其他试用&9^杂物&99,"));
+        QCOMPARE(settings->catalogue().at(24), QStringLiteral("新23&23^子&123,"));
+        QCOMPARE(settings->catalogue().at(25), QStringLiteral("旧25&25^子&25,"));
+        QCOMPARE(settings->catalogue().last(), QStringLiteral("旧29&29^子&29,"));
     }
 
-    void refreshFromReadAll_data()
+    void refreshAtStart_data()
     {
         QTest::addColumn<QString>("served");
         QTest::addColumn<QStringList>("expected");
@@ -229,16 +243,16 @@ private slots:
         QTest::newRow("page without navigation keeps the stored catalogue")
             << QStringLiteral("<html><body>系统繁忙</body></html>") << stored;
     }
-    void refreshFromReadAll()
+    void refreshAtStart()
     {
         QFETCH(QString, served);
         QFETCH(QStringList, expected);
         PageServer server(gbkResponse(served));
-        auto config = configWith({{QStringLiteral("main/renew"), 1},
-                                  {QStringLiteral("main/shouurl"), server.shouUrl()},
-                                  {QStringLiteral("species/typename0"), QStringLiteral("旧&1^子&11,")}});
-        config->readAll();
-        QCOMPARE(CConfig::ms_speciesList, expected);
+        auto settings = settingsWith({{QStringLiteral("main/renew"), 1},
+                                      {QStringLiteral("main/shouurl"), server.shouUrl()},
+                                      {QStringLiteral("species/typename0"), QStringLiteral("旧&1^子&11,")}});
+        renew(*settings);
+        QCOMPARE(settings->catalogue(), expected);
         QCOMPARE(storedGroups(), expected);
         // The first catalogue page, on the host and port of the list address; the fragment stays in the client.
         QCOMPARE(server.requestLines,
@@ -253,12 +267,12 @@ private slots:
             QVERIFY(probe.listen(QHostAddress::LocalHost));
             closedPort = probe.serverPort();
         }
-        auto config = configWith(
+        auto settings = settingsWith(
             {{QStringLiteral("main/renew"), 1},
              {QStringLiteral("main/shouurl"), QStringLiteral("http://127.0.0.1:%1/list.htm").arg(closedPort)},
              {QStringLiteral("species/typename0"), QStringLiteral("旧&1^子&11,")}});
-        config->readAll();
-        QCOMPARE(CConfig::ms_speciesList, QStringList{QStringLiteral("旧&1^子&11,")});
+        renew(*settings);
+        QCOMPARE(settings->catalogue(), QStringList{QStringLiteral("旧&1^子&11,")});
     }
 };
 

@@ -409,17 +409,18 @@ private slots:
         auto settings = readWith({});
         const QStringList marks = settings->challengeMarks().split(u'|');
         QVERIFY(marks.size() >= 4 && marks.size() <= 6);
-        QVERIFY(PageRecognition::isChallengePage(QStringLiteral("<span>请按住滑块，拖动到最右边</span>")));
+        QVERIFY(PageRecognition::isChallengePage(QStringLiteral("<span>请按住滑块，拖动到最右边</span>"),
+                                                 settings->challengeMarks()));
         for (const QString &page : {QStringLiteral("我的收货地址"), QStringLiteral("正在进行 近期预告 试用报告"),
                                     QStringLiteral("\"second\">免费提供 所有会员都可以免费申请 请输入短信验证码")})
-            QVERIFY2(!PageRecognition::isChallengePage(page), qPrintable(page));
+            QVERIFY2(!PageRecognition::isChallengePage(page, settings->challengeMarks()), qPrintable(page));
 
         // An empty value turns the check off.
         settings = readWith({{QStringLiteral("main/challengemarks"), QString()}});
         QVERIFY(settings->challengeMarks().isEmpty());
-        QVERIFY(!PageRecognition::isChallengePage(QStringLiteral("请按住滑块")));
+        QVERIFY(!PageRecognition::isChallengePage(QStringLiteral("请按住滑块"), settings->challengeMarks()));
         settings = readWith({{QStringLiteral("main/challengemarks"), QStringLiteral("访问受限|请稍后")}});
-        QVERIFY(PageRecognition::isChallengePage(QStringLiteral("<h1>访问受限</h1>")));
+        QVERIFY(PageRecognition::isChallengePage(QStringLiteral("<h1>访问受限</h1>"), settings->challengeMarks()));
     }
 
     void base64Texts()

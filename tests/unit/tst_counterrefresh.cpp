@@ -1,4 +1,4 @@
-#include "core/CConfig.h"
+#include "core/Settings.h"
 #include "modes/ApplicationRecording.h"
 #include "platform/fake/FakePlatform.h"
 #include "widget/CCommonFun.h"
@@ -19,13 +19,13 @@ private:
     FakePlatform m_platform;
     std::unique_ptr<CCommonFun> m_common;
     QTemporaryDir m_home;
-    std::unique_ptr<CConfig> m_config; // the settings the warning dialog shows
+    std::unique_ptr<Settings> m_settings; // the settings the warning dialog shows
 
 private slots:
     void initTestCase()
     {
         m_common = std::make_unique<CCommonFun>(m_platform);
-        m_config = std::make_unique<CConfig>(m_home.path(), m_platform);
+        m_settings = std::make_unique<Settings>(m_home.path(), m_platform);
     }
 
     void refresh_data()
@@ -63,7 +63,7 @@ private slots:
         QLabel count(QStringLiteral("untouched"));
         QLabel tipLine(QStringLiteral("untouched"));
         ApplicationRecording::refreshCounters(options, 7, 2, countLabel ? &count : nullptr,
-                                              tipLabel ? &tipLine : nullptr, &tab);
+                                              tipLabel ? &tipLine : nullptr, &tab, *m_settings);
 
         QCOMPARE(count.text(), countLabel ? QStringLiteral("<font size=5>成功次数:7 失败次数:2</font>")
                                           : QStringLiteral("untouched"));

@@ -1,7 +1,7 @@
 #include "ProgramFolderFixture.h"
 
-#include "core/CConfig.h"
 #include "core/ProgramFolder.h"
+#include "core/Settings.h"
 #include "persistence/CResultDatabase.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/x11/X11Platform.h"
@@ -116,7 +116,7 @@ private:
 
     std::unique_ptr<UserNotifier> notifier()
     {
-        auto notifier = std::make_unique<UserNotifier>(m_platform, m_folder.config().settings());
+        auto notifier = std::make_unique<UserNotifier>(m_platform, m_folder.settings());
         notifier->setClock([this] { return m_now; });
         return notifier;
     }
@@ -205,11 +205,11 @@ private slots:
     void settingTurnsNotificationsOff()
     {
         auto told = notifier();
-        CConfig::ms_notify = 0;
+        m_folder.settings().set<Settings::Field::notify>(0);
         QVERIFY(!told->notice(RunNotice::Verification, QStringLiteral("off")));
         QVERIFY(m_platform.notifications.isEmpty());
         // What was not told does not hold the next one back.
-        CConfig::ms_notify = 1;
+        m_folder.settings().set<Settings::Field::notify>(1);
         QVERIFY(told->notice(RunNotice::Verification, QStringLiteral("on")));
         QCOMPARE(m_platform.notifications.size(), 1);
     }
@@ -218,7 +218,7 @@ private slots:
     {
         m_platform.notifyResult = false;
         auto told = notifier();
-        TrayIcon tray(m_folder.config().settings()); // offscreen: no tray to show a message in
+        TrayIcon tray(m_folder.settings()); // offscreen: no tray to show a message in
         told->setTrayIcon(&tray);
         QVERIFY(!told->notice(RunNotice::LoginLimit, QStringLiteral("x")));
         QCOMPARE(m_platform.notifications.size(), 1); // the desktop was asked
@@ -263,8 +263,8 @@ private slots:
         while (CResultDatabase::dailySuccess().value_or(-1) < 3)
             QVERIFY(CResultDatabase::updateDailySuccess());
         QCOMPARE(CResultDatabase::dailySuccess(), std::optional<int>(3));
-        CConfig::ms_zhiDayLimit = cap;
-        TrayIcon tray(m_folder.config().settings());
+        m_folder.settings().set<Settings::Field::randomDayLimit>(cap);
+        TrayIcon tray(m_folder.settings());
         ZhiRun::State current = ZhiRun::State::LoggingIn;
         tray.setRun([&current] { return current; }, [&] { return waitingUntil; });
         for (const RunNotice notice : notices)
@@ -276,7 +276,7 @@ private slots:
 
     void menuAsksForWhatApplies()
     {
-        TrayIcon tray(m_folder.config().settings());
+        TrayIcon tray(m_folder.settings());
         QVERIFY(!tray.runAction()->isVisible()); // no random tab, no run to offer
         ZhiRun::State state = ZhiRun::State::Idle;
         tray.setRun([&state] { return state; }, [] { return QDateTime(); });
@@ -513,7 +513,7 @@ private slots:
         writeSettings(file);
         if (entry)
             QVERIFY(m_platform.setStartAtLogin(true, StartAtLogin::command()));
-        CSoftSetDlg dialog;
+        CSoftSetDlg dialog(m_folder.settings());
         QCOMPARE(box(dialog, "notifyBox")->isChecked(), notify);
         QCOMPARE(box(dialog, "startAtLoginBox")->isChecked(), entry);
         QCOMPARE(box(dialog, "startAtLoginBox")->text(), QStringLiteral("登录时启动并开始自动试用"));
@@ -525,25 +525,25 @@ private slots:
         writeSettings("[show]\nshowzhi=1\n");
         const QString id = StartAtLogin::id();
         {
-            CSoftSetDlg dialog;
+            CSoftSetDlg dialog(m_folder.settings());
             box(dialog, "notifyBox")->setChecked(false);
             box(dialog, "startAtLoginBox")->setChecked(true);
             pressOk(dialog);
         }
-        QCOMPARE(CConfig::ms_notify, 0);
+        QCOMPARE(m_folder.settings().notify(), 0);
         QCOMPARE(stored(QStringLiteral("main/notify")).toString(), QStringLiteral("0"));
         QVERIFY(m_platform.loginEntries.contains(id));
         QCOMPARE(m_platform.loginEntries[id].arguments.value(0), QStringLiteral("--start-random"));
         {
             // Closed without OK: nothing changes.
-            CSoftSetDlg dialog;
+            CSoftSetDlg dialog(m_folder.settings());
             QVERIFY(box(dialog, "startAtLoginBox")->isChecked());
             box(dialog, "startAtLoginBox")->setChecked(false);
             dialog.close();
         }
         QVERIFY(m_platform.loginEntries.contains(id));
         {
-            CSoftSetDlg dialog;
+            CSoftSetDlg dialog(m_folder.settings());
             box(dialog, "notifyBox")->setChecked(true);
             box(dialog, "startAtLoginBox")->setChecked(false);
             pressOk(dialog);
@@ -556,7 +556,7 @@ private slots:
     {
         writeSettings("[show]\nshowzhi=1\n");
         m_platform.loginEntryResult = false;
-        CSoftSetDlg dialog;
+        CSoftSetDlg dialog(m_folder.settings());
         box(dialog, "startAtLoginBox")->setChecked(true);
         QString told;
         QTimer::singleShot(0, this, [&told] {

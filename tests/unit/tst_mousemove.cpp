@@ -1,10 +1,8 @@
-#include "ConfigSnapshot.h"
 #include "LogCapture.h"
 #include "WorkerFixture.h"
 
 #include "automation/CMouseMove.h"
 #include "core/AppGlobals.h"
-#include "core/CConfig.h"
 #include "core/ProgramFolder.h"
 #include "platform/fake/FakePlatform.h"
 
@@ -245,8 +243,8 @@ private:
     void requestClickAndWait();
 
     QTemporaryDir m_home;
-    // Each test's settings go back when it ends.
-    std::optional<ConfigSnapshot> m_settings;
+    // The click settings each test's requests are sent with.
+    MouseSettings m_click;
     ReactiveScreen *m_screen = nullptr;
     QWidget *m_window = nullptr;
     ClickPad *m_pad = nullptr;
@@ -265,9 +263,8 @@ void TestMouseMove::initTestCase()
 void TestMouseMove::init()
 {
     QDir(m_home.path()).mkpath(QStringLiteral("image"));
-    m_settings.emplace();
-    WorkerFixture::setPositions(kTitle, 0, kApply, kSubmit, kClose);
-    CConfig::ms_waitwin = 2;
+    m_click = WorkerFixture::positions(kTitle, 0, kApply, kSubmit, kClose);
+    m_click.longestWait = 2;
 
     m_screen = new ReactiveScreen;
     m_window = new QWidget;
@@ -291,7 +288,6 @@ void TestMouseMove::cleanup()
     delete m_screen;
     m_screen = nullptr;
     QDir(m_home.path() + QStringLiteral("/image")).removeRecursively();
-    m_settings.reset();
 }
 
 // As the main window sets it up: a worker without parent in a thread of its own, results queued back.
@@ -477,11 +473,11 @@ void TestMouseMove::applySequence()
     QFETCH(int, grabs);
     QFETCH(QString, log);
 
-    CConfig::ms_showcursor = clickMode;
+    m_click.clickMode = clickMode;
     m_screen->formOpens = formOpens;
     m_screen->noticeShows = noticeShows;
     startWorker();
-    m_fixture->requestShou();
+    m_fixture->requestShou(m_click);
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture->results().size(), 1, 20000);
 
     QCOMPARE(m_fixture->results(), QStringList{QStringLiteral("shou %1").arg(result)});
@@ -511,7 +507,7 @@ void TestMouseMove::sequenceWaitsForProgramInFront()
 {
     m_screen->inFront = false;
     startWorker();
-    m_fixture->requestZhi();
+    m_fixture->requestZhi(m_click);
     // The worker has looked for the program in front several times and found another program there.
     QTRY_VERIFY_WITH_TIMEOUT(m_screen->frontChecks >= 5, 5000);
     QVERIFY(m_fixture->results().isEmpty());
@@ -567,14 +563,14 @@ void TestMouseMove::frontWaitFailsAtItsDeadline()
     m_screen->inFront = false;
     startWorker();
     m_worker->setFrontWaitMs(200);
-    random ? m_fixture->requestZhi() : m_fixture->requestShou();
+    random ? m_fixture->requestZhi(m_click) : m_fixture->requestShou(m_click);
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture->results(), QStringList{tab + QStringLiteral(" 0")}, 10000);
     QVERIFY(m_screen->clicks().isEmpty());
     QCOMPARE(m_screen->grabs(), 0);
     QVERIFY(LogCapture::take().contains(QStringLiteral("等待程序窗口到前台超时, 申请失败")));
 
     m_screen->inFront = true;
-    random ? m_fixture->requestZhi() : m_fixture->requestShou();
+    random ? m_fixture->requestZhi(m_click) : m_fixture->requestShou(m_click);
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture->results().size(), 2, 20000);
     QCOMPARE(m_fixture->results().constLast(), tab + QStringLiteral(" 1"));
     QCOMPARE(m_screen->clicks(), (QList<QPoint>{kApply, kSubmit, kClose}));
@@ -612,11 +608,11 @@ void TestMouseMove::realPointerClicksOnlyInFront()
     QFETCH(QList<QPoint>, clicks);
     QFETCH(QString, log);
 
-    CConfig::ms_showcursor = 1;
+    m_click.clickMode = 1;
     m_screen->loseFrontAt = loseFrontAt;
     startWorker();
     if (sequence) {
-        m_fixture->requestShou();
+        m_fixture->requestShou(m_click);
         QTRY_COMPARE_WITH_TIMEOUT(m_fixture->results(), QStringList{QStringLiteral("shou 0")}, 20000);
     } else {
         requestClickAndWait();
@@ -628,7 +624,7 @@ void TestMouseMove::realPointerClicksOnlyInFront()
 
 void TestMouseMove::requestClickAndWait()
 {
-    m_fixture->requestClick(300, 400);
+    m_fixture->requestClick(300, 400, m_click);
     // A marker request queued behind it tells when the click has been served.
     auto served = std::make_shared<std::atomic<bool>>(false);
     QMetaObject::invokeMethod(
@@ -641,8 +637,8 @@ void TestMouseMove::requestsRunInOrder()
     // Only the first apply click opens a form, so the second request fails: each result is its own.
     m_screen->appliesAnswered = 1;
     startWorker();
-    m_fixture->requestShou();
-    m_fixture->requestZhi();
+    m_fixture->requestShou(m_click);
+    m_fixture->requestZhi(m_click);
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture->results().size(), 2, 20000);
 
     QCOMPARE(m_fixture->results(), (QStringList{QStringLiteral("shou 1"), QStringLiteral("zhi 0")}));
@@ -664,11 +660,11 @@ void TestMouseMove::requestKeepsItsSettings()
     QFETCH(QString, rewritten);
     const QHash<QString, std::function<void()>> rewrite{
         {QStringLiteral("positions"),
-         [] { WorkerFixture::setPositions(kTitle, 0, QPoint(5, 5), QPoint(6, 6), QPoint(7, 7)); }},
-        {QStringLiteral("click mode"), [] { CConfig::ms_showcursor = 2; }},
-        {QStringLiteral("window title"), [] { CConfig::ms_title = QStringLiteral("其他程序"); }},
-        {QStringLiteral("change threshold"), [] { CConfig::ms_shendiff = std::numeric_limits<int>::max(); }},
-        {QStringLiteral("longest wait"), [] { CConfig::ms_waitwin = -1; }},
+         [this] { m_click = WorkerFixture::positions(kTitle, 0, QPoint(5, 5), QPoint(6, 6), QPoint(7, 7)); }},
+        {QStringLiteral("click mode"), [this] { m_click.clickMode = 2; }},
+        {QStringLiteral("window title"), [this] { m_click.windowTitle = QStringLiteral("其他程序"); }},
+        {QStringLiteral("change threshold"), [this] { m_click.threshold = std::numeric_limits<int>::max(); }},
+        {QStringLiteral("longest wait"), [this] { m_click.longestWait = -1; }},
     };
     QVERIFY(rewrite.contains(rewritten));
 
@@ -676,7 +672,7 @@ void TestMouseMove::requestKeepsItsSettings()
     // The form shows at the second try: a request that took the longest wait of now would miss it.
     m_screen->formOpensLate = true;
     startWorker();
-    m_fixture->requestShou();
+    m_fixture->requestShou(m_click);
     rewrite.value(rewritten)();
     m_screen->inFront = true;
 
@@ -703,7 +699,7 @@ void TestMouseMove::clickPostion()
     QFETCH(QStringList, pointerCalls);
     QFETCH(QList<QPoint>, padPresses);
 
-    CConfig::ms_showcursor = clickMode;
+    m_click.clickMode = clickMode;
     startWorker();
     requestClickAndWait();
 
@@ -735,9 +731,9 @@ void TestMouseMove::stopEndsWorkerPromptly()
     // time.
     m_worker->setSecondMs(1);
     m_worker->setFrontWaitMs(600000);
-    CConfig::ms_waitwin = 1000000;
-    m_fixture->requestShou();
-    m_fixture->requestZhi();
+    m_click.longestWait = 1000000;
+    m_fixture->requestShou(m_click);
+    m_fixture->requestZhi(m_click);
     // Inside the wait: photographing the page for a change, or looking for the program in front.
     if (inFront)
         QTRY_VERIFY_WITH_TIMEOUT(m_screen->grabs() > 3, 5000);
@@ -764,7 +760,7 @@ void TestMouseMove::stopWhileClickWaitsForGuiThread()
     // The GUI thread quits the moment the worker's click arrives for delivery: the worker has posted it and waits.
     GuiThreadQuits quits(*m_fixture);
     QCoreApplication::instance()->installEventFilter(&quits);
-    m_fixture->requestClick(300, 400);
+    m_fixture->requestClick(300, 400, m_click);
     QTRY_VERIFY_WITH_TIMEOUT(quits.met, 5000);
     QCoreApplication::instance()->removeEventFilter(&quits);
     QVERIFY2(quits.ended, "the worker did not end while its click waited for the GUI thread");
@@ -789,9 +785,9 @@ void TestMouseMove::dropQueuedDropsOnlyEarlierRequests()
     m_screen->inFront = inFront;
     m_screen->formOpens = false;
     startWorker();
-    CConfig::ms_waitwin = 1000000;
-    m_fixture->requestZhi();
-    m_fixture->requestClick(300, 400);
+    m_click.longestWait = 1000000;
+    m_fixture->requestZhi(m_click);
+    m_fixture->requestClick(300, 400, m_click);
     if (inFront)
         QTRY_VERIFY_WITH_TIMEOUT(m_screen->grabs() > 3, 5000);
     m_worker->dropQueued();
@@ -803,8 +799,8 @@ void TestMouseMove::dropQueuedDropsOnlyEarlierRequests()
     // What is sent after the drop runs as usual.
     m_screen->inFront = true;
     m_screen->formOpens = true;
-    CConfig::ms_waitwin = 2;
-    m_fixture->requestShou();
+    m_click.longestWait = 2;
+    m_fixture->requestShou(m_click);
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture->results(), QStringList{QStringLiteral("shou 1")}, 20000);
     QCOMPARE(m_screen->clicks(), droppedClicks + QList<QPoint>({kApply, kSubmit, kClose}));
     QVERIFY(!m_worker->isStopped());

@@ -1,7 +1,6 @@
 #include "web/PageRecognition.h"
 #include "web/PageSourceLibrary.h"
 
-#include "core/CConfig.h"
 #include "core/ProgramFolder.h"
 
 #include <QFile>
@@ -99,10 +98,6 @@ private slots:
         QFETCH(QString, marks);
         QFETCH(bool, challenge);
         QCOMPARE(PageRecognition::isChallengePage(html, marks), challenge);
-        // The one-argument form reads the setting.
-        const auto restore = qScopeGuard([saved = CConfig::ms_challengeMarks] { CConfig::ms_challengeMarks = saved; });
-        CConfig::ms_challengeMarks = marks;
-        QCOMPARE(PageRecognition::isChallengePage(html), challenge);
     }
 
     void captureLoginNameOncePerRun()

@@ -1,4 +1,3 @@
-#include "core/CConfig.h"
 #include "model/CategoryWalk.h"
 #include "model/DailyCap.h"
 #include "model/GridWalk.h"
@@ -200,19 +199,14 @@ private slots:
         QTemporaryDir folder;
         const QDate today(2026, 12, 16);
         QVERIFY(CResultDatabase::openDatabase(folder.path(), folder.path(), today));
-        const auto closeDatabase = qScopeGuard([] {
-            CResultDatabase::close();
-            CConfig::ms_zhiDayLimit = 0;
-        });
-        CConfig::ms_zhiDayLimit = 2;
+        const auto closeDatabase = qScopeGuard([] { CResultDatabase::close(); });
         CResultDatabase::updateDailySuccess(today);
-        QVERIFY(!DailyCap::reachedToday(today));
+        QVERIFY(!DailyCap::reachedToday(2, today));
         CResultDatabase::updateDailySuccess(today);
-        QVERIFY(DailyCap::reachedToday(today));
+        QVERIFY(DailyCap::reachedToday(2, today));
         // The next day counts from nothing, and no cap is never reached.
-        QVERIFY(!DailyCap::reachedToday(today.addDays(1)));
-        CConfig::ms_zhiDayLimit = 0;
-        QVERIFY(!DailyCap::reachedToday(today));
+        QVERIFY(!DailyCap::reachedToday(2, today.addDays(1)));
+        QVERIFY(!DailyCap::reachedToday(0, today));
     }
 
     void dailyCapAcrossMidnightAndErrors_data()
@@ -246,11 +240,7 @@ private slots:
         QTemporaryDir folder;
         const QDate start(2026, 12, 16);
         QVERIFY(CResultDatabase::openDatabase(folder.path(), folder.path(), start));
-        const auto closeDatabase = qScopeGuard([] {
-            CResultDatabase::close();
-            CConfig::ms_zhiDayLimit = 0;
-        });
-        CConfig::ms_zhiDayLimit = limit;
+        const auto closeDatabase = qScopeGuard([] { CResultDatabase::close(); });
         for (int day : successDays)
             QVERIFY(CResultDatabase::updateDailySuccess(start.addDays(day)));
         if (breakage == QLatin1String("closed"))
@@ -259,8 +249,8 @@ private slots:
             QVERIFY(QSqlQuery(G_DATABASE).exec(QStringLiteral("drop table tbResult")));
 
         const QDate checked = start.addDays(checkedDay);
-        QCOMPARE(DailyCap::checkToday(checked), result);
-        QCOMPARE(DailyCap::reachedToday(checked), result != DailyCap::Result::Below);
+        QCOMPARE(DailyCap::checkToday(limit, checked), result);
+        QCOMPARE(DailyCap::reachedToday(limit, checked), result != DailyCap::Result::Below);
     }
 };
 

@@ -1,8 +1,7 @@
-#include "ConfigSnapshot.h"
 
 #include "automation/CMouseMove.h"
-#include "core/CConfig.h"
 #include "core/ProgramFolder.h"
+#include "core/Settings.h"
 #include "modes/CGaoJiFunDlg.h"
 #include "modes/CShouSWdg.h"
 #include "persistence/CResultDatabase.h"
@@ -57,9 +56,8 @@ private:
     QTemporaryDir m_appData;
     FrontCountingPlatform m_platform;
     std::unique_ptr<CCommonFun> m_common;
-    std::unique_ptr<CConfig> m_config;
-    // Each test's settings go back when it ends.
-    std::optional<ConfigSnapshot> m_settings;
+    std::unique_ptr<Settings> m_settings;
+    static constexpr const char *kSettingsFile = "[show]\ntitle=QuillfinchV5.4.2\n";
 
     void writeSettings(const QByteArray &text)
     {
@@ -67,9 +65,8 @@ private:
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
         file.close();
-        m_config = std::make_unique<CConfig>(m_home.path(), m_platform);
-        CConfig::ms_title.clear();
-        m_config->readAll();
+        m_settings = std::make_unique<Settings>(m_home.path(), m_platform);
+        m_settings->load();
     }
 
     template <typename T> static QList<T *> visibleDialogs(QObject *parent)
@@ -87,16 +84,13 @@ private slots:
         qputenv("APPDATA", m_appData.path().toLocal8Bit());
         ProgramFolder::setPath(m_home.path());
         m_common = std::make_unique<CCommonFun>(m_platform);
-        writeSettings("[show]\ntitle=QuillfinchV5.4.2\n");
+        writeSettings(kSettingsFile);
         QVERIFY(CResultDatabase::openDatabase(m_appData.path(), m_home.path()));
     }
 
-    void init()
-    {
-        m_platform.clearCalls();
-        m_settings.emplace();
-    }
-    void cleanup() { m_settings.reset(); }
+    void init() { m_platform.clearCalls(); }
+    // Each test's settings go back when it ends.
+    void cleanup() { writeSettings(kSettingsFile); }
 
     // ---- main window ----
 
@@ -154,7 +148,7 @@ private slots:
         // The window reads its settings from the file. The login address is refused at once: the first load ends
         // quickly.
         writeSettings("[show]\ntitle=QuillfinchV5.4.2\nshowzhi=1\n[main]\nlurl=http://127.0.0.1:1/\n");
-        auto restore = qScopeGuard([this] { writeSettings("[show]\ntitle=QuillfinchV5.4.2\n"); });
+        auto restore = qScopeGuard([this] { writeSettings(kSettingsFile); });
         {
             CShowWebMw window;
             QWidget *random = window.tabWidget()->widget(2);
@@ -224,7 +218,7 @@ private slots:
         worker->setSecondMs(10);
         const int checksBefore = m_platform.frontChecks;
         QMetaObject::invokeMethod(
-            worker, [worker, settings = MouseSettings::fromConfig()] { worker->slotShouMoveMess(settings); },
+            worker, [worker, settings = MouseSettings::from(*m_settings)] { worker->slotShouMoveMess(settings); },
             Qt::QueuedConnection);
         QTRY_VERIFY(m_platform.frontChecks > checksBefore);
         QVERIFY(thread->isRunning());
@@ -318,8 +312,8 @@ private slots:
     {
         QFETCH(int, showDaili);
         QFETCH(QStringList, texts);
-        CConfig::ms_showdaili = showDaili;
-        CToolWidget tools(m_config->settings());
+        m_settings->set<Settings::Field::showResellerButton>(showDaili);
+        CToolWidget tools(*m_settings);
         QStringList shown;
         for (CToolButton *button : tools.buttons()) {
             shown << button->text();
@@ -368,8 +362,8 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, title);
-        CConfig::ms_showdaili = 1;
-        CToolWidget tools(m_config->settings());
+        m_settings->set<Settings::Field::showResellerButton>(1);
+        CToolWidget tools(*m_settings);
         tools.show();
         CToolButton *button = nullptr;
         for (CToolButton *candidate : tools.buttons())
@@ -394,7 +388,7 @@ private slots:
 
     void toolButtonKinds()
     {
-        CToolWidget tools(m_config->settings());
+        CToolWidget tools(*m_settings);
         tools.slotTurnPage(QStringLiteral("1")); // settings, without the reseller button
         tools.slotTurnPage(QStringLiteral("2")); // prize panel
         tools.slotTurnPage(QStringLiteral("9")); // no such button
@@ -459,8 +453,8 @@ private slots:
         QFETCH(QString, version);
         QCOMPARE(AboutUsDialog::versionOf(title), version);
 
-        AboutUsDialog dialog(m_config->settings());
-        QCOMPARE(dialog.windowTitle(), CConfig::ms_title);
+        AboutUsDialog dialog(*m_settings);
+        QCOMPARE(dialog.windowTitle(), m_settings->windowTitle());
         QStringList texts;
         for (QLabel *label : dialog.findChildren<QLabel *>())
             texts << label->text();
@@ -470,8 +464,8 @@ private slots:
 
     void aboutSiteLinkOpensThroughTheDesktop()
     {
-        CConfig::ms_url = QStringLiteral("https://example.org/a?b=1&c=\"2\"");
-        AboutUsDialog dialog(m_config->settings());
+        m_settings->set<Settings::Field::homePage>(QStringLiteral("https://example.org/a?b=1&c=\"2\""));
+        AboutUsDialog dialog(*m_settings);
         QLabel *site = nullptr;
         for (QLabel *label : dialog.findChildren<QLabel *>())
             if (label->text().startsWith(QStringLiteral("软件官网:")))
@@ -498,7 +492,7 @@ private slots:
     {
         QFETCH(Qt::MouseButton, button);
         QFETCH(bool, moves);
-        AboutUsDialog dialog(m_config->settings());
+        AboutUsDialog dialog(*m_settings);
         dialog.move(100, 100);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));

@@ -1,15 +1,14 @@
 #include "AnswerFolder.h"
-#include "ConfigSnapshot.h"
 #include "LookupRun.h"
 
 #include "answer/CAnswerLookup.h"
 #include "answer/WebAnswerFetchers.h"
-#include "core/CConfig.h"
 #include "core/ProgramFolder.h"
 #include "web/CWebPage.h"
 #include "web/CharacterReferenceDecoder.h"
 #include "web/HiddenPageLoader.h"
 #include "web/HiddenPages.h"
+#include "web/PageCalls.h"
 #include "web/PageSourceLibrary.h"
 
 #include <QFile>
@@ -57,13 +56,9 @@ private slots:
     }
     void init()
     {
-        m_settings.emplace();
         ProgramFolder::setPath(m_folder.path());
-        CConfig::ms_tmallPrefix = m_tmall;
-        CConfig::ms_taobaoPrefix = m_taobao;
-        CConfig::ms_timeLimit = 30;
+        PageCalls::setDefaultLimitSeconds(30);
     }
-    void cleanup() { m_settings.reset(); }
 
     void eachMethodFindsItsPages_data()
     {
@@ -100,7 +95,9 @@ private slots:
         QStringList recorded;
         CAnswerLookup::Fetchers fetchers = WebAnswerFetchers::withoutRecord();
         fetchers.recordFailure = [&recorded](const QString &address) { recorded << address; };
-        const LookupRun run = LookupRun::of(fetchers, html, 1);
+        CAnswerLookup lookup(fetchers);
+        lookup.setItemPrefixes({m_tmall, m_taobao});
+        const LookupRun run = LookupRun::of(lookup, html, 1);
         QVERIFY(run.ended);
         const QString answer = run.result.answer;
         QCOMPARE(run.result.accepted, accepted);
@@ -146,7 +143,9 @@ private slots:
         QStringList recorded;
         CAnswerLookup::Fetchers fetchers = WebAnswerFetchers::withoutRecord();
         fetchers.recordFailure = [&recorded](const QString &address) { recorded << address; };
-        const LookupRun run = LookupRun::of(fetchers, html, 0);
+        CAnswerLookup lookup(fetchers);
+        lookup.setItemPrefixes({m_tmall, m_taobao});
+        const LookupRun run = LookupRun::of(lookup, html, 0);
         QVERIFY(run.ended);
         QVERIFY(!run.result.accepted);
         QVERIFY(run.result.answer.isEmpty());
@@ -259,9 +258,9 @@ private slots:
 
     void pageThatNeverFinishesEndsItsMethod()
     {
-        CConfig::ms_timeLimit = 2;
-        CConfig::ms_tmallPrefix = m_sim->base() + QStringLiteral("/__sim/never");
-        const QString html = QStringLiteral("申请问题 : <em>品牌</em><a href=\"") % CConfig::ms_tmallPrefix %
+        PageCalls::setDefaultLimitSeconds(2);
+        const QString never = m_sim->base() + QStringLiteral("/__sim/never");
+        const QString html = QStringLiteral("申请问题 : <em>品牌</em><a href=\"") % never %
                              QStringLiteral("?id=1\" target=\"_blank\">x</a>");
         QStringList tried;
         CAnswerLookup::Fetchers fetchers = WebAnswerFetchers::withoutRecord();
@@ -279,7 +278,9 @@ private slots:
             tried << QStringLiteral("library");
             reply(QStringLiteral("<li>品牌:LATE</li>"));
         };
-        const LookupRun run = LookupRun::of(fetchers, html, 1);
+        CAnswerLookup lookup(fetchers);
+        lookup.setItemPrefixes({never, m_taobao});
+        const LookupRun run = LookupRun::of(lookup, html, 1);
         QVERIFY(run.result.accepted);
         QCOMPARE(run.result.answer, QStringLiteral("LATE"));
         QCOMPARE(tried, (QStringList{QStringLiteral("plain"), QStringLiteral("rendered"), QStringLiteral("library")}));
@@ -290,8 +291,6 @@ private:
     TrialSimProcess *m_sim = nullptr;
     QString m_tmall;
     QString m_taobao;
-    // Each test's settings go back when it ends.
-    std::optional<ConfigSnapshot> m_settings;
 };
 
 QTEST_MAIN(TestAnswerWeb)

@@ -1,7 +1,6 @@
 #include "StandInWorker.h"
 #include "TrialTabFixture.h"
 
-#include "core/CConfig.h"
 #include "model/DailyCap.h"
 #include "modes/CZhiSWdg.h"
 
@@ -57,7 +56,7 @@ void TestRandomRunWeek::newlyPostedTrialsAreAppliedFor()
 {
     QVERIFY(m_fixture.reset());
     m_fixture.chooseOnly(m_category);
-    auto *tab = new CZhiSWdg;
+    auto *tab = new CZhiSWdg(m_fixture.settings());
     ZhiRun::Timings timings;
     timings.gridPauseMs = 100;
     timings.backPauseMs = 100;
@@ -69,10 +68,10 @@ void TestRandomRunWeek::newlyPostedTrialsAreAppliedFor()
     StandInWorker *worker = StandInWorker::serve(tab);
     // The first click on each category page loaded anew (a pick), with that page's address.
     QStringList picks;
-    worker->onClick = [tab, &picks](const QPoint &point) {
+    worker->onClick = [this, tab, &picks](const QPoint &point) {
         if (tab->clickNum() == 1)
             picks << tab->listUrl().toString();
-        TrialTabFixture::openGridItem(tab, point);
+        m_fixture.openGridItem(tab, point);
     };
     // The clicks come queued: none may reach the list once this test has ended.
     const auto forgetPicks = qScopeGuard([worker = QPointer<StandInWorker>(worker)] {

@@ -1,7 +1,7 @@
 #include "StandInWorker.h"
 #include "TrialTabFixture.h"
 
-#include "core/CConfig.h"
+#include "core/Settings.h"
 #include "modes/ApplicationRecording.h"
 #include "modes/CShouSWdg.h"
 #include "web/PageRecognition.h"
@@ -69,7 +69,7 @@ void TestShouTab::initTestCase()
 void TestShouTab::init()
 {
     QVERIFY(m_fixture.reset());
-    m_tab = new CShouSWdg;
+    m_tab = new CShouSWdg(m_fixture.settings());
     m_fixture.show(m_tab);
     m_countLabel = m_fixture.countLabel();
     m_tipLabel = m_fixture.tipLabel();
@@ -80,7 +80,7 @@ void TestShouTab::init()
     connect(m_worker, &StandInWorker::sigFinished, m_tab, &CShouSWdg::slotShouShenQFinish);
     // Logged in by itself from the login page, then on the trial list.
     QVERIFY(waitForHandled(QStringLiteral("首页面地址:")));
-    QCOMPARE(m_tab->homeAddress(), CConfig::ms_shouurl);
+    QCOMPARE(m_tab->homeAddress(), m_fixture.settings().listPage());
     QCOMPARE(currentLoginName, QStringLiteral("qfdemo"));
 }
 

@@ -1,8 +1,8 @@
 #include "LogCapture.h"
 #include "PageWait.h"
 
-#include "core/CConfig.h"
 #include "web/CWebPage.h"
+#include "web/PageCalls.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -44,7 +44,7 @@ class TestWebPermissions : public QObject
 private slots:
     void initTestCase()
     {
-        CConfig::ms_timeLimit = 30;
+        PageCalls::setDefaultLimitSeconds(30);
         LogCapture::install();
     }
 

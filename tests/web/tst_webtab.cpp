@@ -2,16 +2,18 @@
 #include "PageWait.h"
 #include "TrialSimProcess.h"
 
-#include "core/CConfig.h"
+#include "core/Settings.h"
 #include "core/WebAddress.h"
 #include "model/LoginAttempts.h"
 #include "modes/CTabPage.h"
+#include "platform/fake/FakePlatform.h"
 #include "text/ConsoleLine.h"
 #include "text/ScriptLiteral.h"
 #include "web/AutoLogin.h"
 #include "web/CWebPage.h"
 #include "web/HiddenPageLoader.h"
 #include "web/MyCookieJar.h"
+#include "web/PageCalls.h"
 #include "web/PageFetch.h"
 #include "web/PageRecognition.h"
 #include "web/PageScripts.h"
@@ -37,6 +39,7 @@ namespace {
 class TestTab : public CTabPage
 {
 public:
+    explicit TestTab(Settings &settings) : CTabPage(settings) {}
     using CTabPage::captureLoginName;
     using CTabPage::goBack;
     using CTabPage::loadPage;
@@ -94,6 +97,8 @@ const QString kNamedHost = QStringLiteral("trial.example");
 
 // The web tab base against the simulator: progress, recognition, links and windows, certificates,
 // the login flows with separate sessions, and scripts that write texts literally.
+using Field = Settings::Field;
+
 class TestWebTab : public QObject
 {
     Q_OBJECT
@@ -104,7 +109,8 @@ private slots:
         m_sim = std::make_unique<TrialSimProcess>();
         QString error;
         QVERIFY2(m_sim->start(&error), qPrintable(error));
-        CConfig::ms_timeLimit = 30;
+        m_settings = std::make_unique<Settings>(m_home.path(), m_platform);
+        PageCalls::setDefaultLimitSeconds(30);
     }
     void cleanupTestCase() { m_sim.reset(); }
 
@@ -123,7 +129,7 @@ private slots:
     {
         QFETCH(int, progress);
         QFETCH(QString, text);
-        TestTab tab;
+        TestTab tab(*m_settings);
         QLabel tip;
         tip.setText(QStringLiteral("<font size=5>正在查找答案...</font>"));
         tab.setTipLabel(&tip);
@@ -132,7 +138,7 @@ private slots:
         QCOMPARE(tab.progressBar()->value(), progress);
 
         // Without a tip label only the bar moves.
-        TestTab bare;
+        TestTab bare(*m_settings);
         bare.slotUrlProgress(progress);
         QCOMPARE(bare.progressBar()->value(), progress);
     }
@@ -160,7 +166,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(Kind, kind);
         QFETCH(QString, title);
-        TestTab tab;
+        TestTab tab(*m_settings);
         QVERIFY(tab.loadAndWait(QUrl(m_sim->base() + path)));
         QCOMPARE(tab.finished, QList<bool>{true});
         const QString html = tab.pageHtml();
@@ -190,7 +196,7 @@ private slots:
         QFETCH(QString, script);
         QFETCH(bool, newWindow);
         const QJsonObject trial = m_sim->trialWith(QStringLiteral("shape"), QStringLiteral("plain"));
-        TestTab tab;
+        TestTab tab(*m_settings);
         QVERIFY(tab.loadAndWait(QUrl(trial.value(QStringLiteral("url")).toString())));
         const QUrl address(tab.script(QStringLiteral("document.querySelector('%1').href").arg(link)).toString());
         QVERIFY(address.isValid() && !address.isEmpty());
@@ -212,7 +218,7 @@ private slots:
     void fragmentOnlyNavigationsAreHandledOnce()
     {
         const QString list = m_sim->base() + QStringLiteral("/list.htm#!/search/?o_cat_id=%1&page=1");
-        TestTab tab;
+        TestTab tab(*m_settings);
         QVERIFY(tab.loadAndWait(QUrl(list.arg(1))));
         QCOMPARE(tab.finished.size(), 1);
         QSignalSpy loads(tab.webPage(), &QWebEnginePage::loadFinished);
@@ -244,7 +250,7 @@ private slots:
         QString error;
         QVERIFY2(https.start(&error), qPrintable(error));
         QVERIFY(https.base().startsWith(QLatin1String("https://")));
-        TestTab tab;
+        TestTab tab(*m_settings);
         QSignalSpy refused(tab.webPage(), &CWebPage::sigCertificateRefused);
         QVERIFY(!tab.loadAndWait(QUrl(https.base() + QStringLiteral("/list.htm"))));
         QCOMPARE(tab.finished, QList<bool>{false});
@@ -270,14 +276,14 @@ private slots:
         QFETCH(int, visits);
         QFETCH(int, presses);
         const QString login = m_sim->base() + SimPagesPath::login();
-        CConfig::ms_lurl = login;
-        CConfig::ms_autologin = 1;
-        CConfig::ms_zhiLoginsPerHour = 3;
-        CConfig::ms_lguser = QStringLiteral("qfdemo");
-        CConfig::ms_lgpasswd = password;
-        const auto off = qScopeGuard([] { CConfig::ms_autologin = 0; });
-        TestTab manual;
-        TestTab random;
+        m_settings->set<Field::loginPage>(login);
+        m_settings->set<Field::autoLogin>(1);
+        m_settings->set<Field::randomLoginsPerHour>(3);
+        m_settings->set<Field::loginUser>(QStringLiteral("qfdemo"));
+        m_settings->set<Field::loginPassword>(password);
+        const auto off = qScopeGuard([this] { m_settings->set<Field::autoLogin>(0); });
+        TestTab manual(*m_settings);
+        TestTab random(*m_settings);
         random.setLoginAttempts(manual.sharedLoginAttempts());
         const QDateTime firstPress = QDateTime::currentDateTimeUtc();
         int pressed = 0;
@@ -296,8 +302,8 @@ private slots:
         QCOMPARE(pressed, presses);
         LoginAttempts &logins = manual.loginAttempts();
         if (password == u"wrong") {
-            QVERIFY(logins.isRefused(CConfig::ms_lguser + u'\n' + password));
-            QVERIFY(!logins.isRefused(CConfig::ms_lguser + QStringLiteral("\nchanged")));
+            QVERIFY(logins.isRefused(m_settings->loginUser() + u'\n' + password));
+            QVERIFY(!logins.isRefused(m_settings->loginUser() + QStringLiteral("\nchanged")));
         } else if (presses == 3) {
             const QDateTime next = logins.nextAllowedAt();
             QVERIFY(next >= firstPress.addSecs(3600));
@@ -310,13 +316,13 @@ private slots:
     void loginFlowsKeepSessionsApart()
     {
         const QString login = m_sim->base() + SimPagesPath::login();
-        CConfig::ms_lurl = login;
-        CConfig::ms_autologin = 1;
-        CConfig::ms_lguser = QStringLiteral("qfdemo");
-        CConfig::ms_lgpasswd = QStringLiteral("trial123");
+        m_settings->set<Field::loginPage>(login);
+        m_settings->set<Field::autoLogin>(1);
+        m_settings->set<Field::loginUser>(QStringLiteral("qfdemo"));
+        m_settings->set<Field::loginPassword>(QStringLiteral("trial123"));
         currentLoginName.clear();
 
-        TestTab manual;
+        TestTab manual(*m_settings);
         QVERIFY(manual.loadAndWait(QUrl(login)));
         LogCapture::clear();
         LogCapture::install();
@@ -337,7 +343,7 @@ private slots:
         QCOMPARE(currentLoginName, QStringLiteral("qfdemo"));
 
         // The random tab has a session of its own: the account page shows it logged out.
-        TestTab random;
+        TestTab random(*m_settings);
         QVERIFY(random.loadAndWait(QUrl(m_sim->base() + QStringLiteral("/my_taobao.htm"))));
         QVERIFY(PageRecognition::recognise(random.pageHtml()) != Kind::LoggedIn);
         // It logs in when the loaded address is the login page.
@@ -349,35 +355,36 @@ private slots:
 
         // Once the manual tab's home address has moved on, the login page is left alone.
         QVERIFY(manual.loadAndWait(QUrl(login)));
-        manual.autoLogin(CConfig::ms_shouurl + QStringLiteral("#moved"));
+        manual.autoLogin(m_settings->listPage() + QStringLiteral("#moved"));
         QCOMPARE(manual.script(PageScripts::fieldValue(QStringLiteral("TPL_username_1"))).toString(), QString());
-        CConfig::ms_autologin = 0;
+        m_settings->set<Field::autoLogin>(0);
     }
 
     void autoLoginOnlyWhenOnAndSubmitTypeOnly()
     {
-        CConfig::ms_lurl = QStringLiteral("http://127.0.0.1/forms.html");
-        CConfig::ms_lguser = QStringLiteral("o'neil\\\"x");
-        CConfig::ms_lgpasswd = QStringLiteral("p'w\\d");
-        TestTab tab;
+        m_settings->set<Field::loginPage>(QStringLiteral("http://127.0.0.1/forms.html"));
+        m_settings->set<Field::loginUser>(QStringLiteral("o'neil\\\"x"));
+        m_settings->set<Field::loginPassword>(QStringLiteral("p'w\\d"));
+        TestTab tab(*m_settings);
         QVERIFY(setFixture(tab, QStringLiteral("forms.html")));
 
-        CConfig::ms_autologin = 0;
-        tab.autoLogin(CConfig::ms_lurl);
+        m_settings->set<Field::autoLogin>(0);
+        tab.autoLogin(m_settings->loginPage());
         QCOMPARE(tab.script(PageScripts::fieldValue(QStringLiteral("TPL_username_1"))).toString(), QString());
 
-        CConfig::ms_autologin = 1;
+        m_settings->set<Field::autoLogin>(1);
         LogCapture::clear();
         LogCapture::install();
-        tab.autoLogin(CConfig::ms_lurl);
+        tab.autoLogin(m_settings->loginPage());
         LogCapture::remove();
-        QCOMPARE(tab.script(PageScripts::fieldValue(QStringLiteral("TPL_username_1"))).toString(), CConfig::ms_lguser);
+        QCOMPARE(tab.script(PageScripts::fieldValue(QStringLiteral("TPL_username_1"))).toString(),
+                 m_settings->loginUser());
         QCOMPARE(tab.script(PageScripts::fieldValue(QStringLiteral("TPL_password_1"))).toString(),
-                 CConfig::ms_lgpasswd);
+                 m_settings->loginPassword());
         // The fixture's login button is of type "button": not pressed, nothing logged.
         QCOMPARE(tab.script(QStringLiteral("window.clicked.join(',')")).toString(), QString());
         QVERIFY(!LogCapture::lines().contains(QStringLiteral("autologin")));
-        CConfig::ms_autologin = 0;
+        m_settings->set<Field::autoLogin>(0);
     }
 
     // The saved password goes only to the page whose own address is the login address (scheme, host, port, path),
@@ -411,16 +418,16 @@ private slots:
         QFETCH(QString, lurl);
         QFETCH(QString, addressText);
         QFETCH(bool, fill);
-        CConfig::ms_lurl = lurl;
-        CConfig::ms_autologin = 1;
-        CConfig::ms_lguser = QStringLiteral("qfdemo");
-        CConfig::ms_lgpasswd = QStringLiteral("trial123");
-        TestTab tab;
+        m_settings->set<Field::loginPage>(lurl);
+        m_settings->set<Field::autoLogin>(1);
+        m_settings->set<Field::loginUser>(QStringLiteral("qfdemo"));
+        m_settings->set<Field::loginPassword>(QStringLiteral("trial123"));
+        TestTab tab(*m_settings);
         QVERIFY(tab.loadAndWait(QUrl(page)));
         QVERIFY(tab.pageHtml().contains(QLatin1String("TPL_password_1")));
         QSignalSpy loaded(tab.webPage(), &QWebEnginePage::loadFinished);
         const int pressed = tab.autoLogin(addressText.isEmpty() ? lurl : addressText);
-        CConfig::ms_autologin = 0;
+        m_settings->set<Field::autoLogin>(0);
         QCOMPARE(pressed > 0, fill);
         if (fill) {
             QVERIFY(loaded.wait(30000));
@@ -454,7 +461,7 @@ private slots:
     {
         QFETCH(QString, script);
         QFETCH(QUrl, opened);
-        TestTab tab;
+        TestTab tab(*m_settings);
         QVERIFY(setFixture(tab, QStringLiteral("schemes.html"), QUrl(m_sim->base() + QStringLiteral("/schemes.html"))));
         QSignalSpy links(tab.webPage(), &CWebPage::sigLinkClicked);
         QSignalSpy addresses(tab.webPage(), &QWebEnginePage::urlChanged);
@@ -502,7 +509,7 @@ private slots:
         LogCapture::clear();
         LogCapture::install();
         const auto restore = qScopeGuard([] { LogCapture::remove(); });
-        TestTab tab;
+        TestTab tab(*m_settings);
         QSignalSpy started(tab.webPage(), &QWebEnginePage::loadStarted);
         QVERIFY(!tab.loadPage(url));
         QVERIFY(!PageWait::load(tab.webPage(), url));
@@ -533,7 +540,7 @@ private slots:
         QFETCH(QString, open);
         CWebPage::setUnusedWindowLimit(100);
         const auto restore = qScopeGuard([] { CWebPage::setUnusedWindowLimit(0); });
-        TestTab tab;
+        TestTab tab(*m_settings);
         QVERIFY(tab.loadAndWait(QUrl(m_sim->base() + QStringLiteral("/list.htm"))));
         QCOMPARE(tab.script(QStringLiteral("window.opened = %1; window.opened ? 'open' : 'refused'").arg(open)),
                  QVariant(QStringLiteral("open")));
@@ -562,7 +569,7 @@ private slots:
     {
         QFETCH(QString, message);
         QFETCH(QString, line);
-        TestTab tab;
+        TestTab tab(*m_settings);
         QVERIFY(setFixture(tab, QStringLiteral("forms.html")));
         LogCapture::clear();
         LogCapture::install();
@@ -597,7 +604,7 @@ private slots:
     {
         QFETCH(QString, value);
         QFETCH(QString, inInput);
-        TestTab tab;
+        TestTab tab(*m_settings);
         QVERIFY(setFixture(tab, QStringLiteral("forms.html")));
         tab.writeAnswer(value);
         QCOMPARE(tab.script(PageScripts::fieldValue(QStringLiteral("J_AnswerInput"))).toString(), inInput);
@@ -608,7 +615,7 @@ private slots:
 
     void submitButtonsOfTypeSubmitOnly()
     {
-        TestTab tab;
+        TestTab tab(*m_settings);
         QVERIFY(setFixture(tab, QStringLiteral("forms.html")));
         QCOMPARE(tab.script(PageScripts::clickSubmitButtons(QStringLiteral("button[class=btn-list]"))).toInt(), 2);
         QCOMPARE(tab.script(QStringLiteral("window.clicked.join(',')")).toString(), QStringLiteral("first,second"));
@@ -618,7 +625,7 @@ private slots:
 
     void closingATabMidWaitEndsTheWait()
     {
-        auto *tab = new TestTab;
+        auto *tab = new TestTab(*m_settings);
         QTimer::singleShot(500, this, [tab] { delete tab; });
         // The page never finishes; deleting the tab (and its page) mid-wait ends the wait without a crash.
         QVERIFY(!PageWait::load(tab->webPage(), QUrl(m_sim->base() + QStringLiteral("/__sim/never")), 60000));
@@ -630,6 +637,10 @@ private:
         static QString login() { return QStringLiteral("/member/login.jhtml"); }
     };
     std::unique_ptr<TrialSimProcess> m_sim;
+    QTemporaryDir m_home;
+    FakePlatform m_platform;
+    // The tabs' settings, changed by the login tests.
+    std::unique_ptr<Settings> m_settings;
 };
 
 int main(int argc, char **argv)

@@ -1,12 +1,11 @@
 #include "RandomTabFixture.h"
 #include "StandInWorker.h"
 
-#include "core/CConfig.h"
 #include "core/EventLines.h"
+#include "core/Settings.h"
 #include "model/DailyCap.h"
 #include "modes/CZhiSWdg.h"
 #include "web/CWebPage.h"
-#include "widget/UiGlobals.h"
 
 #include <QTest>
 #include <QWebEngineView>
@@ -51,7 +50,7 @@ void TestZhiFaults::initTestCase()
 
 void TestZhiFaults::init()
 {
-    m_fixture.config().writeValue(QStringLiteral("main/autologin"), QStringLiteral("1"));
+    m_fixture.settings().set<Settings::Field::autoLogin>(1);
     ZhiRun::Timings timings = RandomTabFixture::shortTimings();
     timings.clickAnswerMs = 3000;
     timings.pageLimitMs = 4000;
@@ -61,7 +60,7 @@ void TestZhiFaults::init()
     QVERIFY(m_fixture.make(timings));
     m_tab = m_fixture.tab();
     m_worker = m_fixture.worker();
-    m_worker->onClick = [this](const QPoint &point) { TrialTabFixture::openGridItem(m_tab, point); };
+    m_worker->onClick = [this](const QPoint &point) { m_fixture.openGridItem(m_tab, point); };
 }
 
 void TestZhiFaults::cleanup()
@@ -109,7 +108,7 @@ void TestZhiFaults::faultsAreRecovered()
             if (kind == u"reset")
                 postFault(kind, onTheList ? 2 : 1);
         }
-        TrialTabFixture::openGridItem(m_tab, point);
+        m_fixture.openGridItem(m_tab, point);
     };
     QVERIFY(startRun());
     for (const QString &line : std::as_const(lines))
@@ -189,11 +188,10 @@ void TestZhiFaults::sessionEndedWithoutAutomaticLogin()
         if (!posted) {
             posted = true;
             // Automatic login was on for the first login; the session then ends with it off.
-            m_fixture.config().writeValue(QStringLiteral("main/autologin"), QStringLiteral("0"));
-            CConfig::ms_autologin = 0;
+            m_fixture.settings().set<Settings::Field::autoLogin>(0);
             postFault(QStringLiteral("logout"), 1);
         }
-        TrialTabFixture::openGridItem(m_tab, point);
+        m_fixture.openGridItem(m_tab, point);
     };
     QVERIFY(startRun());
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture.tipLabel()->text(), CZhiSWdg::kLogInByHandText, 30000);

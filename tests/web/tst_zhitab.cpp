@@ -1,14 +1,13 @@
 #include "RandomTabFixture.h"
 #include "StandInWorker.h"
 
-#include "core/CConfig.h"
 #include "core/LocalClock.h"
 #include "core/NewDayTimer.h"
+#include "core/Settings.h"
 #include "model/DailyCap.h"
 #include "modes/CZhiSWdg.h"
 #include "persistence/CResultDatabase.h"
 #include "web/CWebPage.h"
-#include "widget/UiGlobals.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -32,7 +31,7 @@ private slots:
     void alreadyAppliedPageIsSkippedUnrecorded();
     void limitTextAfterThe21stSuccess();
     void noClickOnAListPageBeforeTheLogin();
-    void newStartPositionFromTheNextLoad();
+    void newStartPositionForTheNextClick();
     void reloadDuringTheApplicationIsNotANewTrial();
     void failureIsNeitherCountedNorRecorded();
     void lookupOfAChangedPageIsDropped();
@@ -56,11 +55,11 @@ void TestZhiTab::initTestCase()
 
 void TestZhiTab::init()
 {
-    startPositionChanged = false;
     QVERIFY(m_fixture.make());
-    QCOMPARE(CConfig::ms_deidList, QStringList{QStringLiteral("测试&") + m_fixture.category()});
-    QCOMPARE(QList<int>({CConfig::ms_zhi_x, CConfig::ms_zhi_y, CConfig::ms_zhi_w, CConfig::ms_zhi_h}),
-             QList<int>({430, 279, 400, 165}));
+    const Settings &settings = m_fixture.settings();
+    QCOMPARE(settings.chosenCategories(), QStringList{QStringLiteral("测试&") + m_fixture.category()});
+    QCOMPARE(settings.randomStart(), QPoint(430, 279));
+    QCOMPARE(settings.randomArea(), QSize(400, 165));
     m_tab = m_fixture.tab();
     m_worker = m_fixture.worker();
 }
@@ -78,7 +77,7 @@ void TestZhiTab::gridPositionsAndTheSeventhLoad()
     QStringList pages;
     m_worker->onClick = [&](const QPoint &point) {
         pages << m_tab->listUrl().toString();
-        TrialTabFixture::openGridItem(m_tab, point);
+        m_fixture.openGridItem(m_tab, point);
     };
     QVERIFY(startRun());
     QCOMPARE(m_tab->listUrl(), QUrl(listAddress(1)));
@@ -152,7 +151,7 @@ void TestZhiTab::limitTextAfterThe21stSuccess()
 void TestZhiTab::noClickOnAListPageBeforeTheLogin()
 {
     m_tab->slotShowZhiZhuPage();
-    QVERIFY(m_fixture.waitForRecognised(CConfig::ms_shouurl));
+    QVERIFY(m_fixture.waitForRecognised(m_fixture.settings().listPage()));
     // The list page was handled; a second page load shows that nothing was left pending.
     m_tab->slotOpenUrl(QUrl(listAddress(1)));
     QVERIFY(m_fixture.waitForRecognised(listAddress(1)));
@@ -160,19 +159,17 @@ void TestZhiTab::noClickOnAListPageBeforeTheLogin()
     QVERIFY(!m_tab->walking());
 }
 
-void TestZhiTab::newStartPositionFromTheNextLoad()
+void TestZhiTab::newStartPositionForTheNextClick()
 {
     QVERIFY(startRun());
     QCOMPARE(m_worker->clicks(), QList<QPoint>{QPoint(430, 279)});
-    CConfig::ms_zhi_x = 500;
-    CConfig::ms_zhi_y = 300;
-    startPositionChanged = true;
+    // As the settings dialog saves it.
+    m_fixture.settings().setRandomStart(QPoint(500, 300));
     m_tab->webView()->reload();
     QTRY_COMPARE_WITH_TIMEOUT(m_worker->clicks().size(), 2, 30000);
     // The count goes on: the second position of the walk, from the new start.
     QCOMPARE(m_worker->clicks().at(1), QPoint(500 + 400, 300));
     QCOMPARE(m_tab->clickNum(), 2);
-    QVERIFY(!startPositionChanged);
 }
 
 void TestZhiTab::reloadDuringTheApplicationIsNotANewTrial()
@@ -270,14 +267,12 @@ void TestZhiTab::stopEndsTheRunAndAStartBeginsAnother()
 
 void TestZhiTab::dayLimitWaitsForTheNextDay()
 {
-    // One more success today reaches the cap; a success reads the settings file again, so the cap is stored there.
+    // One more success today reaches the cap.
     const int limit = CResultDatabase::dailySuccess(LocalClock::today()).value_or(0) + 1;
-    m_fixture.config().writeValue(QStringLiteral("zhi/daylimit"), QString::number(limit));
-    m_fixture.config().readAll();
+    m_fixture.settings().set<Settings::Field::randomDayLimit>(limit);
     auto restore = qScopeGuard([this] {
         LocalClock::setOffsetForTests(0);
-        m_fixture.config().writeValue(QStringLiteral("zhi/daylimit"), QStringLiteral("0"));
-        m_fixture.config().readAll();
+        m_fixture.settings().set<Settings::Field::randomDayLimit>(0);
     });
     QList<RunNotice> notices;
     connect(m_tab, &CZhiSWdg::userNeeded, this, [&notices](RunNotice notice) { notices << notice; });

@@ -1,3 +1,0 @@
-#include "widget/UiGlobals.h"
-
-bool startPositionChanged = false;
