@@ -3,7 +3,6 @@
 #include "answer/FindAnswerDiagnostic.h"
 #include "app/CommandLine.h"
 #include "app/SceneGraphChoice.h"
-#include "core/AppGlobals.h"
 #include "core/CatalogueRefresh.h"
 #include "core/DiagnosticLog.h"
 #include "core/EventLines.h"
@@ -107,15 +106,9 @@ int Startup::run(int argc, char **argv)
     if (PrivateFiles::makeFolder(captureFolder) && !captureFolderExisted)
         qDebug() << "文件夹创建成功";
 
-    G_EXENAME = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    DiagnosticLog::installLog(ProgramFolder::settingsFolder(), ProgramFolder::dataFolder(), G_EXENAME);
+    DiagnosticLog::installLog(ProgramFolder::settingsFolder(), ProgramFolder::dataFolder(),
+                              QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     StartupTimeline::mark("application and log");
-
-    G_RANDOM.seed(secondsSinceMidnight());
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        G_SCREENWIDTH = screen->virtualGeometry().width();
-        G_SCREENHEIGHT = screen->virtualGeometry().height();
-    }
 
     // The diagnostic runs beside a running copy: no window and no single-instance lock.
     if (!findAnswerUrl.isEmpty()) {

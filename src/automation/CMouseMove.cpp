@@ -1,6 +1,5 @@
 #include "automation/CMouseMove.h"
 
-#include "core/AppGlobals.h"
 #include "core/EventLines.h"
 #include "core/ProgramFolder.h"
 #include "platform/CScreenCapture.h"
@@ -165,19 +164,19 @@ int CMouseMove::measureSize(const QImage &image, const QString &name)
     return int(png.size());
 }
 
-bool CMouseMove::programInFront(const QString &windowTitle)
+bool CMouseMove::programInFront(const MouseSettings &settings)
 {
-    return m_platform.programInFront(windowTitle, G_EXENAME);
+    return m_platform.programInFront(settings.windowTitle, settings.executable);
 }
 
-std::optional<bool> CMouseMove::waitForFront(const QString &windowTitle)
+std::optional<bool> CMouseMove::waitForFront(const MouseSettings &settings)
 {
     // Unbounded, a program left behind another window would hold this request and every later one of the run.
     const QDeadlineTimer deadline(std::max(m_frontWaitMs, 0), Qt::PreciseTimer);
     do {
         if (!pause(m_secondMs))
             return std::nullopt;
-        if (programInFront(windowTitle))
+        if (programInFront(settings))
             return true;
     } while (!deadline.hasExpired());
     qDebug() << "等待程序窗口到前台超时, 申请失败";
@@ -208,7 +207,7 @@ CMouseMove::Wait CMouseMove::waitFor(const QString &name, int baseline, int &las
         lastSize = size;
         // A missing photograph on either side is no evidence of a change.
         const bool measured = size >= 0 && baseline >= 0;
-        if (measured && std::abs(size - baseline) > settings.threshold && programInFront(settings.windowTitle))
+        if (measured && std::abs(size - baseline) > settings.threshold && programInFront(settings))
             return Wait::Changed;
     } while (tries <= settings.longestWait);
     return Wait::Unchanged;
@@ -242,7 +241,7 @@ std::optional<bool> CMouseMove::applySequence(const MouseSettings &settings)
     const QString cancelled = QStringLiteral("cancelled, no result");
 
     // Its timeout logs its own line.
-    const std::optional<bool> inFront = waitForFront(settings.windowTitle);
+    const std::optional<bool> inFront = waitForFront(settings);
     if (!inFront)
         return done(cancelled, std::nullopt);
     if (!*inFront)
@@ -319,7 +318,7 @@ bool CMouseMove::clickAt(int x, int y, const MouseSettings &settings)
     case 1:
         m_platform.movePointer(QPoint(x, y));
         // The real pointer presses whatever lies under it: never another program's window. The caller logs it.
-        if (!programInFront(settings.windowTitle))
+        if (!programInFront(settings))
             return false;
         m_platform.pressLeftButton();
         m_platform.releaseLeftButton();

@@ -49,7 +49,7 @@ public:
     // -1 when the display gave no photograph.
     int captureSize(int x, int y, int width, int height, const QString &name);
     // The program's own window (its title and executable) is the foreground window.
-    bool programInFront(const QString &windowTitle);
+    bool programInFront(const MouseSettings &settings);
     // Photographs the screen once a second until its PNG size differs from baseline by more than the
     // threshold while the program is in front; lastSize gets the size of the last photograph. Logs
     // "<name> pos is error" when the screen did not change.
@@ -90,7 +90,7 @@ private:
     std::optional<bool> applySequence(const MouseSettings &settings);
     bool pause(int ms);
     // Polls once a second until the program is in front; nullopt when stopped, false at the deadline.
-    std::optional<bool> waitForFront(const QString &windowTitle);
+    std::optional<bool> waitForFront(const MouseSettings &settings);
     bool pauseUntil(const QDeadlineTimer &deadline);
     // Sleeps until a try is due; false when stopped.
     bool waitForTry(const QDeadlineTimer &due);

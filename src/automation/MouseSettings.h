@@ -11,6 +11,7 @@
 struct MouseSettings
 {
     QString windowTitle; // finds the program's own window, in front and for clicks
+    QString executable;  // the program's executable file name, compared with the process in front
     int clickMode = 0;   // 0: clicks into the own window, 1: the real pointer, else none
     int threshold = 0;   // the PNG size change that counts as a change
     int longestWait = 0; // the tries a wait after a click makes beyond the first, a second apart

@@ -3,8 +3,6 @@
 #include "core/Settings.h"
 #include "persistence/CResultDatabase.h"
 
-int randomSuccessCount = 0;
-
 bool DailyCap::reached(int successesToday, int limit)
 {
     return limit > 0 && successesToday >= limit;

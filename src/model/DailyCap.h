@@ -4,9 +4,6 @@
 
 #include <QDate>
 
-// Successful applications of the random automatic trial since the program started.
-extern int randomSuccessCount;
-
 // The random trial's daily cap (zhi/daylimit): whether today's stored success count has reached it.
 class DailyCap
 {

@@ -1,6 +1,5 @@
 #include "modes/CShouSWdg.h"
 
-#include "core/AppGlobals.h"
 #include "core/EventLines.h"
 #include "core/Settings.h"
 #include "model/LoginAttempts.h"
@@ -34,7 +33,7 @@ const QString kNoAnswerText = QStringLiteral("<font color=white size=5>抱歉，
 
 CShouSWdg::CShouSWdg(Settings &settings, QWidget *parent) : CTabPage(settings, parent)
 {
-    m_successCount = G_TODAYSUCCESS;
+    m_successCount = CResultDatabase::dailySuccess().value_or(0);
     if (G_COMMONFUN)
         G_COMMONFUN->setBackgroundColor(this);
 

@@ -3,7 +3,6 @@
 #include "answer/AnswerEntry.h"
 #include "answer/CAnswerLookup.h"
 #include "answer/WebAnswerFetchers.h"
-#include "core/AppGlobals.h"
 #include "core/Settings.h"
 #include "core/WebAddress.h"
 #include "model/LoginAttempts.h"
@@ -370,7 +369,7 @@ void CTabPage::lookUpAnswer(const LoadedPage &page, const QString &title, int mo
 
 bool CTabPage::programInFront() const
 {
-    return G_COMMONFUN && G_COMMONFUN->platform().programInFront(m_mainTitle, G_EXENAME);
+    return G_COMMONFUN && G_COMMONFUN->platform().programInFront(m_mainTitle, m_clickSettings.executable);
 }
 
 void CTabPage::applyOnThisPage()

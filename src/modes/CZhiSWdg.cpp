@@ -1,6 +1,5 @@
 #include "modes/CZhiSWdg.h"
 
-#include "core/AppGlobals.h"
 #include "core/EventLines.h"
 #include "core/LocalClock.h"
 #include "core/NewDayTimer.h"
@@ -17,9 +16,11 @@
 #include "widget/CCommonFun.h"
 
 #include <QDebug>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTime>
 #include <QTimer>
 #include <QWebEngineHistory>
@@ -144,8 +145,8 @@ void CZhiSWdg::slotInitZhiTipLabel()
 {
     if (!m_tipLabel)
         return;
-    ApplicationRecording::refreshCounters(CounterRefresh::ClearTip, randomSuccessCount, 0, m_countLabel, m_tipLabel,
-                                          this, settings());
+    ApplicationRecording::refreshCounters(CounterRefresh::ClearTip, m_successCount, 0, m_countLabel, m_tipLabel, this,
+                                          settings());
     setTipText(QStringLiteral("<font size=5>点击开始按钮</font>"));
 }
 
@@ -163,7 +164,10 @@ void CZhiSWdg::slotStartButton()
     chooser->setWindowTitle(QStringLiteral("自动试用商品种类"));
     connect(chooser, &CSpeciesWdg::sigZiComm, this, &CZhiSWdg::slotZhiComm);
     chooser->show();
-    chooser->move((G_SCREENWIDTH - chooser->width()) / 2, (G_SCREENHEIGHT - chooser->height()) / 2);
+    // In the middle of the whole desktop (0 × 0 without a screen).
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QSize desktop = screen ? screen->virtualGeometry().size() : QSize(0, 0);
+    chooser->move((desktop.width() - chooser->width()) / 2, (desktop.height() - chooser->height()) / 2);
 }
 
 void CZhiSWdg::startWithStoredChoice()
@@ -358,7 +362,7 @@ void CZhiSWdg::pickAndLoadCategoryPage(Event event)
 {
     CategoryWalk::Gap gap = CategoryWalk::Gap::None;
     const std::optional<CategoryWalk::Page> page =
-        m_categories.next(settings().categoryPageTemplate(), G_RANDOM.generate(), LocalClock::now(), &gap);
+        m_categories.next(settings().categoryPageTemplate(), m_random.generate(), LocalClock::now(), &gap);
     if (!page) {
         switch (gap) {
         case CategoryWalk::Gap::AllEmpty:
@@ -533,17 +537,17 @@ void CZhiSWdg::notApplied(NotApplied why)
 
 void CZhiSWdg::recordSuccess()
 {
-    ++randomSuccessCount;
+    ++m_successCount;
     qCDebug(lcEvents) << EventLine::LastFinish << QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
     // One more success for the day: the stored count only grows, whichever tab succeeded. One that could not be
     // written is written later; until then the cap counts as reached.
     if (!ApplicationRecording::updateDailySuccess())
         ++m_unwrittenSuccesses;
-    ApplicationRecording::refreshCounters({}, randomSuccessCount, 0, m_countLabel, m_tipLabel, this, settings());
-    if (randomSuccessCount > 20)
+    ApplicationRecording::refreshCounters({}, m_successCount, 0, m_countLabel, m_tipLabel, this, settings());
+    if (m_successCount > 20)
         setTipText(kLimitText);
     ApplicationRecording::recordApplication(m_trialPage.title, m_trialPage.address.toString(), 1);
-    emit applicationCounted(true, randomSuccessCount, 0);
+    emit applicationCounted(true, m_successCount, 0);
     if (m_run.active() && m_run.state() != State::WaitingForNewDay)
         capStopsRun();
 }

@@ -7,7 +7,9 @@
 #include "modes/CTabPage.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QString>
+#include <QTime>
 #include <QUrl>
 
 class NewDayTimer;
@@ -31,6 +33,9 @@ public:
     // The run is past its login and walks (or recovers to walk) the list pages.
     bool walking() const { return m_run.active() && m_run.state() != ZhiRun::State::LoggingIn; }
     int clickNum() const { return m_run.clickNum(); }
+    // Successful applications of this tab since the program started.
+    int successCount() const { return m_successCount; }
+    void setSuccessCountForTests(int count) { m_successCount = count; }
     QString speciesItem() const { return m_speciesItem; }
     QUrl listUrl() const { return m_listUrl; }
     // When a waiting run goes on by itself (after the daily cap's midnight, a retry); invalid when it is not waiting.
@@ -156,6 +161,9 @@ private:
     ZhiRun m_run;
     bool m_testTimings = false;
     CategoryWalk m_categories;
+    int m_successCount = 0;
+    // Picks the categories' pages; seeded with the seconds since midnight, so that each start walks differently.
+    QRandomGenerator m_random{quint32(QTime(0, 0).secsTo(QTime::currentTime()))};
     NewDayTimer *m_newDay = nullptr;
     // Successes whose count for the day could not be written yet.
     int m_unwrittenSuccesses = 0;

@@ -10,8 +10,16 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 
-QSqlDatabase G_DATABASE;
-int G_TODAYSUCCESS = 0;
+namespace {
+
+// The one connection; GUI thread only.
+QSqlDatabase &database()
+{
+    static QSqlDatabase connection;
+    return connection;
+}
+
+} // namespace
 
 namespace {
 
@@ -19,7 +27,7 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 bool exec(const QString &statement)
 {
-    QSqlQuery query(G_DATABASE);
+    QSqlQuery query(database());
     return query.exec(statement);
 }
 
@@ -34,21 +42,21 @@ bool openAt(const QString &path)
 {
     // Created owner-only before SQLite opens it; its journals take the same modes.
     PrivateFiles::makeFile(path);
-    G_DATABASE.setDatabaseName(path);
-    if (!G_DATABASE.open())
+    database().setDatabaseName(path);
+    if (!database().open())
         return false;
-    QSqlQuery probe(G_DATABASE);
+    QSqlQuery probe(database());
     if (probe.exec(QStringLiteral("select count(*) from sqlite_master")))
         return true;
     qDebug() << "database unreadable:" << probe.lastError().text();
-    G_DATABASE.close();
+    database().close();
     return false;
 }
 
 // The day's tbResult row with no success yet, unless it is there already.
 bool insertDayRowIfMissing(const QString &day)
 {
-    QSqlQuery insert(G_DATABASE);
+    QSqlQuery insert(database());
     insert.prepare(QStringLiteral("insert into tbResult(mdate,mscu,merr) select ?,0,0 "
                                   "where not exists (select 1 from tbResult where mdate=?)"));
     insert.addBindValue(day);
@@ -77,10 +85,9 @@ QString CResultDatabase::defaultAppDataFolder()
 bool CResultDatabase::openDatabase(const QString &appDataFolder, const QString &programFolder, const QDate &today)
 {
     if (!QSqlDatabase::contains(QLatin1String(QSqlDatabase::defaultConnection)))
-        G_DATABASE = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+        database() = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
     else
-        G_DATABASE = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
-    G_TODAYSUCCESS = 0;
+        database() = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
 
     bool opened = false;
     if (!appDataFolder.isEmpty()) {
@@ -109,11 +116,10 @@ bool CResultDatabase::openDatabase(const QString &appDataFolder, const QString &
 
     createTable("tbResult", "(mid integer primary key autoincrement,mdate date,mscu integer,merr integer)");
     const QString day = today.toString(kDateFormat);
-    QSqlQuery select(G_DATABASE);
+    QSqlQuery select(database());
     select.prepare(QStringLiteral("select mdate,mscu from tbResult where mdate=?"));
     select.addBindValue(day);
     if (select.exec() && select.next()) {
-        G_TODAYSUCCESS = select.value(1).toInt();
         exec(QStringLiteral("update tbResult set merr=0"));
     } else {
         insertDayRowIfMissing(day);
@@ -128,16 +134,16 @@ bool CResultDatabase::openDatabase(const QString &appDataFolder, const QString &
 void CResultDatabase::purgeOldRecords(const QDate &today)
 {
     // A year of daily counts stays, one small row a day: the statistics show the weeks behind today.
-    QSqlQuery results(G_DATABASE);
+    QSqlQuery results(database());
     results.prepare(QStringLiteral("delete from tbResult where mdate<?"));
     results.addBindValue(today.addDays(-kDailyCountDays).toString(kDateFormat));
     results.exec();
-    QSqlQuery users(G_DATABASE);
+    QSqlQuery users(database());
     users.prepare(QStringLiteral("delete from tbUser where mdate<?"));
     users.addBindValue(today.addDays(-7).toString(kDateFormat));
     users.exec();
     // "yyyy-MM-dd hh:mm:ss" before the day's "yyyy-MM-dd": a text comparison keeps the same seven days.
-    QSqlQuery failedAnswers(G_DATABASE);
+    QSqlQuery failedAnswers(database());
     failedAnswers.prepare(QStringLiteral("delete from tberrans where mdatetime<?"));
     failedAnswers.addBindValue(today.addDays(-7).toString(kDateFormat));
     failedAnswers.exec();
@@ -149,7 +155,7 @@ bool CResultDatabase::updateDailySuccess(const QDate &today)
     const QString day = today.toString(kDateFormat);
     if (!insertDayRowIfMissing(day))
         return false;
-    QSqlQuery query(G_DATABASE);
+    QSqlQuery query(database());
     query.prepare(QStringLiteral("update tbResult set mscu=mscu+1 where mdate=?"));
     query.addBindValue(day);
     return query.exec() && query.numRowsAffected() > 0;
@@ -157,7 +163,7 @@ bool CResultDatabase::updateDailySuccess(const QDate &today)
 
 std::optional<int> CResultDatabase::dailySuccess(const QDate &today)
 {
-    QSqlQuery query(G_DATABASE);
+    QSqlQuery query(database());
     query.prepare(QStringLiteral("select mscu from tbResult where mdate=?"));
     query.addBindValue(today.toString(kDateFormat));
     if (!query.exec())
@@ -172,7 +178,7 @@ bool CResultDatabase::recordApplication(const QString &title, const QString &add
         qDebug() << "user||url||title empty";
         return false;
     }
-    QSqlQuery query(G_DATABASE);
+    QSqlQuery query(database());
     query.prepare(QStringLiteral("insert into tbUser(mname,murl,muser,mdate,mstate) values(?,?,?,?,?)"));
     query.addBindValue(title);
     query.addBindValue(address);
@@ -186,7 +192,7 @@ bool CResultDatabase::recordApplication(const QString &title, const QString &add
 
 bool CResultDatabase::recordFailedAnswer(const QString &address, const QDateTime &when)
 {
-    QSqlQuery query(G_DATABASE);
+    QSqlQuery query(database());
     query.prepare(QStringLiteral("insert into tberrans(mdatetime,murl) values(?,?)"));
     query.addBindValue(when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     query.addBindValue(address);
@@ -196,7 +202,7 @@ bool CResultDatabase::recordFailedAnswer(const QString &address, const QDateTime
 QList<AccountDay> CResultDatabase::accountDays()
 {
     QList<AccountDay> result;
-    QSqlQuery query(G_DATABASE);
+    QSqlQuery query(database());
     if (!query.exec(QStringLiteral("select muser,mdate from tbUser order by mid")))
         return result;
     while (query.next())
@@ -207,7 +213,7 @@ QList<AccountDay> CResultDatabase::accountDays()
 QList<ApplicationRecord> CResultDatabase::applications(const QString &account, const QString &day)
 {
     QList<ApplicationRecord> result;
-    QSqlQuery query(G_DATABASE);
+    QSqlQuery query(database());
     query.prepare(QStringLiteral("select mid,mname,murl,muser,mdate,mstate from tbUser where muser=? and mdate=? "
                                  "order by mid"));
     query.addBindValue(account);
@@ -223,7 +229,7 @@ QList<ApplicationRecord> CResultDatabase::applications(const QString &account, c
 
 bool CResultDatabase::removeApplication(qint64 id)
 {
-    QSqlQuery query(G_DATABASE);
+    QSqlQuery query(database());
     query.prepare(QStringLiteral("delete from tbUser where mid=?"));
     query.addBindValue(id);
     return query.exec();
@@ -235,7 +241,7 @@ std::optional<QList<DayCount>> CResultDatabase::dailySuccessRange(const QDate &f
     if (!from.isValid() || !to.isValid() || from > to)
         return days;
     // Dates are "yyyy-MM-dd" text, so the range is a text range the index answers.
-    QSqlQuery query(G_DATABASE);
+    QSqlQuery query(database());
     query.prepare(QStringLiteral("select mdate,sum(mscu) from tbResult where mdate>=? and mdate<=? group by mdate"));
     query.addBindValue(from.toString(kDateFormat));
     query.addBindValue(to.toString(kDateFormat));
@@ -259,7 +265,7 @@ std::optional<QList<ApplicationRecord>> CResultDatabase::recentApplications(int 
     if (limit <= 0)
         return result;
     // mid is the row id: ordered by day and row id, the newest rows come straight off the index on mdate.
-    QSqlQuery query(G_DATABASE);
+    QSqlQuery query(database());
     query.prepare(QStringLiteral("select mid,mname,murl,muser,mdate,mstate from tbUser "
                                  "order by mdate desc,mid desc limit ?"));
     query.addBindValue(limit);
@@ -274,12 +280,17 @@ std::optional<QList<ApplicationRecord>> CResultDatabase::recentApplications(int 
 
 QString CResultDatabase::databasePath()
 {
-    return G_DATABASE.databaseName();
+    return database().databaseName();
 }
 
 void CResultDatabase::close()
 {
-    G_DATABASE.close();
-    G_DATABASE = QSqlDatabase();
+    database().close();
+    database() = QSqlDatabase();
     QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+}
+
+QSqlDatabase CResultDatabase::connection()
+{
+    return database();
 }

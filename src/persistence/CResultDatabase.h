@@ -44,7 +44,7 @@ public:
     static constexpr const char *kFileName = "mlauicens.dll";
 
     // Opens "<appData>\QuillfinchS\mlauicens.dll", else "<programFolder>/mlauicens.dll", creates the tables and
-    // today's row and loads G_TODAYSUCCESS. False when no file could be opened.
+    // today's row. False when no file could be opened.
     static bool openDatabase(const QString &appDataFolder, const QString &programFolder,
                              const QDate &today = LocalClock::today());
     // The APPDATA folder when set, else the per-user data folder.
@@ -83,7 +83,6 @@ public:
 
     static QString databasePath();
     static void close();
+    // The connection itself, for tests that look into the tables or break them.
+    static QSqlDatabase connection();
 };
-
-extern QSqlDatabase G_DATABASE;
-extern int G_TODAYSUCCESS;

@@ -50,7 +50,9 @@ CToolWidget::CToolWidget(Settings &settings, QWidget *parent) : QWidget(parent),
     }
     connect(mapper, &QSignalMapper::mappedString, this, &CToolWidget::slotTurnPage);
 
-    m_countLabel = new QLabel(QStringLiteral("<font size=5>成功次数:%1 失败次数:0</font>").arg(G_TODAYSUCCESS), this);
+    m_countLabel = new QLabel(
+        QStringLiteral("<font size=5>成功次数:%1 失败次数:0</font>").arg(CResultDatabase::dailySuccess().value_or(0)),
+        this);
     m_tipLabel = new QLabel(this);
     m_posLabel = new QLabel(this);
     auto *lines = new QVBoxLayout;

@@ -3,7 +3,6 @@
 #include "TrialSimProcess.h"
 #include "WorkerFixture.h"
 
-#include "core/AppGlobals.h"
 #include "platform/Platform.h"
 
 #include <QJsonArray>
@@ -86,7 +85,7 @@ void TestMouseWorkerWeb::applyOnSimulatorPage()
     QVERIFY(window.show());
     QVERIFY(window.load(QUrl(trial[u"url"].toString())));
     QVERIFY(window.fillAnswer(trial[u"answer"].toString()));
-    QTRY_COMPARE(m_worker.platform().foregroundProcessName(), G_EXENAME);
+    QTRY_COMPARE(m_worker.platform().foregroundProcessName(), m_click.executable);
     const QJsonObject apply = m_layout[u"apply"].toObject();
     QVERIFY(SimPageWindow::waitForApplyButton(QPoint(apply[u"x"].toInt(), apply[u"y"].toInt())));
 

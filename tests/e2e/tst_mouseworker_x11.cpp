@@ -2,7 +2,6 @@
 #include "WorkerFixture.h"
 
 #include "automation/CMouseMove.h"
-#include "core/AppGlobals.h"
 #include "platform/Platform.h"
 
 #include <QElapsedTimer>
@@ -154,7 +153,7 @@ void TestMouseWorkerX11::init()
     m_window->setGeometry(QGuiApplication::primaryScreen()->geometry());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
-    QTRY_COMPARE(m_worker.platform().foregroundProcessName(), G_EXENAME);
+    QTRY_COMPARE(m_worker.platform().foregroundProcessName(), m_click.executable);
     QCOMPARE(m_window->mapToGlobal(QPoint(0, 0)), QPoint(0, 0));
 }
 
@@ -241,10 +240,8 @@ void TestMouseWorkerX11::quitMidSequence()
     QFETCH(bool, inFront);
     m_window->applyOpensForm = 0;
     // Another program in front: the front check compares executable names only.
-    const QString ownName = G_EXENAME;
     if (!inFront)
-        G_EXENAME = QStringLiteral("another-program");
-    auto restoreName = qScopeGuard([ownName] { G_EXENAME = ownName; });
+        m_click.executable = QStringLiteral("another-program");
     const int checks = m_worker.frontChecks();
     m_worker.start(kSecondMs);
     m_worker.requestShou(m_click);

@@ -2,7 +2,6 @@
 
 #include "LogCapture.h"
 #include "PageWait.h"
-#include "core/AppGlobals.h"
 #include "core/ProgramFolder.h"
 #include "core/Settings.h"
 #include "model/DailyCap.h"
@@ -14,6 +13,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTest>
 #include <QVBoxLayout>
@@ -35,7 +35,6 @@ bool TrialTabFixture::start(QString *error, const QStringList &simArguments)
         *error = QStringLiteral("no decoding page");
         return false;
     }
-    G_EXENAME = QStringLiteral("quillfinch");
     m_common = std::make_unique<CCommonFun>(m_platform);
     m_sim = std::make_unique<TrialSimProcess>(QStringList{QStringLiteral("--write-config"),
                                                           m_home.filePath(QStringLiteral("cxauto.xdv")),
@@ -70,9 +69,9 @@ bool TrialTabFixture::reset()
         return false;
     file.close();
     m_settings->load();
-    QSqlQuery(QStringLiteral("delete from tbUser"), G_DATABASE);
+    QSqlQuery(QStringLiteral("delete from tbUser"), CResultDatabase::connection());
     m_platform.foregroundTitle = kTitle;
-    m_platform.foregroundProcess = G_EXENAME;
+    m_platform.foregroundProcess = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     m_platform.raiseResult = true;
     m_platform.clearCalls();
     return m_sim->post(QStringLiteral("/__sim/reset"), {}).status == 200;
@@ -134,13 +133,12 @@ QString TrialTabFixture::plainTrialCategory() const
 void TrialTabFixture::chooseOnly(const QString &category)
 {
     m_settings->set<Settings::Field::chosenCategories>({QStringLiteral("测试&") + category});
-    randomSuccessCount = 0;
 }
 
 QList<TrialTabFixture::Record> TrialTabFixture::records()
 {
     QList<Record> result;
-    QSqlQuery query(QStringLiteral("select mname,murl,mstate from tbUser order by mid"), G_DATABASE);
+    QSqlQuery query(QStringLiteral("select mname,murl,mstate from tbUser order by mid"), CResultDatabase::connection());
     while (query.next())
         result.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString()});
     return result;

@@ -64,8 +64,7 @@ public:
     QJsonObject trial(const QString &state, const QString &shape = {}) const;
     // The category of the first open trial with a plain item page, as the chooser stores its id.
     QString plainTrialCategory() const;
-    // The random run's choice as the chooser stores it, this category alone; the run's successes of earlier tests
-    // forgotten.
+    // The random run's choice as the chooser stores it, this category alone.
     void chooseOnly(const QString &category);
     static QStringList log() { return LogCapture::lines(); }
     // Waits until the log holds count lines containing the text.

@@ -1,7 +1,6 @@
 #include "WorkerFixture.h"
 
 #include "automation/CMouseMove.h"
-#include "core/AppGlobals.h"
 #include "core/ProgramFolder.h"
 #include "platform/Platform.h"
 
@@ -60,7 +59,6 @@ bool WorkerFixture::setUp()
     ProgramFolder::setPath(m_home.path());
     if (!QDir(m_home.path()).mkpath(QStringLiteral("image")))
         return false;
-    G_EXENAME = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     m_platform = Platform::createNative();
     if (!m_platform)
         return false;
@@ -73,6 +71,7 @@ MouseSettings WorkerFixture::positions(const QString &title, int clickMode, cons
 {
     MouseSettings settings;
     settings.windowTitle = title;
+    settings.executable = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     settings.clickMode = clickMode;
     settings.longestWait = SettingsDefaults::clickWaitSeconds;
     settings.threshold = SettingsDefaults::applyChangeThreshold;

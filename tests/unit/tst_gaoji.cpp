@@ -31,8 +31,8 @@ struct Row
 
 void insertRows(const QList<Row> &rows)
 {
-    G_DATABASE.transaction();
-    QSqlQuery query(G_DATABASE);
+    CResultDatabase::connection().transaction();
+    QSqlQuery query(CResultDatabase::connection());
     query.prepare(QStringLiteral("insert into tbUser(mname,murl,muser,mdate,mstate) values(?,?,?,?,?)"));
     for (const Row &row : rows) {
         query.addBindValue(row.name);
@@ -42,7 +42,7 @@ void insertRows(const QList<Row> &rows)
         query.addBindValue(row.state);
         QVERIFY(query.exec());
     }
-    QVERIFY(G_DATABASE.commit());
+    QVERIFY(CResultDatabase::connection().commit());
 }
 
 QStringList items(const QComboBox *box)
@@ -215,7 +215,7 @@ private slots:
         dlg->slotLoginClick();
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.at(0).at(0).toStringList(), QStringList{url(1)});
-        QSqlQuery count(G_DATABASE);
+        QSqlQuery count(CResultDatabase::connection());
         QVERIFY(count.exec(QStringLiteral("select count(*) from tbUser")) && count.next());
         QCOMPARE(count.value(0).toInt(), 2);
     }
@@ -372,7 +372,7 @@ private slots:
         dlg->recordView()->setCurrentIndex(dlg->recordModel()->index(1, 1));
         QTest::mouseClick(dlg->deleteButton(), Qt::LeftButton);
         QCOMPARE(shownUrls(*dlg), (QStringList{url(1), url(3)}));
-        QSqlQuery left(G_DATABASE);
+        QSqlQuery left(CResultDatabase::connection());
         QVERIFY(left.exec(QStringLiteral("select murl from tbUser order by mid")));
         QStringList stored;
         while (left.next())

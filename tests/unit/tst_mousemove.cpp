@@ -2,7 +2,6 @@
 #include "WorkerFixture.h"
 
 #include "automation/CMouseMove.h"
-#include "core/AppGlobals.h"
 #include "core/ProgramFolder.h"
 #include "platform/fake/FakePlatform.h"
 
@@ -84,7 +83,7 @@ public:
     QString foregroundProcessName() override
     {
         ++frontChecks;
-        return inFront ? G_EXENAME : QStringLiteral("other-program");
+        return inFront ? kOwnExe : QStringLiteral("other-program");
     }
     QString foregroundWindowTitle() override { return inFront ? kTitle : QStringLiteral("其他程序"); }
     bool movePointer(const QPoint &pos) override
@@ -256,7 +255,6 @@ void TestMouseMove::initTestCase()
 {
     QVERIFY(m_home.isValid());
     ProgramFolder::setPath(m_home.path());
-    G_EXENAME = kOwnExe;
     LogCapture::install();
 }
 
@@ -264,6 +262,7 @@ void TestMouseMove::init()
 {
     QDir(m_home.path()).mkpath(QStringLiteral("image"));
     m_click = WorkerFixture::positions(kTitle, 0, kApply, kSubmit, kClose);
+    m_click.executable = kOwnExe;
     m_click.longestWait = 2;
 
     m_screen = new ReactiveScreen;
@@ -338,6 +337,7 @@ void TestMouseMove::waitForChange()
     platform.foregroundTitle = kTitle;
     MouseSettings settings;
     settings.windowTitle = kTitle;
+    settings.executable = kOwnExe;
     settings.longestWait = waitwin;
     settings.threshold = noisySize - plainSize + thresholdOffset;
     CMouseMove worker(platform);
@@ -383,6 +383,7 @@ void TestMouseMove::tryIsPreparedBeforeItsSecondEnds()
     platform.foregroundTitle = kTitle;
     MouseSettings settings;
     settings.windowTitle = kTitle;
+    settings.executable = kOwnExe;
     settings.longestWait = 0;
     settings.threshold = 1000;
     CMouseMove worker(platform);
@@ -543,7 +544,10 @@ void TestMouseMove::frontCheck()
     platform.foregroundTitle = title;
     platform.foregroundProcess = process;
     CMouseMove worker(platform);
-    QCOMPARE(worker.programInFront(kTitle), inFront);
+    MouseSettings settings;
+    settings.windowTitle = kTitle;
+    settings.executable = kOwnExe;
+    QCOMPARE(worker.programInFront(settings), inFront);
     QCOMPARE(platform.programInFront(kTitle, kOwnExe), inFront);
 }
 
@@ -660,7 +664,10 @@ void TestMouseMove::requestKeepsItsSettings()
     QFETCH(QString, rewritten);
     const QHash<QString, std::function<void()>> rewrite{
         {QStringLiteral("positions"),
-         [this] { m_click = WorkerFixture::positions(kTitle, 0, QPoint(5, 5), QPoint(6, 6), QPoint(7, 7)); }},
+         [this] {
+             m_click = WorkerFixture::positions(kTitle, 0, QPoint(5, 5), QPoint(6, 6), QPoint(7, 7));
+             m_click.executable = kOwnExe;
+         }},
         {QStringLiteral("click mode"), [this] { m_click.clickMode = 2; }},
         {QStringLiteral("window title"), [this] { m_click.windowTitle = QStringLiteral("其他程序"); }},
         {QStringLiteral("change threshold"), [this] { m_click.threshold = std::numeric_limits<int>::max(); }},

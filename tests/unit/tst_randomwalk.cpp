@@ -246,7 +246,7 @@ private slots:
         if (breakage == QLatin1String("closed"))
             CResultDatabase::close();
         else if (breakage == QLatin1String("dropped"))
-            QVERIFY(QSqlQuery(G_DATABASE).exec(QStringLiteral("drop table tbResult")));
+            QVERIFY(QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("drop table tbResult")));
 
         const QDate checked = start.addDays(checkedDay);
         QCOMPARE(DailyCap::checkToday(limit, checked), result);

@@ -20,7 +20,7 @@ private:
 
     static QStringList rows(const QString &statement)
     {
-        QSqlQuery query(G_DATABASE);
+        QSqlQuery query(CResultDatabase::connection());
         if (!query.exec(statement))
             return {QStringLiteral("error")};
         QStringList result;
@@ -57,7 +57,7 @@ private slots:
         QTemporaryDir program;
         QVERIFY(CResultDatabase::openDatabase(appData.path(), program.path(), m_today));
         QCOMPARE(CResultDatabase::databasePath(), appData.filePath(QStringLiteral("QuillfinchS/mlauicens.dll")));
-        QCOMPARE(G_TODAYSUCCESS, 0);
+        QCOMPARE(CResultDatabase::dailySuccess(m_today), std::optional<int>(0));
         QCOMPARE(rows(QStringLiteral("select mdate,mscu,merr from tbResult")),
                  QStringList{QStringLiteral("2026-12-16|0|0")});
         QCOMPARE(rows(QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite%' "
@@ -65,17 +65,17 @@ private slots:
                  (QStringList{QStringLiteral("tbResult"), QStringLiteral("tbUser"), QStringLiteral("tberrans")}));
         for (int i = 0; i < 3; ++i)
             CResultDatabase::updateDailySuccess(m_today);
-        QSqlQuery(G_DATABASE).exec(QStringLiteral("update tbResult set merr=5"));
+        QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("update tbResult set merr=5"));
         CResultDatabase::close();
 
         // A second start the same day continues from the stored count and resets the failures; its successes add to
         // the stored count (a tab counting from zero never lowers it).
         QVERIFY(CResultDatabase::openDatabase(appData.path(), program.path(), m_today));
-        QCOMPARE(G_TODAYSUCCESS, 3);
+        QCOMPARE(CResultDatabase::dailySuccess(m_today), std::optional<int>(3));
         CResultDatabase::updateDailySuccess(m_today);
         CResultDatabase::close();
         QVERIFY(CResultDatabase::openDatabase(appData.path(), program.path(), m_today));
-        QCOMPARE(G_TODAYSUCCESS, 4);
+        QCOMPARE(CResultDatabase::dailySuccess(m_today), std::optional<int>(4));
         QCOMPARE(CResultDatabase::dailySuccess(m_today).value_or(-1), 4);
         QCOMPARE(CResultDatabase::dailySuccess(m_today.addDays(-1)).value_or(-1), 0);
         QCOMPARE(rows(QStringLiteral("select mdate,mscu,merr from tbResult")),
@@ -84,7 +84,7 @@ private slots:
 
         // The next day starts at 0 with a row of its own.
         QVERIFY(CResultDatabase::openDatabase(appData.path(), program.path(), m_today.addDays(1)));
-        QCOMPARE(G_TODAYSUCCESS, 0);
+        QCOMPARE(CResultDatabase::dailySuccess(m_today.addDays(1)), std::optional<int>(0));
         QCOMPARE(rows(QStringLiteral("select count(*) from tbResult")), QStringList{QStringLiteral("2")});
     }
 
@@ -114,7 +114,7 @@ private slots:
         QTemporaryDir appData;
         QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
         if (!before.isEmpty())
-            QVERIFY(QSqlQuery(G_DATABASE).exec(before));
+            QVERIFY(QSqlQuery(CResultDatabase::connection()).exec(before));
         for (int day : updateDays)
             QVERIFY(CResultDatabase::updateDailySuccess(m_today.addDays(day)));
         QCOMPARE(this->rows(QStringLiteral("select mdate,mscu from tbResult order by mdate")), rows);
@@ -139,7 +139,7 @@ private slots:
         if (how == QLatin1String("closed"))
             CResultDatabase::close();
         else
-            QVERIFY(QSqlQuery(G_DATABASE).exec(QStringLiteral("drop table tbResult")));
+            QVERIFY(QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("drop table tbResult")));
         QCOMPARE(CResultDatabase::dailySuccess(m_today), std::optional<int>());
         QVERIFY(!CResultDatabase::updateDailySuccess(m_today));
     }
@@ -148,7 +148,7 @@ private slots:
     {
         QTemporaryDir appData;
         QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
-        QSqlQuery query(G_DATABASE);
+        QSqlQuery query(CResultDatabase::connection());
         QVERIFY(query.exec(QStringLiteral("insert into tbResult(mdate,mscu,merr) values('2026-12-15',9,0)")));
         // The oldest day kept, and the day before it.
         QVERIFY(query.exec(QStringLiteral("insert into tbResult(mdate,mscu,merr) values('2025-12-15',3,0)")));

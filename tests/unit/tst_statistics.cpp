@@ -26,16 +26,16 @@ private:
     // tbResult holding exactly these (days back from today, count) rows.
     static void seedDays(const QDate &today, const DayRows &rows)
     {
-        QVERIFY(QSqlQuery(G_DATABASE).exec(QStringLiteral("begin")));
-        QVERIFY(QSqlQuery(G_DATABASE).exec(QStringLiteral("delete from tbResult")));
-        QSqlQuery insert(G_DATABASE);
+        QVERIFY(QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("begin")));
+        QVERIFY(QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("delete from tbResult")));
+        QSqlQuery insert(CResultDatabase::connection());
         QVERIFY(insert.prepare(QStringLiteral("insert into tbResult(mdate,mscu,merr) values(?,?,0)")));
         for (const auto &[back, count] : rows) {
             insert.addBindValue(today.addDays(-back).toString(QStringLiteral("yyyy-MM-dd")));
             insert.addBindValue(count);
             QVERIFY(insert.exec());
         }
-        QVERIFY(QSqlQuery(G_DATABASE).exec(QStringLiteral("commit")));
+        QVERIFY(QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("commit")));
     }
 
 private slots:
@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(CResultDatabase::dailySuccessRange(m_today, m_today.addDays(-1)), QList<DayCount>{});
         QCOMPARE(CResultDatabase::dailySuccessRange(QDate(), m_today), QList<DayCount>{});
         // An unreadable table is told apart from days without successes.
-        QVERIFY(QSqlQuery(G_DATABASE).exec(QStringLiteral("drop table tbResult")));
+        QVERIFY(QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("drop table tbResult")));
         QVERIFY(!CResultDatabase::dailySuccessRange(m_today.addDays(-29), m_today).has_value());
     }
 
@@ -135,11 +135,11 @@ private slots:
         QFETCH(RecordRows, rows);
         QFETCH(int, limit);
         QFETCH(QStringList, expected);
-        QVERIFY(QSqlQuery(G_DATABASE).exec(QStringLiteral("begin")));
+        QVERIFY(QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("begin")));
         for (const auto &[title, back] : rows)
             QVERIFY(CResultDatabase::recordApplication(title, QStringLiteral("https://try.example/item?id=") + title,
                                                        QStringLiteral("buyer"), m_today.addDays(-back), 1));
-        QVERIFY(QSqlQuery(G_DATABASE).exec(QStringLiteral("commit")));
+        QVERIFY(QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("commit")));
 
         const auto records = CResultDatabase::recentApplications(limit);
         QVERIFY(records.has_value());
@@ -154,7 +154,7 @@ private slots:
 
     void unreadableRecords()
     {
-        QVERIFY(QSqlQuery(G_DATABASE).exec(QStringLiteral("drop table tbUser")));
+        QVERIFY(QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("drop table tbUser")));
         QVERIFY(!CResultDatabase::recentApplications(50).has_value());
     }
 

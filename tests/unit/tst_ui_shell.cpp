@@ -105,8 +105,8 @@ private slots:
         QCOMPARE(window.toolWidget()->height(), 70);
         QVERIFY(window.countLabel() && window.tipLabel() && window.posLabel());
         QCOMPARE(window.countLabel(), window.toolWidget()->countLabel());
-        QCOMPARE(window.countLabel()->text(),
-                 QStringLiteral("<font size=5>成功次数:%1 失败次数:0</font>").arg(G_TODAYSUCCESS));
+        QCOMPARE(window.countLabel()->text(), QStringLiteral("<font size=5>成功次数:%1 失败次数:0</font>")
+                                                  .arg(CResultDatabase::dailySuccess().value_or(0)));
         QVERIFY(window.tipLabel()->text().isEmpty());
         QVERIFY(window.tabWidget()->styleSheet().contains(QLatin1String("QTabBar::tab:selected")));
         QVERIFY(window.mouseWorker());

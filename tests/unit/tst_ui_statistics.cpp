@@ -35,9 +35,9 @@ private:
     // Forty days of counts with a few days missing, and 80 applications over the last 20 days.
     void seed()
     {
-        QSqlQuery(G_DATABASE).exec(QStringLiteral("begin"));
-        QSqlQuery(G_DATABASE).exec(QStringLiteral("delete from tbResult"));
-        QSqlQuery day(G_DATABASE);
+        QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("begin"));
+        QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("delete from tbResult"));
+        QSqlQuery day(CResultDatabase::connection());
         day.prepare(QStringLiteral("insert into tbResult(mdate,mscu,merr) values(?,?,0)"));
         for (int back = 39; back >= 0; --back) {
             if (back % 6 == 4)
@@ -62,7 +62,7 @@ private:
                                                    QStringLiteral("tb_buyer"), m_today, 1));
         QVERIFY(CResultDatabase::recordApplication(QStringLiteral("最新一条"), m_webLink, QStringLiteral("tb_buyer"),
                                                    m_today, 1));
-        QSqlQuery(G_DATABASE).exec(QStringLiteral("commit"));
+        QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("commit"));
     }
 
     static StatisticsDialog *openFromToolBar(CToolWidget &tools)
@@ -201,7 +201,7 @@ private slots:
 
     void unreadableDatabaseIsSaid()
     {
-        QVERIFY(QSqlQuery(G_DATABASE).exec(QStringLiteral("drop table tbUser")));
+        QVERIFY(QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("drop table tbUser")));
         StatisticsDialog dialog(nullptr, m_today);
         QCOMPARE(dialog.chart()->barCount(), 30);
         QCOMPARE(dialog.table()->rowCount(), 0);

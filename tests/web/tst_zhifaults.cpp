@@ -164,7 +164,7 @@ void TestZhiFaults::renderProcessThatDiesDuringAnApplication()
     QTRY_VERIFY_WITH_TIMEOUT(drops >= 1, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(clicks() >= 2, 60000);
     // Nothing of it was counted or recorded (the worker's dropped sequence reports nothing).
-    QCOMPARE(randomSuccessCount, 0);
+    QCOMPARE(m_tab->successCount(), 0);
     QVERIFY(TrialTabFixture::records().isEmpty());
 }
 

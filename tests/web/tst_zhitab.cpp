@@ -127,7 +127,7 @@ void TestZhiTab::alreadyAppliedPageIsSkippedUnrecorded()
 
 void TestZhiTab::limitTextAfterThe21stSuccess()
 {
-    randomSuccessCount = 20;
+    m_tab->setSuccessCountForTests(20);
     QVERIFY(startRun());
     const QJsonObject trial = m_fixture.trial(QStringLiteral("open"), QStringLiteral("plain"));
     // The lines as the tab leaves them on the worker's answer (the list page's load then shows its progress).
@@ -138,7 +138,7 @@ void TestZhiTab::limitTextAfterThe21stSuccess()
         tip = m_fixture.tipLabel()->text();
     });
     m_tab->slotOpenUrl(QUrl(trial[u"url"].toString()));
-    QTRY_COMPARE_WITH_TIMEOUT(randomSuccessCount, 21, 40000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_tab->successCount(), 21, 40000);
     QCOMPARE(count, QStringLiteral("<font size=5>成功次数:21 失败次数:0</font>"));
     QCOMPARE(tip, QStringLiteral("<font color=white size=5>淘宝试用上限已到...</font>"));
     const QList<TrialTabFixture::Record> records = TrialTabFixture::records();
@@ -186,7 +186,7 @@ void TestZhiTab::reloadDuringTheApplicationIsNotANewTrial()
     QTRY_COMPARE_WITH_TIMEOUT(m_worker->clicks().size(), 2, 40000);
     QCOMPARE(m_worker->applyRequests(), 1);
     QCOMPARE(TrialTabFixture::records().size(), 1);
-    QCOMPARE(randomSuccessCount, 1);
+    QCOMPARE(m_tab->successCount(), 1);
 }
 
 void TestZhiTab::failureIsNeitherCountedNorRecorded()
@@ -197,7 +197,7 @@ void TestZhiTab::failureIsNeitherCountedNorRecorded()
     m_tab->slotOpenUrl(QUrl(m_fixture.trial(QStringLiteral("open"), QStringLiteral("plain"))[u"url"].toString()));
     QTRY_COMPARE_WITH_TIMEOUT(m_worker->clicks().size(), 2, 40000);
     QCOMPARE(m_worker->applyRequests(), 1);
-    QCOMPARE(randomSuccessCount, 0);
+    QCOMPARE(m_tab->successCount(), 0);
     QCOMPARE(m_fixture.countLabel()->text(), before);
     QVERIFY(TrialTabFixture::records().isEmpty());
     QCOMPARE(TrialTabFixture::settingsDialogs(), 0);
