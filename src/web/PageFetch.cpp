@@ -82,7 +82,7 @@ void PageFetch::fetch(const QString &address, QObject *context, Done done, int l
 
 QString PageFetch::fetchPage(const QString &address, int limitMs)
 {
-    // A nested loop, kept for the settings' synchronous catalogue refresh; the fetch has its time limit.
+    // A local loop for callers that read a page in line (tests, benchmarks); the fetch has its time limit.
     QEventLoop loop;
     QString result;
     fetch(

@@ -19,7 +19,6 @@ public:
     // kMaxPageBytes. done comes from the event loop, unless the context has gone by then (the request goes with it).
     static void fetch(const QString &address, QObject *context, Done done, int limitMs = -1);
 
-    // The same, waiting for it: only for the settings' catalogue refresh, which is synchronous and runs outside the
-    // trial tabs' page pipeline.
+    // The same, waiting for it: for tests and the benchmarks, which read a page in line. The program never calls it.
     static QString fetchPage(const QString &address, int limitMs = -1);
 };
