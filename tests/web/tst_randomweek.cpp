@@ -47,8 +47,10 @@ void TestRandomRunWeek::initTestCase()
     }
     QVERIFY(!m_category.isEmpty());
     QString error;
-    QVERIFY2(m_fixture.start(&error, {QStringLiteral("--post-every"), QStringLiteral("3"),
-                                      QStringLiteral("--post-categories"), m_category}),
+    // The lists hold only trials in progress, as the site's own list does: an ended trial on a later page would set
+    // the category aside for the day.
+    QVERIFY2(m_fixture.start(&error, {QStringLiteral("--in-progress"), QStringLiteral("--post-every"),
+                                      QStringLiteral("3"), QStringLiteral("--post-categories"), m_category}),
              qPrintable(error));
 }
 
