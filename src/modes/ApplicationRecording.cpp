@@ -2,15 +2,15 @@
 
 #include "core/LocalClock.h"
 #include "persistence/CResultDatabase.h"
-#include "web/PageRecognition.h"
 #include "widget/CSoftSetDlg.h"
 
 #include <QDebug>
 #include <QLabel>
 
-void ApplicationRecording::recordApplication(const QString &title, const QString &address, int outcome)
+void ApplicationRecording::recordApplication(const QString &title, const QString &address, const QString &loginName,
+                                             int outcome)
 {
-    CResultDatabase::recordApplication(title, address, currentLoginName, LocalClock::today(), outcome);
+    CResultDatabase::recordApplication(title, address, loginName, LocalClock::today(), outcome);
 }
 
 bool ApplicationRecording::updateDailySuccess()

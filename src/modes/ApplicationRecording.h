@@ -28,7 +28,7 @@ public:
     static inline const QString kFinishedText = QStringLiteral("<font size=5>该商品试用结束...</font>");
 
     // One tbUser row for the current login name and today; outcome 1 success, 0 failure.
-    static void recordApplication(const QString &title, const QString &address, int outcome);
+    static void recordApplication(const QString &title, const QString &address, const QString &loginName, int outcome);
     // Adds one to today's stored success count; false when it could not be written.
     static bool updateDailySuccess();
     // Rewrites the count and tip lines (either may be null). With CalibrationWarning the warning replaces the tip

@@ -44,7 +44,7 @@ CGaoJiFunDlg::CGaoJiFunDlg(QWidget *parent)
       m_syncButton(new QPushButton(QStringLiteral("登录的账号同步以上的数据"), this)),
       m_deleteButton(new QPushButton(QStringLiteral("删除记录"), this)),
       m_successBox(new QCheckBox(QStringLiteral("同步曾经成功"), this)), m_recordView(new QTableView(this)),
-      m_recordModel(new QStandardItemModel(0, ColumnCount, this)), m_loginName([] { return currentLoginName; })
+      m_recordModel(new QStandardItemModel(0, ColumnCount, this))
 {
     setWindowIcon(QIcon(QStringLiteral(":/image/title/gaofun.png")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);

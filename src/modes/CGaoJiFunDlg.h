@@ -22,8 +22,8 @@ class CGaoJiFunDlg : public QDialog
 public:
     explicit CGaoJiFunDlg(QWidget *parent = nullptr);
 
-    // Where the name of the account logged in now comes from (empty while nobody is logged in);
-    // currentLoginName unless replaced.
+    // Where the name of the account logged in now comes from (empty while nobody is logged in, and without a
+    // source).
     void setLoginNameSource(std::function<QString()> source) { m_loginName = std::move(source); }
 
     QComboBox *userBox() const { return m_userBox; }

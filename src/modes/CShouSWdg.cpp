@@ -185,7 +185,8 @@ void CShouSWdg::slotShouShenQFinish(bool succeeded)
     // What the tool bar now says, for whoever reads the log.
     qDebug() << "计数:" << (m_countLabel ? m_countLabel->text() : QString())
              << "提示:" << (m_tipLabel ? m_tipLabel->text() : QString());
-    ApplicationRecording::recordApplication(m_trialPage.title, m_trialPage.address.toString(), succeeded ? 1 : 0);
+    ApplicationRecording::recordApplication(m_trialPage.title, m_trialPage.address.toString(), loginName(),
+                                            succeeded ? 1 : 0);
     emit applicationCounted(succeeded, m_successCount, m_failCount);
 
     m_syncMode = false;

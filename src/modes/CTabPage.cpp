@@ -5,6 +5,7 @@
 #include "answer/WebAnswerFetchers.h"
 #include "core/Settings.h"
 #include "core/WebAddress.h"
+#include "model/LoggedInAccount.h"
 #include "model/LoginAttempts.h"
 #include "modes/ApplicationRecording.h"
 #include "platform/Platform.h"
@@ -34,7 +35,7 @@
 
 CTabPage::CTabPage(Settings &settings, QWidget *parent)
     : QDialog(parent), m_settings(settings), m_clickSettings(MouseSettings::from(settings)),
-      m_logins(std::make_shared<LoginAttempts>())
+      m_logins(std::make_shared<LoginAttempts>()), m_account(std::make_shared<LoggedInAccount>())
 {
     connect(&settings, &Settings::changed, this, [this](Settings::Field field) {
         if (MouseSettings::dependsOn(field))
@@ -63,6 +64,17 @@ void CTabPage::setLoginAttempts(std::shared_ptr<LoginAttempts> attempts)
 {
     if (attempts)
         m_logins = std::move(attempts);
+}
+
+void CTabPage::setLoggedInAccount(std::shared_ptr<LoggedInAccount> account)
+{
+    if (account)
+        m_account = std::move(account);
+}
+
+QString CTabPage::loginName() const
+{
+    return m_account->name();
 }
 
 void CTabPage::ensureWebView()
@@ -453,7 +465,9 @@ void CTabPage::autoLogin(const QString &addressText, const LoadedPage &page, std
 
 void CTabPage::captureLoginName()
 {
-    PageRecognition::captureLoginName(*m_cookieJar, m_webView->url());
+    // Once per run: a later login cookie does not replace the name.
+    if (m_account->take(PageRecognition::loginName(*m_cookieJar, m_webView->url())))
+        qDebug() << "登录名:" << m_account->name();
 }
 
 void CTabPage::writeAnswer(const QString &answer, std::function<void()> done)

@@ -15,6 +15,7 @@
 class Settings;
 class CAnswerLookup;
 class CWebPage;
+class LoggedInAccount;
 class LoginAttempts;
 class MyCookieJar;
 class QHBoxLayout;
@@ -72,6 +73,10 @@ public:
     void setLoginAttempts(std::shared_ptr<LoginAttempts> attempts);
     LoginAttempts &loginAttempts() const { return *m_logins; }
     std::shared_ptr<LoginAttempts> sharedLoginAttempts() const { return m_logins; }
+    // The account logged in with, shared by both tabs like the login limit; empty until a tab has seen it.
+    void setLoggedInAccount(std::shared_ptr<LoggedInAccount> account);
+    std::shared_ptr<LoggedInAccount> sharedLoggedInAccount() const { return m_account; }
+    QString loginName() const;
 
     // The view, its page and their cookies are made on first use, when the tab is first shown, or when the main
     // window asks for them once its first page has loaded: a hidden tab costs the start-up nothing.
@@ -236,4 +241,5 @@ private:
     QUrl m_shownUrl;
     QTimer *m_finishTimer = nullptr;
     std::shared_ptr<LoginAttempts> m_logins;
+    std::shared_ptr<LoggedInAccount> m_account;
 };

@@ -546,7 +546,7 @@ void CZhiSWdg::recordSuccess()
     ApplicationRecording::refreshCounters({}, m_successCount, 0, m_countLabel, m_tipLabel, this, settings());
     if (m_successCount > 20)
         setTipText(kLimitText);
-    ApplicationRecording::recordApplication(m_trialPage.title, m_trialPage.address.toString(), 1);
+    ApplicationRecording::recordApplication(m_trialPage.title, m_trialPage.address.toString(), loginName(), 1);
     emit applicationCounted(true, m_successCount, 0);
     if (m_run.active() && m_run.state() != State::WaitingForNewDay)
         capStopsRun();

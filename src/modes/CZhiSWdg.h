@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QString>
-#include <QTime>
 #include <QUrl>
 
 class NewDayTimer;
@@ -36,6 +35,7 @@ public:
     // Successful applications of this tab since the program started.
     int successCount() const { return m_successCount; }
     void setSuccessCountForTests(int count) { m_successCount = count; }
+    void setRandomSeed(quint32 seed) { m_random.seed(seed); }
     QString speciesItem() const { return m_speciesItem; }
     QUrl listUrl() const { return m_listUrl; }
     // When a waiting run goes on by itself (after the daily cap's midnight, a retry); invalid when it is not waiting.
@@ -162,8 +162,8 @@ private:
     bool m_testTimings = false;
     CategoryWalk m_categories;
     int m_successCount = 0;
-    // Picks the categories' pages; seeded with the seconds since midnight, so that each start walks differently.
-    QRandomGenerator m_random{quint32(QTime(0, 0).secsTo(QTime::currentTime()))};
+    // Picks the categories' pages; the main window seeds it, so that each start walks differently.
+    QRandomGenerator m_random;
     NewDayTimer *m_newDay = nullptr;
     // Successes whose count for the day could not be written yet.
     int m_unwrittenSuccesses = 0;

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QThread>
+#include <QTime>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QVBoxLayout>
@@ -159,7 +160,7 @@ void CShowWebMw::createTabs()
     // Multi-account sync tab. Its list goes first to the manual tab and then to slotQieHuan, so that the manual
     // tab has the list before it comes to the front.
     m_gaojiTab = new CGaoJiFunDlg(this);
-    m_gaojiTab->setLoginNameSource([] { return currentLoginName; });
+    m_gaojiTab->setLoginNameSource([this] { return m_shouTab->loginName(); });
     connect(m_gaojiTab, &CGaoJiFunDlg::sigSendUrlList, m_shouTab, &CShouSWdg::slotShouReceiveUrlList);
     connect(m_gaojiTab, &CGaoJiFunDlg::sigSendUrlList, this, &CShowWebMw::slotQieHuan);
     StartupTimeline::mark("sync tab");
@@ -167,12 +168,15 @@ void CShowWebMw::createTabs()
     // Random automatic trial tab, only when enabled (a change of the setting needs a restart).
     if (m_settings->showRandomTab() == 1) {
         m_zhiTab = new CZhiSWdg(*m_settings, this);
+        // Whole seconds since midnight: each start of the program walks the categories differently.
+        m_zhiTab->setRandomSeed(quint32(QTime(0, 0).secsTo(QTime::currentTime())));
         m_zhiTab->setCountLabel(m_countLabel);
         m_zhiTab->setTipLabel(m_tipLabel);
         m_zhiTab->setMainWindow(this);
         m_zhiTab->setMainWindowTitle(windowTitle());
         // One login limit for the program: the two tabs log in to the same account.
         m_zhiTab->setLoginAttempts(m_shouTab->sharedLoginAttempts());
+        m_zhiTab->setLoggedInAccount(m_shouTab->sharedLoggedInAccount());
         connect(m_zhiTab, &CZhiSWdg::sigClickPostion, m_mouseMove, &CMouseMove::slotClickPostion);
         connect(m_zhiTab, &CZhiSWdg::sigZhiMoveMess, m_mouseMove, &CMouseMove::slotZhiMoveMess);
         connect(m_mouseMove, &CMouseMove::sigZhiShenQFinish, m_zhiTab, &CZhiSWdg::slotZhiShenQFinish);

@@ -10,8 +10,6 @@
 
 #include <algorithm>
 
-QString currentLoginName;
-
 PageRecognition::PageKind PageRecognition::recognise(const QString &html)
 {
     if (html.contains(kLoggedIn))
@@ -81,15 +79,13 @@ bool PageRecognition::needsPersonalData(const QString &question)
     return question.contains(kTestDrive) && question.contains(kVerificationCode);
 }
 
-void PageRecognition::captureLoginName(const QNetworkCookieJar &jar, const QUrl &address)
+QString PageRecognition::loginName(const QNetworkCookieJar &jar, const QUrl &address)
 {
-    if (!currentLoginName.isEmpty())
-        return;
+    QString name;
     const QList<QNetworkCookie> cookies = jar.cookiesForUrl(address);
     for (const QNetworkCookie &cookie : cookies) {
         if (cookie.name() == "lgc")
-            currentLoginName = QString::fromUtf8(cookie.value());
+            name = QString::fromUtf8(cookie.value());
     }
-    if (!currentLoginName.isEmpty())
-        qDebug() << "登录名:" << currentLoginName;
+    return name;
 }

@@ -5,9 +5,6 @@
 class QNetworkCookieJar;
 class QUrl;
 
-// The logged-in marketplace account's name: filled once per run from the "lgc" cookie, never cleared.
-extern QString currentLoginName;
-
 // Tells marketplace pages apart by their marker texts.
 class PageRecognition
 {
@@ -63,6 +60,6 @@ public:
     // The trial needs personal data and a verification code typed by hand.
     static bool needsPersonalData(const QString &question);
 
-    // Sets currentLoginName from the jar's "lgc" cookie for the address, once per run.
-    static void captureLoginName(const QNetworkCookieJar &jar, const QUrl &address);
+    // The logged-in account's name: the jar's "lgc" cookie for the address; empty without one.
+    static QString loginName(const QNetworkCookieJar &jar, const QUrl &address);
 };

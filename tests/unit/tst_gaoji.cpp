@@ -335,11 +335,11 @@ private slots:
         choose(dlg, QStringLiteral("A"), QStringLiteral("2026-12-15"));
         QSignalSpy sent(&dlg, &CGaoJiFunDlg::sigSendUrlList);
         MessageCatcher messages;
-        currentLoginName = QStringLiteral("A");
+        QString loggedIn = QStringLiteral("A");
+        dlg.setLoginNameSource([&loggedIn] { return loggedIn; });
         dlg.slotLoginClick();
-        currentLoginName = QStringLiteral("B");
+        loggedIn = QStringLiteral("B");
         dlg.slotLoginClick();
-        currentLoginName.clear();
         QCOMPARE(messages.texts,
                  QStringList{QStringLiteral("提示|<font color='red' size=5><B>不能同步当前账号！</B><BR></font>")});
         QCOMPARE(sent.size(), 1);

@@ -1,3 +1,4 @@
+#include "model/LoggedInAccount.h"
 #include "web/PageRecognition.h"
 #include "web/PageSourceLibrary.h"
 
@@ -102,30 +103,29 @@ private slots:
 
     void captureLoginNameOncePerRun()
     {
-        currentLoginName.clear();
+        LoggedInAccount account;
         QNetworkCookieJar jar;
         const QUrl address(QStringLiteral("http://127.0.0.1:8080/my_taobao.htm"));
         QList<QNetworkCookie> cookies{QNetworkCookie("other", "x"), QNetworkCookie("lgc", QByteArray("小明"))};
         jar.setCookiesFromUrl(cookies, address);
-        PageRecognition::captureLoginName(jar, address);
-        QCOMPARE(currentLoginName, QStringLiteral("小明"));
+        QVERIFY(account.take(PageRecognition::loginName(jar, address)));
+        QCOMPARE(account.name(), QStringLiteral("小明"));
 
         // A later login cookie does not replace the captured name.
         jar.setCookiesFromUrl({QNetworkCookie("lgc", "second")}, address);
-        PageRecognition::captureLoginName(jar, address);
-        QCOMPARE(currentLoginName, QStringLiteral("小明"));
+        QVERIFY(!account.take(PageRecognition::loginName(jar, address)));
+        QCOMPARE(account.name(), QStringLiteral("小明"));
 
         // Bytes that are not UTF-8 still give a name, never a crash.
-        currentLoginName.clear();
         QNetworkCookieJar gbkJar;
         gbkJar.setCookiesFromUrl({QNetworkCookie("lgc", QByteArray("\xd0\xa1\xc3\xf7"))}, address);
-        PageRecognition::captureLoginName(gbkJar, address);
-        QVERIFY(!currentLoginName.isEmpty());
+        QVERIFY(!PageRecognition::loginName(gbkJar, address).isEmpty());
 
         // No cookie for the address: the name stays empty.
-        currentLoginName.clear();
-        PageRecognition::captureLoginName(jar, QUrl(QStringLiteral("http://127.0.0.9/")));
-        QVERIFY(currentLoginName.isEmpty());
+        QVERIFY(PageRecognition::loginName(jar, QUrl(QStringLiteral("http://127.0.0.9/"))).isEmpty());
+        LoggedInAccount nobody;
+        QVERIFY(!nobody.take(PageRecognition::loginName(jar, QUrl(QStringLiteral("http://127.0.0.9/")))));
+        QVERIFY(nobody.name().isEmpty());
     }
 
     void libraryGuard()

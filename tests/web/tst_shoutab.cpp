@@ -81,7 +81,7 @@ void TestShouTab::init()
     // Logged in by itself from the login page, then on the trial list.
     QVERIFY(waitForHandled(QStringLiteral("首页面地址:")));
     QCOMPARE(m_tab->homeAddress(), m_fixture.settings().listPage());
-    QCOMPARE(currentLoginName, QStringLiteral("qfdemo"));
+    QCOMPARE(m_tab->loginName(), QStringLiteral("qfdemo"));
 }
 
 void TestShouTab::cleanup()

@@ -320,7 +320,6 @@ private slots:
         m_settings->set<Field::autoLogin>(1);
         m_settings->set<Field::loginUser>(QStringLiteral("qfdemo"));
         m_settings->set<Field::loginPassword>(QStringLiteral("trial123"));
-        currentLoginName.clear();
 
         TestTab manual(*m_settings);
         QVERIFY(manual.loadAndWait(QUrl(login)));
@@ -340,7 +339,7 @@ private slots:
 
         QVERIFY(!manual.cookieJar()->cookiesForUrl(manual.webView()->url()).isEmpty());
         manual.captureLoginName();
-        QCOMPARE(currentLoginName, QStringLiteral("qfdemo"));
+        QCOMPARE(manual.loginName(), QStringLiteral("qfdemo"));
 
         // The random tab has a session of its own: the account page shows it logged out.
         TestTab random(*m_settings);
