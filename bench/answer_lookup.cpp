@@ -113,7 +113,18 @@ int main(int argc, char **argv)
     }
     if (trial.isEmpty())
         return fail("no open trial with a plain attribute list");
-    const QString trialHtml = PageFetch::fetchPage(trial.value(QStringLiteral("url")).toString(), 30000);
+    QString trialHtml;
+    {
+        QEventLoop loop;
+        PageFetch::fetch(
+            trial.value(QStringLiteral("url")).toString(), &loop,
+            [&](const QString &page) {
+                trialHtml = page;
+                loop.quit();
+            },
+            30000);
+        loop.exec();
+    }
     const QUrl item(trial.value(QStringLiteral("item")).toString());
 
     CAnswerLookup::Fetchers fetchers;

@@ -6,7 +6,6 @@
 #include "web/PageCalls.h"
 
 #include <QDebug>
-#include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -46,24 +45,4 @@ void HiddenPageLoader::load(const QString &address, QObject *context, Done done,
             },
             limitMs);
     });
-}
-
-QString HiddenPageLoader::loadPageHtml(const QString &address, int limitMs, bool *loaded)
-{
-    // A nested loop, kept for the common services' synchronous contract; every wait inside has its time limit.
-    QEventLoop loop;
-    QString result;
-    bool ok = false;
-    load(
-        address, &loop,
-        [&](const QString &html, bool pageLoaded) {
-            result = html;
-            ok = pageLoaded;
-            loop.quit();
-        },
-        limitMs);
-    loop.exec();
-    if (loaded)
-        *loaded = ok;
-    return result;
 }

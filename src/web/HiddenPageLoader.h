@@ -17,8 +17,4 @@ public:
 
     // Starts the load; done comes from the event loop, unless the context has gone by then.
     static void load(const QString &address, QObject *context, Done done, int limitMs = -1);
-
-    // The same, waiting for it: only for the common services' synchronous loadPageHtml, which runs outside the
-    // trial tabs' page pipeline.
-    static QString loadPageHtml(const QString &address, int limitMs = -1, bool *loaded = nullptr);
 };

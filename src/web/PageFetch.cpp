@@ -5,7 +5,6 @@
 #include "web/PageCalls.h"
 
 #include <QDebug>
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -78,20 +77,4 @@ void PageFetch::fetch(const QString &address, QObject *context, Done done, int l
         state->done({});
     });
     timer->start(limitMs > 0 ? limitMs : PageCalls::defaultLimitMs());
-}
-
-QString PageFetch::fetchPage(const QString &address, int limitMs)
-{
-    // A local loop for callers that read a page in line (tests, benchmarks); the fetch has its time limit.
-    QEventLoop loop;
-    QString result;
-    fetch(
-        address, &loop,
-        [&](const QString &page) {
-            result = page;
-            loop.quit();
-        },
-        limitMs);
-    loop.exec();
-    return result;
 }

@@ -18,7 +18,4 @@ public:
     // decoded by its declared charset, GB18030 when none. Empty text on failure, and for a body larger than
     // kMaxPageBytes. done comes from the event loop, unless the context has gone by then (the request goes with it).
     static void fetch(const QString &address, QObject *context, Done done, int limitMs = -1);
-
-    // The same, waiting for it: for tests and the benchmarks, which read a page in line. The program never calls it.
-    static QString fetchPage(const QString &address, int limitMs = -1);
 };

@@ -5,7 +5,6 @@
 #include "core/WebAddress.h"
 #include "persistence/CResultDatabase.h"
 #include "platform/Platform.h"
-#include "web/HiddenPageLoader.h"
 
 #include <QDebug>
 #include <QMessageBox>
@@ -64,11 +63,6 @@ bool CCommonFun::openAddress(const QUrl &address)
     if (!WebAddress::isWebAddress(address))
         return false;
     return m_platform.openAddress(address);
-}
-
-QString CCommonFun::loadPageHtml(const QString &address)
-{
-    return HiddenPageLoader::loadPageHtml(address);
 }
 
 Settings *CCommonFun::createSettings(QObject *owner)

@@ -27,9 +27,6 @@ public:
     QString foregroundWindowTitle();
     QString foregroundProcessName();
     bool openAddress(const QUrl &address);
-    // The page's HTML after loading it in a hidden page with no cookies of the tabs (also of a failed load);
-    // empty when it does not finish within the settings' time limit.
-    QString loadPageHtml(const QString &address);
 
     // The settings of the program folder, owned by owner and not read yet; none (after the "错误" box) when the
     // settings file is missing.

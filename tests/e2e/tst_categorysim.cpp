@@ -6,6 +6,7 @@
 #include "web/PageFetch.h"
 #include "widget/CCommonFun.h"
 
+#include "PageWait.h"
 #include "TrialSimProcess.h"
 
 #include <QCheckBox>
@@ -46,7 +47,7 @@ private slots:
 
     void parsesTheRealListPage()
     {
-        const QString html = PageFetch::fetchPage(m_settings->catalogueAddress());
+        const QString html = PageWait::fetch(m_settings->catalogueAddress());
         QVERIFY(html.contains(QStringLiteral("正在进行")));
         QCOMPARE(CategoryParser::parseCategories(html), m_simGroups);
     }
@@ -64,7 +65,7 @@ private slots:
         settings.load();
         QSignalSpy renewed(&settings, &Settings::changed);
         CatalogueRefresh::renewIfAsked(
-            settings, [](const QString &address, QObject *, auto done) { done(PageFetch::fetchPage(address)); });
+            settings, [](const QString &address, QObject *, auto done) { done(PageWait::fetch(address)); });
         QTRY_COMPARE_WITH_TIMEOUT(settings.catalogue(), m_simGroups, 30000);
         QCOMPARE(renewed.size(), 1);
         QCOMPARE(renewed.first().first().value<Settings::Field>(), Settings::Field::catalogue);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "web/HiddenPageLoader.h"
 #include "web/PageCalls.h"
+#include "web/PageFetch.h"
 
 #include <QDebug>
 #include <QObject>
@@ -80,6 +82,42 @@ inline QString toHtml(QWebEnginePage *page, int limitMs = -1)
             },
             limitMs);
     });
+    return result;
+}
+
+// A plain fetch (PageFetch), read in line.
+inline QString fetch(const QString &address, int limitMs = -1)
+{
+    QString result;
+    until(limitMs, [&](QObject *context, auto ended) {
+        PageFetch::fetch(
+            address, context,
+            [&result, ended](const QString &page) {
+                result = page;
+                ended();
+            },
+            limitMs);
+    });
+    return result;
+}
+
+// A hidden page load (HiddenPageLoader), read in line; loaded tells whether the load itself succeeded.
+inline QString loadHidden(const QString &address, int limitMs = -1, bool *loaded = nullptr)
+{
+    QString result;
+    bool ok = false;
+    until(limitMs, [&](QObject *context, auto ended) {
+        HiddenPageLoader::load(
+            address, context,
+            [&result, &ok, ended](const QString &html, bool pageLoaded) {
+                result = html;
+                ok = pageLoaded;
+                ended();
+            },
+            limitMs);
+    });
+    if (loaded)
+        *loaded = ok;
     return result;
 }
 

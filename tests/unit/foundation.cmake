@@ -4,6 +4,6 @@ qf_add_test(tst_diagnosticlog SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_diagnosticlo
 # The event lines through their logging category, and the tests' reader of them.
 qf_add_test(tst_eventlines SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_eventlines.cpp LIBS qf_base)
 qf_add_test(tst_resultdatabase SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_resultdatabase.cpp LIBS qf_base)
-qf_add_test(tst_pagefetch SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_pagefetch.cpp LIBS qf_web qf_platform_fake)
+qf_add_test(tst_pagefetch SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_pagefetch.cpp LIBS qf_test_support_core qf_web qf_platform_fake)
 qf_add_test(tst_unixplatform SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_unixplatform.cpp LIBS qf_core)
 qf_add_test(tst_scenegraphchoice SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_scenegraphchoice.cpp LIBS qf_app)

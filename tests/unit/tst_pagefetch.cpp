@@ -1,3 +1,4 @@
+#include "PageWait.h"
 #include "text/PageDecoder.h"
 #include "web/PageFetch.h"
 
@@ -85,7 +86,7 @@ private slots:
     void fetchPageReturnsDecodedBody()
     {
         CannedServer server(httpResponse("text/html; charset=GBK", gbk(QStringLiteral("<p>人获得该试用品</p>"))));
-        QCOMPARE(PageFetch::fetchPage(server.address(), 5000), QStringLiteral("<p>人获得该试用品</p>"));
+        QCOMPARE(PageWait::fetch(server.address(), 5000), QStringLiteral("<p>人获得该试用品</p>"));
     }
 
     void fetchPageFailures_data()
@@ -97,7 +98,7 @@ private slots:
     void fetchPageFailures()
     {
         QFETCH(QString, address);
-        QCOMPARE(PageFetch::fetchPage(address, 5000), QString());
+        QCOMPARE(PageWait::fetch(address, 5000), QString());
     }
 
     void bodyIsCapped_data()
@@ -112,7 +113,7 @@ private slots:
         QFETCH(qint64, size);
         QFETCH(bool, read);
         CannedServer server(httpResponse("text/html; charset=utf-8", QByteArray(size, 'a')));
-        QCOMPARE(PageFetch::fetchPage(server.address(), 20000).size(), read ? size : 0);
+        QCOMPARE(PageWait::fetch(server.address(), 20000).size(), read ? size : 0);
     }
 
     void fetchGoesWithItsContext()
@@ -132,7 +133,7 @@ private slots:
     {
         CannedServer silent{QByteArray()};
         // Without the limit this would wait for ever.
-        QCOMPARE(PageFetch::fetchPage(silent.address(), 300), QString());
+        QCOMPARE(PageWait::fetch(silent.address(), 300), QString());
     }
 };
 

@@ -1,6 +1,7 @@
 #include "AnswerFolder.h"
 #include "LookupRun.h"
 
+#include "PageWait.h"
 #include "answer/CAnswerLookup.h"
 #include "answer/WebAnswerFetchers.h"
 #include "core/ProgramFolder.h"
@@ -89,7 +90,7 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(int, method);
         bool loaded = false;
-        const QString html = HiddenPageLoader::loadPageHtml(trial.value(QStringLiteral("url")).toString(), -1, &loaded);
+        const QString html = PageWait::loadHidden(trial.value(QStringLiteral("url")).toString(), -1, &loaded);
         QVERIFY(loaded);
 
         QStringList recorded;
@@ -139,7 +140,7 @@ private slots:
         }
         ProgramFolder::setPath(folder.path());
         const QJsonObject trial = m_sim->trialWith(QStringLiteral("shape"), shape);
-        const QString html = HiddenPageLoader::loadPageHtml(trial.value(QStringLiteral("url")).toString());
+        const QString html = PageWait::loadHidden(trial.value(QStringLiteral("url")).toString());
         QStringList recorded;
         CAnswerLookup::Fetchers fetchers = WebAnswerFetchers::withoutRecord();
         fetchers.recordFailure = [&recorded](const QString &address) { recorded << address; };
@@ -197,7 +198,7 @@ private slots:
         const QString item =
             m_sim->trialWith(QStringLiteral("shape"), QStringLiteral("plain")).value(QStringLiteral("item")).toString();
         bool loaded = false;
-        QVERIFY(!HiddenPageLoader::loadPageHtml(item, -1, &loaded).isEmpty());
+        QVERIFY(!PageWait::loadHidden(item, -1, &loaded).isEmpty());
         QVERIFY(loaded);
         QTRY_VERIFY(HiddenPages::pageMadeAhead());
         const CWebPage *ahead = HiddenPages::pageMadeAhead();
@@ -219,7 +220,7 @@ private slots:
         delete page;
         delete other;
         QTRY_VERIFY(HiddenPages::pageMadeAhead());
-        QVERIFY(!HiddenPageLoader::loadPageHtml(item).isEmpty());
+        QVERIFY(!PageWait::loadHidden(item).isEmpty());
     }
 
     // A hidden load never carries the cookies an earlier one was given.
@@ -249,7 +250,7 @@ private slots:
         const QString address = QStringLiteral("http://127.0.0.1:%1/item.htm").arg(server.serverPort());
         for (int load = 0; load < 2; ++load) {
             bool loaded = false;
-            QVERIFY(HiddenPageLoader::loadPageHtml(address, -1, &loaded).contains(QStringLiteral("item")));
+            QVERIFY(PageWait::loadHidden(address, -1, &loaded).contains(QStringLiteral("item")));
             QVERIFY(loaded);
         }
         QCOMPARE(pageRequests.size(), 2);

@@ -512,9 +512,9 @@ private slots:
         QSignalSpy started(tab.webPage(), &QWebEnginePage::loadStarted);
         QVERIFY(!tab.loadPage(url));
         QVERIFY(!PageWait::load(tab.webPage(), url));
-        QCOMPARE(PageFetch::fetchPage(url.toString()), QString());
+        QCOMPARE(PageWait::fetch(url.toString()), QString());
         bool loaded = true;
-        QCOMPARE(HiddenPageLoader::loadPageHtml(url.toString(), -1, &loaded), QString());
+        QCOMPARE(PageWait::loadHidden(url.toString(), -1, &loaded), QString());
         QVERIFY(!loaded);
         // Nothing was started in the tab: the next load is its first.
         QVERIFY(tab.loadAndWait(QUrl(m_sim->base() + QStringLiteral("/list.htm"))));
