@@ -65,5 +65,14 @@ void ProgramFolderFixture::restoreSettings()
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(m_keptFile);
     file.close();
-    m_settings->load();
+    // Read again only when asked for: the settings store caches a file by its size and time, and a test that writes
+    // one of the same size within that time right after would read the old values.
+    m_settings.reset();
+}
+
+Settings &ProgramFolderFixture::settings()
+{
+    if (!m_settings)
+        readSettings();
+    return *m_settings;
 }

@@ -42,7 +42,7 @@ public:
     QString homeFile(const QString &name) const { return m_home.filePath(name); }
     QString appData() const { return m_appData.path(); }
     FakePlatform &platform() { return m_platform; }
-    Settings &settings() { return *m_settings; }
+    Settings &settings();
 
 private:
     QTemporaryDir m_home;
