@@ -3,7 +3,7 @@
 // (medians).
 
 #include "BenchSupport.h"
-#include "answer/CAnswerLookup.h"
+#include "answer/AnswerLookup.h"
 #include "web/PageFetch.h"
 
 #include <QCoreApplication>
@@ -127,8 +127,8 @@ int main(int argc, char **argv)
     }
     const QUrl item(trial.value(QStringLiteral("item")).toString());
 
-    CAnswerLookup::Fetchers fetchers;
-    fetchers.plain = [](const QString &address, QObject *context, CAnswerLookup::Reply reply) {
+    AnswerLookup::Fetchers fetchers;
+    fetchers.plain = [](const QString &address, QObject *context, AnswerLookup::Reply reply) {
         PageFetch::fetch(address, context, std::move(reply), 30000);
     };
 
@@ -138,11 +138,11 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     const QString expected = trial.value(QStringLiteral("answer")).toString();
     const auto timeLookup = [&]() -> qint64 {
-        CAnswerLookup lookup(fetchers);
+        AnswerLookup lookup(fetchers);
         lookup.setItemPrefixes(itemPrefixes);
         AnswerLookupResult result;
         QEventLoop loop;
-        QObject::connect(&lookup, &CAnswerLookup::finished, &loop, [&](const AnswerLookupResult &found) {
+        QObject::connect(&lookup, &AnswerLookup::finished, &loop, [&](const AnswerLookupResult &found) {
             result = found;
             loop.quit();
         });

@@ -9,7 +9,7 @@
 #include "TrialSimProcess.h"
 #include "WorkerFixture.h"
 #include "app/SceneGraphChoice.h"
-#include "automation/CMouseMove.h"
+#include "automation/ClickWorker.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -88,7 +88,7 @@ int main(int argc, char **argv)
     g_previous = qInstallMessageHandler(countWaits);
 
     // The same for every sequence, whatever it needed.
-    const double mandated = CMouseMove::kApplySequenceSeconds * CMouseMove::kSecondMs / 1000.0;
+    const double mandated = ClickWorker::kApplySequenceSeconds * ClickWorker::kSecondMs / 1000.0;
     std::vector<double> ratios;
     for (int round = 0; round < kRounds; ++round) {
         const QJsonObject trial = trials.at(round);
@@ -102,7 +102,7 @@ int main(int argc, char **argv)
         worker.clearResults();
         QElapsedTimer clock;
         clock.start();
-        worker.requestShou(click);
+        worker.requestManualApply(click);
         const bool answered = QTest::qWaitFor([&] { return !worker.results().isEmpty(); }, 60000);
         const double wall = clock.elapsed() / 1000.0;
         if (!answered || worker.results() != QStringList{QStringLiteral("shou 1")}) {

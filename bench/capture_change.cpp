@@ -4,7 +4,7 @@
 
 #include "BenchSupport.h"
 #include "TrialPageLike.h"
-#include "automation/CMouseMove.h"
+#include "automation/ClickWorker.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
@@ -48,7 +48,7 @@ int main(int argc, char **argv)
     std::vector<double> tries;
     int changed = 0;
     QThread *measuring = QThread::create([&] {
-        CMouseMove worker(*platform);
+        ClickWorker worker(*platform);
         int previous = -1;
         for (int i = 0; i < kTries; ++i) {
             QThread::msleep(60);
@@ -76,6 +76,6 @@ int main(int argc, char **argv)
     std::printf("capture_change: %d tries of a changing trial-page-like screen, %d of them a new size\n", kTries,
                 changed);
     std::printf("capture_change: fastest %.4f s, median %.4f s, slowest %.4f s\n", tries.front(), median, tries.back());
-    std::printf("capture_change ratio %.4f\n", median / (CMouseMove::kSecondMs / 1000.0));
+    std::printf("capture_change ratio %.4f\n", median / (ClickWorker::kSecondMs / 1000.0));
     return 0;
 }

@@ -4,9 +4,9 @@
 
 #include "BenchSupport.h"
 #include "TrialPageLike.h"
-#include "automation/CMouseMove.h"
-#include "platform/CScreenCapture.h"
+#include "automation/ClickWorker.h"
 #include "platform/Platform.h"
+#include "platform/ScreenCapture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -44,14 +44,14 @@ int main(int argc, char **argv)
     std::vector<double> photographs;
     int pngSize = 0;
     QThread *measuring = QThread::create([&] {
-        CMouseMove worker(*platform);
+        ClickWorker worker(*platform);
         for (int i = 0; i < kTries; ++i) {
             QElapsedTimer timer;
             timer.start();
             pngSize = worker.captureSize(0, 0, 1300, 845, QString());
             tries.push_back(double(timer.nsecsElapsed()) / 1e9);
             timer.restart();
-            const QImage image = CScreenCapture(*platform, 0, 0, 1300, 845).captureImage();
+            const QImage image = ScreenCapture(*platform, 0, 0, 1300, 845).captureImage();
             photographs.push_back(double(timer.nsecsElapsed()) / 1e9);
         }
     });
@@ -70,6 +70,6 @@ int main(int argc, char **argv)
     std::printf(
         "capture_try: photograph alone median %.4f s; whole try fastest %.4f s, median %.4f s, slowest %.4f s\n",
         medianOf(photographs), tries.front(), median, tries.back());
-    std::printf("capture_try ratio %.4f\n", median / (CMouseMove::kSecondMs / 1000.0));
+    std::printf("capture_try ratio %.4f\n", median / (ClickWorker::kSecondMs / 1000.0));
     return 0;
 }

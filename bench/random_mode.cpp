@@ -4,9 +4,9 @@
 
 #include "BenchSupport.h"
 #include "ProgramDriver.h"
-#include "automation/CMouseMove.h"
+#include "automation/ClickWorker.h"
 #include "core/Settings.h"
-#include "model/ZhiRun.h"
+#include "model/RandomRun.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
@@ -33,10 +33,10 @@ Floor floorOf(const QString &programFolder)
     const std::unique_ptr<Platform> platform = Platform::createNative();
     Settings settings(programFolder, *platform);
     settings.load();
-    const ZhiRun::Timings timings = ZhiRun::timingsFromSettings(settings);
-    const double second = CMouseMove::kSecondMs / 1000.0;
-    return {timings.gridPauseMs / 1000.0 + CMouseMove::kClickSeconds * second,
-            CMouseMove::kApplySequenceSeconds * second, timings.gridPauseMs / 1000.0};
+    const RandomRun::Timings timings = RandomRun::timingsFromSettings(settings);
+    const double second = ClickWorker::kSecondMs / 1000.0;
+    return {timings.gridPauseMs / 1000.0 + ClickWorker::kClickSeconds * second,
+            ClickWorker::kApplySequenceSeconds * second, timings.gridPauseMs / 1000.0};
 }
 
 } // namespace

@@ -243,11 +243,11 @@ int main(int argc, char **argv)
     }
 
     // The day's cap: one success today is enough, so the next one reaches it and the run waits for midnight.
-    const auto newDays = [](const EventLog &events) { return events.stateChangeCount({}, ZhiRun::Event::NewDay); };
-    const int waitsBefore = run.events().stateChangeCount(ZhiRun::State::WaitingForNewDay);
+    const auto newDays = [](const EventLog &events) { return events.stateChangeCount({}, RandomRun::Event::NewDay); };
+    const int waitsBefore = run.events().stateChangeCount(RandomRun::State::WaitingForNewDay);
     const int newDaysBefore = newDays(run.events());
     run.setSettings({{QStringLiteral("zhi/daylimit"), 1}});
-    const bool capped = run.waitForStateChange(ZhiRun::State::WaitingForNewDay, {}, waitsBefore + 1, 10 * 60 * 1000);
+    const bool capped = run.waitForStateChange(RandomRun::State::WaitingForNewDay, {}, waitsBefore + 1, 10 * 60 * 1000);
     double capShare = -1;
     if (capped) {
         // Settled first: the last page's renderer winds down.

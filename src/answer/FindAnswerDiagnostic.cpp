@@ -1,6 +1,6 @@
 #include "answer/FindAnswerDiagnostic.h"
 
-#include "answer/CAnswerLookup.h"
+#include "answer/AnswerLookup.h"
 #include "answer/WebAnswerFetchers.h"
 #include "core/CatalogueRefresh.h"
 #include "core/ProgramFolder.h"
@@ -49,9 +49,9 @@ int FindAnswerDiagnostic::run(const QString &address, QTextStream &out, QTextStr
 
     // The diagnostic has no window: this is the application's only event loop, left once the answer is printed.
     int exitCode = PageNotLoaded;
-    CAnswerLookup lookup(WebAnswerFetchers::withoutRecord());
+    AnswerLookup lookup(WebAnswerFetchers::withoutRecord());
     lookup.setItemPrefixes({settings.tmallItemPrefix(), settings.taobaoItemPrefix()});
-    QObject::connect(&lookup, &CAnswerLookup::finished, &lookup, [&](const AnswerLookupResult &result) {
+    QObject::connect(&lookup, &AnswerLookup::finished, &lookup, [&](const AnswerLookupResult &result) {
         printResult(out, result.question, result.itemAddress, result.answer);
         exitCode = result.accepted ? AnswerAccepted : NoAnswer;
         QCoreApplication::exit(exitCode);

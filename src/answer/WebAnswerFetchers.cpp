@@ -1,16 +1,16 @@
 #include "answer/WebAnswerFetchers.h"
 
-#include "persistence/CResultDatabase.h"
+#include "persistence/ResultDatabase.h"
 #include "web/CharacterReferenceDecoder.h"
 #include "web/HiddenPageLoader.h"
 #include "web/PageCalls.h"
 #include "web/PageFetch.h"
 #include "web/PageSourceLibrary.h"
 
-CAnswerLookup::Fetchers WebAnswerFetchers::withoutRecord()
+AnswerLookup::Fetchers WebAnswerFetchers::withoutRecord()
 {
-    using Reply = CAnswerLookup::Reply;
-    CAnswerLookup::Fetchers fetchers;
+    using Reply = AnswerLookup::Reply;
+    AnswerLookup::Fetchers fetchers;
     fetchers.plain = [](const QString &address, QObject *context, Reply reply) {
         PageFetch::fetch(address, context, std::move(reply));
     };
@@ -28,9 +28,9 @@ CAnswerLookup::Fetchers WebAnswerFetchers::withoutRecord()
     return fetchers;
 }
 
-CAnswerLookup::Fetchers WebAnswerFetchers::standard()
+AnswerLookup::Fetchers WebAnswerFetchers::standard()
 {
-    CAnswerLookup::Fetchers fetchers = withoutRecord();
-    fetchers.recordFailure = [](const QString &address) { CResultDatabase::recordFailedAnswer(address); };
+    AnswerLookup::Fetchers fetchers = withoutRecord();
+    fetchers.recordFailure = [](const QString &address) { ResultDatabase::recordFailedAnswer(address); };
     return fetchers;
 }

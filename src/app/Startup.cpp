@@ -11,9 +11,9 @@
 #include "core/StartupTimeline.h"
 #include "platform/Platform.h"
 #include "platform/PrivateFiles.h"
-#include "ui/CShowWebMw.h"
+#include "ui/MainWindow.h"
 #include "web/PageFetch.h"
-#include "widget/CCommonFun.h"
+#include "widget/CommonServices.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -55,7 +55,7 @@ int handOverToRunningCopy(const SingleInstance &instance, const QStringList &arg
 }
 
 // In the running copy, a later start's command line: the window to the front, and the random run when asked.
-void actOnHandedOver(CShowWebMw &window, const QStringList &arguments)
+void actOnHandedOver(MainWindow &window, const QStringList &arguments)
 {
     CommandLine commandLine;
     QString error;
@@ -118,7 +118,7 @@ int Startup::run(int argc, char **argv)
     }
 
     // Later starts' command lines: kept while the window is being built, acted on once it is shown.
-    QPointer<CShowWebMw> frontWindow;
+    QPointer<MainWindow> frontWindow;
     QList<QStringList> waiting;
     SingleInstance instance;
     if (!instance.acquire())
@@ -134,11 +134,11 @@ int Startup::run(int argc, char **argv)
 
     SceneGraphChoice::apply();
     const std::unique_ptr<Platform> platform = Platform::createNative();
-    CCommonFun commonFun(*platform);
+    CommonServices commonFun(*platform);
 
     int result = -1;
     {
-        CShowWebMw window;
+        MainWindow window;
         if (!window.started())
             return -1;
         // With main/renew at 1 the catalogue is fetched again; the window does not wait for it.
@@ -151,7 +151,7 @@ int Startup::run(int argc, char **argv)
         StartupTimeline::mark("window shown");
         // From the event loop, once the window is up: the run's first load and the chooser need it shown.
         if (commandLine.startRandom())
-            QTimer::singleShot(0, &window, &CShowWebMw::startRandomRun);
+            QTimer::singleShot(0, &window, &MainWindow::startRandomRun);
         frontWindow = &window;
         QTimer::singleShot(0, &window, [&window, &waiting] {
             for (const QStringList &arguments : std::exchange(waiting, {}))

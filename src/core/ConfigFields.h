@@ -18,7 +18,7 @@ struct SettingsRange
 
 namespace SettingsRanges {
 constexpr SettingsRange waitWin{1, 60};
-constexpr SettingsRange shenDiff{0, std::numeric_limits<int>::max()};
+constexpr SettingsRange applyChange{0, std::numeric_limits<int>::max()};
 constexpr SettingsRange scroll{0, 100000};
 constexpr SettingsRange pause{0, 60000}; // the random run's pauses, milliseconds
 constexpr SettingsRange loginsPerHour{0, 60};
@@ -85,7 +85,7 @@ inline const QString kServiceContact = QStringLiteral("800088888");
       QStringLiteral("https://www.quillfinch.com/nd.jsp?id=14&_np=2_316"))                                             \
     X(QString, mailHomeAddress, "mail/homeurl", Text, QStringLiteral("https://www.quillfinch.com"))                    \
                                                                                                                        \
-    X(int, applyChangeThreshold, "main/shendiff", Ranged(SettingsRanges::shenDiff), 1000)                              \
+    X(int, applyChangeThreshold, "main/shendiff", Ranged(SettingsRanges::applyChange), 1000)                           \
     X(int, autoLogin, "main/autologin", Flag, 0)                                                                       \
     X(QString, loginUser, "main/lguser", Base64Text, QString())                                                        \
     X(QString, loginPassword, "main/lgpasswd", ProtectedText, QString())                                               \

@@ -1,7 +1,7 @@
 #include "model/DailyCap.h"
 
 #include "core/Settings.h"
-#include "persistence/CResultDatabase.h"
+#include "persistence/ResultDatabase.h"
 
 bool DailyCap::reached(int successesToday, int limit)
 {
@@ -12,7 +12,7 @@ DailyCap::Result DailyCap::checkToday(int limit, const QDate &today)
 {
     if (limit <= 0)
         return Result::Below;
-    const std::optional<int> successes = CResultDatabase::dailySuccess(today);
+    const std::optional<int> successes = ResultDatabase::dailySuccess(today);
     if (!successes)
         return Result::Unreadable;
     return reached(*successes, limit) ? Result::Reached : Result::Below;

@@ -1,8 +1,8 @@
 #include "modes/ApplicationRecording.h"
 
 #include "core/LocalClock.h"
-#include "persistence/CResultDatabase.h"
-#include "widget/CSoftSetDlg.h"
+#include "persistence/ResultDatabase.h"
+#include "widget/SettingsDialog.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -10,12 +10,12 @@
 void ApplicationRecording::recordApplication(const QString &title, const QString &address, const QString &loginName,
                                              int outcome)
 {
-    CResultDatabase::recordApplication(title, address, loginName, LocalClock::today(), outcome);
+    ResultDatabase::recordApplication(title, address, loginName, LocalClock::today(), outcome);
 }
 
 bool ApplicationRecording::updateDailySuccess()
 {
-    if (CResultDatabase::updateDailySuccess())
+    if (ResultDatabase::updateDailySuccess())
         return true;
     qDebug() << "今天的成功数未能写入数据库";
     return false;
@@ -32,7 +32,7 @@ void ApplicationRecording::refreshCounters(CounterRefreshOptions options, int su
         return;
     if (tipLabel)
         tipLabel->setText(kWarningText);
-    auto *dialog = new CSoftSetDlg(settings, tab);
+    auto *dialog = new SettingsDialog(settings, tab);
     dialog->setObjectName(kWarningDialogName);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // The main window keeps the focus: with the dialog active, the next application's front check fails, and once
@@ -46,7 +46,7 @@ void ApplicationRecording::closeWarnings(QWidget *tab)
 {
     // The window manager keeps a dialog of the program above its page, even after a raise: left open, it would
     // cover the form and the notice in the worker's photographs and hide their change.
-    const QList<CSoftSetDlg *> dialogs = tab->findChildren<CSoftSetDlg *>(kWarningDialogName);
-    for (CSoftSetDlg *dialog : dialogs)
+    const QList<SettingsDialog *> dialogs = tab->findChildren<SettingsDialog *>(kWarningDialogName);
+    for (SettingsDialog *dialog : dialogs)
         dialog->close();
 }

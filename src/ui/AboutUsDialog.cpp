@@ -1,7 +1,7 @@
 #include "ui/AboutUsDialog.h"
 
 #include "core/Settings.h"
-#include "widget/CCommonFun.h"
+#include "widget/CommonServices.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "persistence/CResultDatabase.h"
+#include "persistence/ResultDatabase.h"
 
 #include <QColor>
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "ui/HtmlInfoDialog.h"
 
-#include "widget/CCommonFun.h"
+#include "widget/CommonServices.h"
 #include "widget/GuideWindow.h"
 
 #include <QTextBrowser>

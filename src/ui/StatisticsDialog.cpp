@@ -3,7 +3,7 @@
 #include "core/WebAddress.h"
 #include "persistence/StatisticsCsv.h"
 #include "ui/DailyBarChart.h"
-#include "widget/CCommonFun.h"
+#include "widget/CommonServices.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -51,11 +51,11 @@ StatisticsDialog::StatisticsDialog(QWidget *parent, const QDate &today) : QDialo
 
     // Both reads are bounded (a date range, a row limit), so a database kept for a year opens as fast as a new one.
     QStringList unreadable;
-    if (const auto days = CResultDatabase::dailySuccessRange(today.addDays(1 - kDays), today))
+    if (const auto days = ResultDatabase::dailySuccessRange(today.addDays(1 - kDays), today))
         m_days = *days;
     else
         unreadable << QStringLiteral("每天的成功次数");
-    if (const auto applications = CResultDatabase::recentApplications(kRecentApplications))
+    if (const auto applications = ResultDatabase::recentApplications(kRecentApplications))
         m_applications = *applications;
     else
         unreadable << QStringLiteral("申请记录");
@@ -147,7 +147,7 @@ void StatisticsDialog::slotOpenLink(int row, int column)
 {
     if (column != LinkColumn || row < 0 || row >= m_applications.size())
         return;
-    // CCommonFun refuses anything but http and https.
+    // CommonServices refuses anything but http and https.
     G_COMMONFUN->openAddress(QUrl(m_applications.at(row).address));
 }
 

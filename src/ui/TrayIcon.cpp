@@ -1,7 +1,7 @@
 #include "ui/TrayIcon.h"
 
 #include "core/Settings.h"
-#include "persistence/CResultDatabase.h"
+#include "persistence/ResultDatabase.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -36,9 +36,9 @@ bool waitsForPerson(RunNotice notice)
 }
 
 // The states in which a person's help is still awaited once it was asked for.
-bool awaitsPerson(ZhiRun::State state)
+bool awaitsPerson(RandomRun::State state)
 {
-    return state == ZhiRun::State::LoggingIn || state == ZhiRun::State::PausedForVerification;
+    return state == RandomRun::State::LoggingIn || state == RandomRun::State::PausedForVerification;
 }
 
 } // namespace
@@ -117,14 +117,14 @@ bool TrayIcon::shown() const
     return m_icon && m_icon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void TrayIcon::setRun(std::function<ZhiRun::State()> state, std::function<QDateTime()> waitingUntil)
+void TrayIcon::setRun(std::function<RandomRun::State()> state, std::function<QDateTime()> waitingUntil)
 {
     m_state = std::move(state);
     m_waitingUntil = std::move(waitingUntil);
     refresh();
 }
 
-void TrayIcon::runStateChanged(ZhiRun::State to)
+void TrayIcon::runStateChanged(RandomRun::State to)
 {
     if (!awaitsPerson(to))
         m_personNeeded = false;
@@ -141,20 +141,20 @@ void TrayIcon::noteUserNeeded(RunNotice notice)
     refresh();
 }
 
-ZhiRun::State TrayIcon::runState() const
+RandomRun::State TrayIcon::runState() const
 {
-    return m_state ? m_state() : ZhiRun::State::Idle;
+    return m_state ? m_state() : RandomRun::State::Idle;
 }
 
 bool TrayIcon::runActive() const
 {
-    const ZhiRun::State state = runState();
-    return state != ZhiRun::State::Idle && state != ZhiRun::State::Ended;
+    const RandomRun::State state = runState();
+    return state != RandomRun::State::Idle && state != RandomRun::State::Ended;
 }
 
 QString TrayIcon::stateText() const
 {
-    if (runState() == ZhiRun::State::PausedForVerification || (m_personNeeded && runActive()))
+    if (runState() == RandomRun::State::PausedForVerification || (m_personNeeded && runActive()))
         return QStringLiteral("需要您处理");
     const QDateTime until = m_waitingUntil ? m_waitingUntil() : QDateTime();
     if (runActive() && until.isValid())
@@ -164,7 +164,7 @@ QString TrayIcon::stateText() const
 
 void TrayIcon::refresh()
 {
-    const std::optional<int> count = CResultDatabase::dailySuccess();
+    const std::optional<int> count = ResultDatabase::dailySuccess();
     const QString counted = count ? QString::number(*count) : QStringLiteral("?");
     const int dayLimit = m_settings.randomDayLimit();
     m_countText = dayLimit > 0 ? QStringLiteral("今日成功 %1/%2").arg(counted).arg(dayLimit)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/RandomRun.h"
 #include "model/RunNotice.h"
-#include "model/ZhiRun.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -38,9 +38,9 @@ public:
 
     // Where the random run's state is read, and the time it waits for (valid while it waits to go on by itself).
     // Without a run (its tab is not enabled) the menu offers none.
-    void setRun(std::function<ZhiRun::State()> state, std::function<QDateTime()> waitingUntil);
+    void setRun(std::function<RandomRun::State()> state, std::function<QDateTime()> waitingUntil);
     // The run changed its state: read again now, and once the change's own steps have run.
-    void runStateChanged(ZhiRun::State to);
+    void runStateChanged(RandomRun::State to);
     // The run told the user what happened; those that wait for a person make the state "需要您处理".
     void noteUserNeeded(RunNotice notice);
     // Reads today's count again and renews the tooltip and the menu.
@@ -62,7 +62,7 @@ signals:
 private:
     void lookForTray();
     QString stateText() const;
-    ZhiRun::State runState() const;
+    RandomRun::State runState() const;
     bool runActive() const;
 
     const Settings &m_settings;
@@ -74,7 +74,7 @@ private:
     QTimer *m_lookTimer = nullptr;
     QTimer *m_refreshTimer = nullptr;
     int m_looksLeft = 0;
-    std::function<ZhiRun::State()> m_state;
+    std::function<RandomRun::State()> m_state;
     std::function<QDateTime()> m_waitingUntil;
     bool m_personNeeded = false;
     bool m_lost = false;

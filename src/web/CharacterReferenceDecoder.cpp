@@ -2,9 +2,9 @@
 
 #include "core/ProgramFolder.h"
 #include "text/ScriptLiteral.h"
-#include "web/CWebPage.h"
 #include "web/HiddenPages.h"
 #include "web/PageCalls.h"
+#include "web/WebPage.h"
 
 #include <QDebug>
 #include <QFile>
@@ -70,7 +70,7 @@ void CharacterReferenceDecoder::decode(const QString &text, QObject *context, Do
             QTimer::singleShot(0, context, [done] { done({}); });
             return;
         }
-        CWebPage *webPage = hidden->page();
+        WebPage *webPage = hidden->page();
         // Beside the page's own policy (no local files, no remote loads from local content).
         auto *settings = webPage->settings();
         settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);

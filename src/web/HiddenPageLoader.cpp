@@ -1,9 +1,9 @@
 #include "web/HiddenPageLoader.h"
 
 #include "core/WebAddress.h"
-#include "web/CWebPage.h"
 #include "web/HiddenPages.h"
 #include "web/PageCalls.h"
+#include "web/WebPage.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -24,7 +24,7 @@ void HiddenPageLoader::load(const QString &address, QObject *context, Done done,
             QTimer::singleShot(0, context, [done] { done({}, false); });
             return;
         }
-        CWebPage *page = hidden->page();
+        WebPage *page = hidden->page();
         PageCalls::load(
             page, url, hidden,
             [hidden, page, url, limitMs, done](bool ok) {

@@ -1,6 +1,6 @@
 #include "web/HiddenPages.h"
 
-#include "web/CWebPage.h"
+#include "web/WebPage.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -15,7 +15,7 @@ bool s_shutDown = false;
 
 HiddenPage::HiddenPage(QObject *parent)
     : QObject(parent), m_profile(std::make_unique<QWebEngineProfile>()),
-      m_page(std::make_unique<CWebPage>(m_profile.get()))
+      m_page(std::make_unique<WebPage>(m_profile.get()))
 {}
 
 HiddenPage::~HiddenPage()
@@ -61,7 +61,7 @@ void HiddenPages::take(QObject *context, Taken done)
         HiddenPages *now = current();
         done(now ? now->takeNow(context) : nullptr);
     };
-    CWebPage *next = pages->m_next->page();
+    WebPage *next = pages->m_next->page();
     // Queued: the taker loads the page, which it may not do from within the page's own signal.
     connect(next, &QWebEnginePage::loadFinished, wait, handOut, Qt::QueuedConnection);
     // A take meanwhile may have handed this page out: the waiter then takes what there is.
@@ -88,7 +88,7 @@ HiddenPage *HiddenPages::takeNow(QObject *context)
     return taken;
 }
 
-const CWebPage *HiddenPages::pageMadeAhead()
+const WebPage *HiddenPages::pageMadeAhead()
 {
     return s_current && s_current->m_nextReady ? s_current->m_next->page() : nullptr;
 }

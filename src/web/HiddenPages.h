@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-class CWebPage;
+class WebPage;
 class QWebEngineProfile;
 
 // A page without a view on an off-the-record profile of its own: no cookies, cache or storage of any other page.
@@ -15,12 +15,12 @@ public:
     explicit HiddenPage(QObject *parent = nullptr);
     ~HiddenPage() override;
 
-    CWebPage *page() const { return m_page.get(); }
+    WebPage *page() const { return m_page.get(); }
 
 private:
     std::unique_ptr<QWebEngineProfile> m_profile;
     // After the profile, so that it goes first: the other order crashes.
-    std::unique_ptr<CWebPage> m_page;
+    std::unique_ptr<WebPage> m_page;
 };
 
 // Hands out hidden pages, each for one load, and makes the next one ahead once the last is done with: a page
@@ -42,7 +42,7 @@ public:
     static void take(QObject *context, Taken done);
 
     // The page the next take hands out, once it is ready; null before.
-    static const CWebPage *pageMadeAhead();
+    static const WebPage *pageMadeAhead();
 
 private:
     HiddenPages() = default;

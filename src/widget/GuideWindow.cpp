@@ -1,6 +1,6 @@
 #include "widget/GuideWindow.h"
 
-#include "widget/CCommonFun.h"
+#include "widget/CommonServices.h"
 
 #include <QDialog>
 #include <QFile>

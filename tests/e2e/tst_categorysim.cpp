@@ -1,10 +1,10 @@
 #include "core/CatalogueRefresh.h"
 #include "core/Settings.h"
-#include "modes/CSpeciesWdg.h"
+#include "modes/CategoryChooser.h"
 #include "platform/fake/FakePlatform.h"
 #include "text/CategoryParser.h"
 #include "web/PageFetch.h"
-#include "widget/CCommonFun.h"
+#include "widget/CommonServices.h"
 
 #include "PageWait.h"
 #include "TrialSimProcess.h"
@@ -23,7 +23,7 @@ class TestCategorySim : public QObject
 private:
     QTemporaryDir m_dir;
     FakePlatform m_platform;
-    std::unique_ptr<CCommonFun> m_common;
+    std::unique_ptr<CommonServices> m_common;
     std::unique_ptr<TrialSimProcess> m_sim;
     std::unique_ptr<Settings> m_settings; // read once the simulator wrote the file
     QStringList m_simGroups;              // the catalogue the simulator writes for its own pages
@@ -33,7 +33,7 @@ private:
 private slots:
     void initTestCase()
     {
-        m_common = std::make_unique<CCommonFun>(m_platform);
+        m_common = std::make_unique<CommonServices>(m_platform);
         m_sim = std::make_unique<TrialSimProcess>(QStringList{QStringLiteral("--write-config"), path()});
         QString error;
         QVERIFY2(m_sim->start(&error), qPrintable(error));
@@ -71,8 +71,8 @@ private slots:
         QCOMPARE(renewed.first().first().value<Settings::Field>(), Settings::Field::catalogue);
 
         // Two categories ticked: the top of the first group and the first sub of the second.
-        CSpeciesWdg chooser(settings);
-        QSignalSpy announced(&chooser, &CSpeciesWdg::sigZiComm);
+        CategoryChooser chooser(settings);
+        QSignalSpy announced(&chooser, &CategoryChooser::choiceStored);
         const QString firstTop = m_simGroups.at(0).section(QLatin1Char('^'), 0, 0);
         const QString secondSub = m_simGroups.at(1).section(QLatin1Char('^'), 1).section(QLatin1Char(','), 0, 0);
         for (QCheckBox *box : chooser.checkBoxes()) {

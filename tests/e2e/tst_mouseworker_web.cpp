@@ -91,7 +91,7 @@ void TestMouseWorkerWeb::applyOnSimulatorPage()
 
     m_worker.start();
     auto stopWorker = qScopeGuard([this] { m_worker.stop(); });
-    m_worker.requestShou(m_click);
+    m_worker.requestManualApply(m_click);
     QTRY_COMPARE_WITH_TIMEOUT(m_worker.results().size(), 1, 40000);
 
     QCOMPARE(m_worker.results(), QStringList{QStringLiteral("shou 1")});

@@ -1,7 +1,7 @@
 #include "DisplaySize.h"
 #include "WorkerFixture.h"
 
-#include "automation/CMouseMove.h"
+#include "automation/ClickWorker.h"
 #include "platform/Platform.h"
 
 #include <QElapsedTimer>
@@ -176,7 +176,7 @@ void TestMouseWorkerX11::sequenceSucceeds()
     QFETCH(int, clickMode);
     m_click.clickMode = clickMode;
     m_worker.start(kSecondMs);
-    m_worker.requestShou(m_click);
+    m_worker.requestManualApply(m_click);
     QTRY_COMPARE_WITH_TIMEOUT(m_worker.results().size(), 1, 30000);
 
     QCOMPARE(m_worker.results(), QStringList{QStringLiteral("shou 1")});
@@ -205,7 +205,7 @@ void TestMouseWorkerX11::screenNeverChanges()
     m_click.clickMode = clickMode;
     m_window->applyOpensForm = 0;
     m_worker.start(kSecondMs);
-    m_worker.requestZhi(m_click);
+    m_worker.requestRandomApply(m_click);
     QTRY_COMPARE_WITH_TIMEOUT(m_worker.results().size(), 1, 30000);
 
     QCOMPARE(m_worker.results(), QStringList{QStringLiteral("zhi 0")});
@@ -218,8 +218,8 @@ void TestMouseWorkerX11::requestsRunInOrder()
 {
     m_window->applyOpensForm = 1;
     m_worker.start(kSecondMs);
-    m_worker.requestShou(m_click);
-    m_worker.requestZhi(m_click);
+    m_worker.requestManualApply(m_click);
+    m_worker.requestRandomApply(m_click);
     QTRY_COMPARE_WITH_TIMEOUT(m_worker.results().size(), 2, 40000);
 
     QCOMPARE(m_worker.results(), (QStringList{QStringLiteral("shou 1"), QStringLiteral("zhi 0")}));
@@ -244,7 +244,7 @@ void TestMouseWorkerX11::quitMidSequence()
         m_click.executable = QStringLiteral("another-program");
     const int checks = m_worker.frontChecks();
     m_worker.start(kSecondMs);
-    m_worker.requestShou(m_click);
+    m_worker.requestManualApply(m_click);
     if (inFront) {
         // The apply click came; the worker now waits for the form.
         QTRY_COMPARE_WITH_TIMEOUT(m_window->applyClicks, 1, 10000);

@@ -189,7 +189,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(EventLog(log()).count(homeIgnored), 1, 10000);
 
         // The random run starts with the stored choice; asked again, it goes on as it is.
-        const auto runStarts = [this] { return EventLog(log()).stateChangeCount({}, ZhiRun::Event::Start); };
+        const auto runStarts = [this] { return EventLog(log()).stateChangeCount({}, RandomRun::Event::Start); };
         const Ended random = startAgain({QStringLiteral("--start-random")});
         QCOMPARE(random.exitCode, 0);
         QCOMPARE(random.out, QByteArray("quillfinch: already running; the running copy was asked to come to the front "

@@ -3,15 +3,15 @@
 #include "XdoTool.h"
 
 #include "core/ProgramFolder.h"
-#include "modes/CZhiSWdg.h"
-#include "persistence/CResultDatabase.h"
+#include "modes/RandomRunTab.h"
+#include "persistence/ResultDatabase.h"
 #include "platform/fake/FakePlatform.h"
-#include "ui/CShowWebMw.h"
-#include "ui/CTitleWidget.h"
+#include "ui/MainWindow.h"
 #include "ui/PushButton.h"
+#include "ui/TitleBar.h"
 #include "ui/TrayIcon.h"
 #include "ui/UserNotifier.h"
-#include "widget/CCommonFun.h"
+#include "widget/CommonServices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,15 +23,15 @@
 namespace {
 
 // The random trial tab, whose run the tray's menu starts and stops.
-CZhiSWdg *randomTab(CShowWebMw &window)
+RandomRunTab *randomTab(MainWindow &window)
 {
-    return qobject_cast<CZhiSWdg *>(window.tabWidget()->widget(2));
+    return qobject_cast<RandomRunTab *>(window.tabWidget()->widget(2));
 }
 
-bool runActive(CShowWebMw &window)
+bool runActive(MainWindow &window)
 {
-    const ZhiRun::State state = randomTab(window)->runState();
-    return state != ZhiRun::State::Idle && state != ZhiRun::State::Ended;
+    const RandomRun::State state = randomTab(window)->runState();
+    return state != RandomRun::State::Idle && state != RandomRun::State::Ended;
 }
 
 // A message at the tray icon, as Qt shows it on a desktop without a notification service of its own.
@@ -107,7 +107,7 @@ private slots:
 
     void iconSitsInTheTrayHost()
     {
-        CShowWebMw window;
+        MainWindow window;
         QTRY_VERIFY(window.trayIcon()->shown());
         QSystemTrayIcon *icon = window.trayIcon()->systemTrayIcon();
         QVERIFY(icon);
@@ -116,12 +116,12 @@ private slots:
         QTRY_VERIFY(panelTreeLines() > m_emptyPanel);
         QCOMPARE(icon->contextMenu(), window.trayIcon()->menu());
         QCOMPARE(icon->toolTip(),
-                 QStringLiteral("Quillfinch：已停止\n今日成功 %1").arg(CResultDatabase::dailySuccess().value_or(-1)));
+                 QStringLiteral("Quillfinch：已停止\n今日成功 %1").arg(ResultDatabase::dailySuccess().value_or(-1)));
     }
 
     void menuStartsAndStopsTheRun()
     {
-        CShowWebMw window;
+        MainWindow window;
         window.show();
         TrayIcon *tray = window.trayIcon();
         QTRY_VERIFY(tray->shown());
@@ -134,14 +134,14 @@ private slots:
                  qPrintable(tray->systemTrayIcon()->toolTip()));
 
         tray->runAction()->trigger();
-        QCOMPARE(randomTab(window)->runState(), ZhiRun::State::Ended);
+        QCOMPARE(randomTab(window)->runState(), RandomRun::State::Ended);
         QCOMPARE(tray->runAction()->text(), QStringLiteral("开始自动试用"));
         QVERIFY(tray->systemTrayIcon()->toolTip().startsWith(QStringLiteral("Quillfinch：已停止")));
     }
 
     void closingWhileTheRunGoesOnHidesInTheTray()
     {
-        CShowWebMw window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         TrayIcon *tray = window.trayIcon();
@@ -166,8 +166,8 @@ private slots:
         QVERIFY(window.inTray());
 
         // The run comes back to the screen before it clicks.
-        emit randomTab(window)->runStateChanged(ZhiRun::State::WalkingList, ZhiRun::State::OpeningItem,
-                                                ZhiRun::Event::GridPauseOver);
+        emit randomTab(window)->runStateChanged(RandomRun::State::WalkingList, RandomRun::State::OpeningItem,
+                                                RandomRun::Event::GridPauseOver);
         QTRY_VERIFY(window.isVisible());
 
         // With the run stopped, closing is the end again, not the tray.
@@ -180,7 +180,7 @@ private slots:
 
     void undeliveredNotificationGoesToTheTray()
     {
-        CShowWebMw window;
+        MainWindow window;
         QTRY_VERIFY(window.trayIcon()->shown());
         QTRY_VERIFY(!trayMessageShown());
         m_platform.notifyResult = false;
@@ -221,7 +221,7 @@ private slots:
                 box->close();
         });
         closer.start(50);
-        CShowWebMw window;
+        MainWindow window;
         QTRY_COMPARE(m_platform.notifications.size(), 1);
         QCOMPARE(m_platform.notifications[0].title, QStringLiteral("Quillfinch：保存的密码无法使用"));
         QVERIFY(m_platform.notifications[0].text.contains(m_platform.refusedKey));
@@ -230,7 +230,7 @@ private slots:
     // Last: it runs the application's event loop to its end.
     void quitFromTheMenuEndsTheProgram()
     {
-        CShowWebMw window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         TrayIcon *tray = window.trayIcon();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/EventLines.h"
-#include "model/ZhiRun.h"
+#include "model/RandomRun.h"
 
 #include <QDateTime>
 #include <QList>
@@ -28,9 +28,9 @@ public:
 
     struct StateChange
     {
-        ZhiRun::State from;
-        ZhiRun::State to;
-        ZhiRun::Event event;
+        RandomRun::State from;
+        RandomRun::State to;
+        RandomRun::Event event;
     };
 
     explicit EventLog(const QString &text)
@@ -113,9 +113,9 @@ public:
             const qsizetype open = change.lastIndexOf(QLatin1String(" ("));
             if (arrow < 0 || open < arrow || !change.endsWith(u')'))
                 continue;
-            const std::optional<ZhiRun::State> from = stateNamed(change.left(arrow));
-            const std::optional<ZhiRun::State> to = stateNamed(change.mid(arrow + 4, open - arrow - 4));
-            const std::optional<ZhiRun::Event> event = eventNamed(change.mid(open + 2).chopped(1));
+            const std::optional<RandomRun::State> from = stateNamed(change.left(arrow));
+            const std::optional<RandomRun::State> to = stateNamed(change.mid(arrow + 4, open - arrow - 4));
+            const std::optional<RandomRun::Event> event = eventNamed(change.mid(open + 2).chopped(1));
             if (from && to && event)
                 changes.append({*from, *to, *event});
         }
@@ -123,7 +123,7 @@ public:
     }
 
     // How often the run changed into this state (any state when none is given) by this event (any when none).
-    int stateChangeCount(std::optional<ZhiRun::State> to, std::optional<ZhiRun::Event> event = {}) const
+    int stateChangeCount(std::optional<RandomRun::State> to, std::optional<RandomRun::Event> event = {}) const
     {
         int n = 0;
         for (const StateChange &change : stateChanges()) {
@@ -133,20 +133,20 @@ public:
         return n;
     }
 
-    static std::optional<ZhiRun::State> stateNamed(const QString &name)
+    static std::optional<RandomRun::State> stateNamed(const QString &name)
     {
-        for (int s = 0; s <= int(ZhiRun::State::Ended); ++s) {
-            if (name == QLatin1String(ZhiRun::stateName(ZhiRun::State(s))))
-                return ZhiRun::State(s);
+        for (int s = 0; s <= int(RandomRun::State::Ended); ++s) {
+            if (name == QLatin1String(RandomRun::stateName(RandomRun::State(s))))
+                return RandomRun::State(s);
         }
         return std::nullopt;
     }
 
-    static std::optional<ZhiRun::Event> eventNamed(const QString &name)
+    static std::optional<RandomRun::Event> eventNamed(const QString &name)
     {
-        for (int e = 0; e <= int(ZhiRun::Event::NewDay); ++e) {
-            if (name == QLatin1String(ZhiRun::eventName(ZhiRun::Event(e))))
-                return ZhiRun::Event(e);
+        for (int e = 0; e <= int(RandomRun::Event::NewDay); ++e) {
+            if (name == QLatin1String(RandomRun::eventName(RandomRun::Event(e))))
+                return RandomRun::Event(e);
         }
         return std::nullopt;
     }

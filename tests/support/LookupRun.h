@@ -1,6 +1,6 @@
 #pragma once
 
-#include "answer/CAnswerLookup.h"
+#include "answer/AnswerLookup.h"
 
 #include <QSignalSpy>
 #include <QStringList>
@@ -14,19 +14,19 @@ struct LookupRun
     int scrolls = 0;
 
     // Runs a job with these fetches on the trial page's HTML and waits for its end (each fetch has its own limit).
-    static LookupRun of(const CAnswerLookup::Fetchers &fetchers, const QString &html, int mode,
+    static LookupRun of(const AnswerLookup::Fetchers &fetchers, const QString &html, int mode,
                         const QString &question = {}, const QString &answer = {}, int waitMs = 300000)
     {
-        CAnswerLookup lookup(fetchers);
+        AnswerLookup lookup(fetchers);
         return of(lookup, html, mode, question, answer, waitMs);
     }
     // The same with a job set up by the test (its item prefixes).
-    static LookupRun of(CAnswerLookup &lookup, const QString &html, int mode, const QString &question = {},
+    static LookupRun of(AnswerLookup &lookup, const QString &html, int mode, const QString &question = {},
                         const QString &answer = {}, int waitMs = 300000)
     {
-        QSignalSpy finished(&lookup, &CAnswerLookup::finished);
-        QSignalSpy tips(&lookup, &CAnswerLookup::sigTipText);
-        QSignalSpy scrolls(&lookup, &CAnswerLookup::sigScrollTop);
+        QSignalSpy finished(&lookup, &AnswerLookup::finished);
+        QSignalSpy tips(&lookup, &AnswerLookup::sigTipText);
+        QSignalSpy scrolls(&lookup, &AnswerLookup::sigScrollTop);
         lookup.start(html, mode, question, answer);
         LookupRun run;
         run.ended = finished.size() == 1 || finished.wait(waitMs);

@@ -325,7 +325,7 @@ bool ProgramDriver::waitForEvent(const QString &event, int count, int timeoutMs)
     return waitForEvents([&](const EventLog &events) { return events.count(event) >= count; }, timeoutMs);
 }
 
-bool ProgramDriver::waitForStateChange(ZhiRun::State to, std::optional<ZhiRun::Event> event, int count,
+bool ProgramDriver::waitForStateChange(RandomRun::State to, std::optional<RandomRun::Event> event, int count,
                                        int timeoutMs) const
 {
     return waitForEvents([&](const EventLog &events) { return events.stateChangeCount(to, event) >= count; },

@@ -118,7 +118,7 @@ public:
     // Waits until the log holds count lines that begin with the event line (and what the caller put after it).
     bool waitForEvent(const QString &event, int count = 1, int timeoutMs = 60000) const;
     // Waits until the random run has changed count times into the state (by the event, when given).
-    bool waitForStateChange(ZhiRun::State to, std::optional<ZhiRun::Event> event = {}, int count = 1,
+    bool waitForStateChange(RandomRun::State to, std::optional<RandomRun::Event> event = {}, int count = 1,
                             int timeoutMs = 60000) const;
     QList<Record> records() const;
     // Today's (or the day's) stored success count in tbResult; -1 when the day has no row.

@@ -2,8 +2,8 @@
 
 #include "core/ProgramFolder.h"
 #include "core/Settings.h"
-#include "persistence/CResultDatabase.h"
-#include "widget/CCommonFun.h"
+#include "persistence/ResultDatabase.h"
+#include "widget/CommonServices.h"
 
 #include <QFile>
 
@@ -29,7 +29,7 @@ void ProgramFolderFixture::enter()
 {
     qputenv("APPDATA", m_appData.path().toLocal8Bit());
     ProgramFolder::setPath(m_home.path());
-    m_common = std::make_unique<CCommonFun>(m_platform);
+    m_common = std::make_unique<CommonServices>(m_platform);
 }
 
 bool ProgramFolderFixture::writeSettings(const QByteArray &text)
@@ -50,7 +50,7 @@ void ProgramFolderFixture::readSettings()
 
 bool ProgramFolderFixture::openDatabase()
 {
-    return CResultDatabase::openDatabase(m_appData.path(), m_home.path());
+    return ResultDatabase::openDatabase(m_appData.path(), m_home.path());
 }
 
 void ProgramFolderFixture::keepSettings()

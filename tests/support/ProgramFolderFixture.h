@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class CCommonFun;
+class CommonServices;
 class Settings;
 
 // A program folder of a test's own: a temporary home for the settings file, an APPDATA folder for the result
@@ -48,7 +48,7 @@ private:
     QTemporaryDir m_home;
     QTemporaryDir m_appData;
     FakePlatform m_platform;
-    std::unique_ptr<CCommonFun> m_common;
+    std::unique_ptr<CommonServices> m_common;
     std::unique_ptr<Settings> m_settings;
     QByteArray m_keptFile;
 };

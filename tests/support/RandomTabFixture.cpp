@@ -1,7 +1,7 @@
 #include "RandomTabFixture.h"
 
 #include "StandInWorker.h"
-#include "modes/CZhiSWdg.h"
+#include "modes/RandomRunTab.h"
 
 #include <QTest>
 #include <QWebEngineView>
@@ -18,15 +18,15 @@ bool RandomTabFixture::start(QString *error, const QStringList &simArguments)
     return true;
 }
 
-ZhiRun::Timings RandomTabFixture::shortTimings()
+RandomRun::Timings RandomTabFixture::shortTimings()
 {
-    ZhiRun::Timings timings;
+    RandomRun::Timings timings;
     timings.gridPauseMs = 100;
     timings.backPauseMs = 100;
     return timings;
 }
 
-bool RandomTabFixture::make(const ZhiRun::Timings &timings)
+bool RandomTabFixture::make(const RandomRun::Timings &timings)
 {
     if (!reset())
         return false;
@@ -34,12 +34,12 @@ bool RandomTabFixture::make(const ZhiRun::Timings &timings)
     chooseOnly(m_category);
     m_recognised.clear();
     m_stateEvents.clear();
-    m_tab = new CZhiSWdg(settings());
+    m_tab = new RandomRunTab(settings());
     m_tab->setTimings(timings);
-    QObject::connect(m_tab, &CTabPage::pageRecognised, m_tab,
+    QObject::connect(m_tab, &WebTab::pageRecognised, m_tab,
                      [this] { m_recognised << m_tab->webView()->url().toString(); });
-    QObject::connect(m_tab, &CZhiSWdg::runStateChanged, m_tab,
-                     [this](ZhiRun::State, ZhiRun::State, ZhiRun::Event event) { m_stateEvents << event; });
+    QObject::connect(m_tab, &RandomRunTab::runStateChanged, m_tab,
+                     [this](RandomRun::State, RandomRun::State, RandomRun::Event event) { m_stateEvents << event; });
     show(m_tab);
     m_worker = StandInWorker::serve(m_tab);
     return true;
@@ -54,7 +54,7 @@ void RandomTabFixture::clear()
 
 bool RandomTabFixture::startRun()
 {
-    m_tab->slotZhiComm();
+    m_tab->takeStoredChoice();
     return QTest::qWaitFor([this] { return !m_worker->clicks().isEmpty(); }, 60000) && m_tab->walking();
 }
 
@@ -71,7 +71,7 @@ bool RandomTabFixture::waitForRecognised(const QString &address, int count, int 
     return QTest::qWaitFor([&] { return m_recognised.count(address) >= count; }, timeoutMs);
 }
 
-bool RandomTabFixture::waitForStateEvent(ZhiRun::Event event, int timeoutMs)
+bool RandomTabFixture::waitForStateEvent(RandomRun::Event event, int timeoutMs)
 {
     return QTest::qWaitFor([&] { return m_stateEvents.contains(event); }, timeoutMs);
 }

@@ -1,6 +1,6 @@
 #include "StandInWorker.h"
 
-#include "modes/CZhiSWdg.h"
+#include "modes/RandomRunTab.h"
 
 #include <QTimer>
 
@@ -25,19 +25,19 @@ void StandInWorker::answer(bool succeeded)
     QTimer::singleShot(0, this, [this, succeeded] { emit sigFinished(succeeded); });
 }
 
-void StandInWorker::slotClickPostion(int x, int y)
+void StandInWorker::runGridClick(int x, int y)
 {
     m_clicks.append(QPoint(x, y));
     if (onClick)
         QTimer::singleShot(0, this, [this, point = QPoint(x, y)] { onClick(point); });
 }
 
-StandInWorker *StandInWorker::serve(CZhiSWdg *tab)
+StandInWorker *StandInWorker::serve(RandomRunTab *tab)
 {
     auto *worker = new StandInWorker;
     worker->setParent(tab);
-    connect(tab, &CZhiSWdg::sigZhiMoveMess, worker, &StandInWorker::slotApply);
-    connect(tab, &CZhiSWdg::sigClickPostion, worker, &StandInWorker::slotClickPostion);
-    connect(worker, &StandInWorker::sigFinished, tab, &CZhiSWdg::slotZhiShenQFinish);
+    connect(tab, &RandomRunTab::applyRequested, worker, &StandInWorker::slotApply);
+    connect(tab, &RandomRunTab::clickRequested, worker, &StandInWorker::runGridClick);
+    connect(worker, &StandInWorker::sigFinished, tab, &RandomRunTab::finishApplication);
     return worker;
 }

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class CZhiSWdg;
+class RandomRunTab;
 
 // Stands in for the mouse-action worker in tab tests: records the tab's requests and answers each apply request
 // with a scripted result, queued as the real worker's answer comes from its thread.
@@ -16,7 +16,7 @@ class StandInWorker : public QObject
 
 public:
     // A stand-in owned by the random tab, answering its click and apply requests as the worker would.
-    static StandInWorker *serve(CZhiSWdg *tab);
+    static StandInWorker *serve(RandomRunTab *tab);
 
     // The results of the apply requests, in turn; success once they run out.
     QList<bool> answers;
@@ -31,7 +31,7 @@ public:
 
 public slots:
     void slotApply();
-    void slotClickPostion(int x, int y);
+    void runGridClick(int x, int y);
 
 signals:
     void sigFinished(bool succeeded);

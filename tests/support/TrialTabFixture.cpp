@@ -5,11 +5,11 @@
 #include "core/ProgramFolder.h"
 #include "core/Settings.h"
 #include "model/DailyCap.h"
-#include "modes/CTabPage.h"
-#include "persistence/CResultDatabase.h"
-#include "web/CWebPage.h"
-#include "widget/CCommonFun.h"
-#include "widget/CSoftSetDlg.h"
+#include "modes/WebTab.h"
+#include "persistence/ResultDatabase.h"
+#include "web/WebPage.h"
+#include "widget/CommonServices.h"
+#include "widget/SettingsDialog.h"
 
 #include <QApplication>
 #include <QFile>
@@ -35,7 +35,7 @@ bool TrialTabFixture::start(QString *error, const QStringList &simArguments)
         *error = QStringLiteral("no decoding page");
         return false;
     }
-    m_common = std::make_unique<CCommonFun>(m_platform);
+    m_common = std::make_unique<CommonServices>(m_platform);
     m_sim = std::make_unique<TrialSimProcess>(QStringList{QStringLiteral("--write-config"),
                                                           m_home.filePath(QStringLiteral("cxauto.xdv")),
                                                           QStringLiteral("--login-account"), QStringLiteral("qfdemo")} +
@@ -52,7 +52,7 @@ bool TrialTabFixture::start(QString *error, const QStringList &simArguments)
         return false;
     }
     m_trials = m_sim->trials();
-    if (!CResultDatabase::openDatabase(m_appData.path(), m_home.path())) {
+    if (!ResultDatabase::openDatabase(m_appData.path(), m_home.path())) {
         *error = QStringLiteral("no database");
         return false;
     }
@@ -69,7 +69,7 @@ bool TrialTabFixture::reset()
         return false;
     file.close();
     m_settings->load();
-    QSqlQuery(QStringLiteral("delete from tbUser"), CResultDatabase::connection());
+    QSqlQuery(QStringLiteral("delete from tbUser"), ResultDatabase::connection());
     m_platform.foregroundTitle = kTitle;
     m_platform.foregroundProcess = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     m_platform.raiseResult = true;
@@ -77,7 +77,7 @@ bool TrialTabFixture::reset()
     return m_sim->post(QStringLiteral("/__sim/reset"), {}).status == 200;
 }
 
-void TrialTabFixture::show(CTabPage *tab)
+void TrialTabFixture::show(WebTab *tab)
 {
     m_window = std::make_unique<QWidget>();
     m_window->setWindowTitle(kTitle);
@@ -93,7 +93,7 @@ void TrialTabFixture::show(CTabPage *tab)
     m_window->resize(1400, 900);
 }
 
-bool TrialTabFixture::calibrateGrid(CTabPage *tab)
+bool TrialTabFixture::calibrateGrid(WebTab *tab)
 {
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.get()))
@@ -115,7 +115,7 @@ void TrialTabFixture::clear()
     m_countLabel = nullptr;
     m_tipLabel = nullptr;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<CSoftSetDlg *>(widget))
+        if (qobject_cast<SettingsDialog *>(widget))
             delete widget;
     }
 }
@@ -138,7 +138,7 @@ void TrialTabFixture::chooseOnly(const QString &category)
 QList<TrialTabFixture::Record> TrialTabFixture::records()
 {
     QList<Record> result;
-    QSqlQuery query(QStringLiteral("select mname,murl,mstate from tbUser order by mid"), CResultDatabase::connection());
+    QSqlQuery query(QStringLiteral("select mname,murl,mstate from tbUser order by mid"), ResultDatabase::connection());
     while (query.next())
         result.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString()});
     return result;
@@ -148,11 +148,11 @@ int TrialTabFixture::settingsDialogs()
 {
     int count = 0;
     for (QWidget *widget : QApplication::topLevelWidgets())
-        count += qobject_cast<CSoftSetDlg *>(widget) && widget->isVisible() ? 1 : 0;
+        count += qobject_cast<SettingsDialog *>(widget) && widget->isVisible() ? 1 : 0;
     return count;
 }
 
-void TrialTabFixture::openGridItem(CTabPage *tab, const QPoint &point) const
+void TrialTabFixture::openGridItem(WebTab *tab, const QPoint &point) const
 {
     const QPoint start = m_settings->randomStart();
     const QSize area = m_settings->randomArea();

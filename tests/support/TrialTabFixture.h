@@ -15,9 +15,9 @@
 
 #include <memory>
 
-class CCommonFun;
+class CommonServices;
 class Settings;
-class CTabPage;
+class WebTab;
 
 // What the trial-tab tests share: a program folder pointed at the simulator with automatic login on, the result
 // database, the recording OS layer with the program in front, the captured log, and a test window that holds a tab
@@ -44,11 +44,11 @@ public:
     // program in front, the log empty.
     bool reset();
     // A window like the main window's tab page holding the tab, the labels handed over.
-    void show(CTabPage *tab);
+    void show(WebTab *tab);
     // Shows the window and calibrates the random walk's grid (postion%1%2/zhi_*) on the simulator's list page as
     // the tab shows it, so that each cell's point lies on its item; the tab's grid is taken from the settings.
     // False when the window did not show.
-    bool calibrateGrid(CTabPage *tab);
+    bool calibrateGrid(WebTab *tab);
     // Deletes the window, its tab and any settings dialog a failure opened.
     void clear();
 
@@ -75,14 +75,14 @@ public:
     static QList<Record> records();
     // Opens the list page's item in the grid cell at the screen point, as a real click on it would (the random
     // tab's calibrated grid).
-    void openGridItem(CTabPage *tab, const QPoint &point) const;
+    void openGridItem(WebTab *tab, const QPoint &point) const;
     static int settingsDialogs();
 
 private:
     QTemporaryDir m_home;
     QTemporaryDir m_appData;
     FakePlatform m_platform;
-    std::unique_ptr<CCommonFun> m_common;
+    std::unique_ptr<CommonServices> m_common;
     std::unique_ptr<Settings> m_settings;
     QByteArray m_writtenSettings; // the settings file as the simulator wrote it
     std::unique_ptr<TrialSimProcess> m_sim;

@@ -1,6 +1,6 @@
 #include "WorkerFixture.h"
 
-#include "automation/CMouseMove.h"
+#include "automation/ClickWorker.h"
 #include "core/ProgramFolder.h"
 #include "platform/Platform.h"
 
@@ -104,14 +104,14 @@ void WorkerFixture::start(Platform &platform, int secondMs)
 {
     m_results.clear();
     m_thread = new QThread;
-    m_worker = new CMouseMove(platform);
+    m_worker = new ClickWorker(platform);
     if (secondMs >= 0)
         m_worker->setSecondMs(secondMs);
     m_worker->moveToThread(m_thread);
     m_thread->start();
-    connect(m_worker, &CMouseMove::sigShouShenQFinish, this,
+    connect(m_worker, &ClickWorker::manualApplyFinished, this,
             [this](bool ok) { m_results.append(QStringLiteral("shou %1").arg(ok)); });
-    connect(m_worker, &CMouseMove::sigZhiShenQFinish, this,
+    connect(m_worker, &ClickWorker::randomApplyFinished, this,
             [this](bool ok) { m_results.append(QStringLiteral("zhi %1").arg(ok)); });
 }
 
@@ -134,21 +134,20 @@ bool WorkerFixture::stop(unsigned long timeoutMs)
     return ended;
 }
 
-void WorkerFixture::requestShou(const MouseSettings &settings)
+void WorkerFixture::requestManualApply(const MouseSettings &settings)
 {
     QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, settings] { worker->slotShouMoveMess(settings); }, Qt::QueuedConnection);
+        m_worker, [worker = m_worker, settings] { worker->runManualApply(settings); }, Qt::QueuedConnection);
 }
 
-void WorkerFixture::requestZhi(const MouseSettings &settings)
+void WorkerFixture::requestRandomApply(const MouseSettings &settings)
 {
     QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, settings] { worker->slotZhiMoveMess(settings); }, Qt::QueuedConnection);
+        m_worker, [worker = m_worker, settings] { worker->runRandomApply(settings); }, Qt::QueuedConnection);
 }
 
 void WorkerFixture::requestClick(int x, int y, const MouseSettings &settings)
 {
     QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, x, y, settings] { worker->slotClickPostion(x, y, settings); },
-        Qt::QueuedConnection);
+        m_worker, [worker = m_worker, x, y, settings] { worker->runGridClick(x, y, settings); }, Qt::QueuedConnection);
 }

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-class CMouseMove;
+class ClickWorker;
 class Platform;
 
 // The mouse-action worker on its own thread with the real OS layer, in a program folder of its own, started and
@@ -44,12 +44,12 @@ public:
     int frontChecks() const;
     // Stops the worker and waits for its thread; false when the thread did not end in time.
     bool stop(unsigned long timeoutMs = ULONG_MAX);
-    CMouseMove *worker() const { return m_worker; }
+    ClickWorker *worker() const { return m_worker; }
     QThread *thread() const { return m_thread; }
     // Queues one request of the manual or the random tab, or a single click, with these click settings, as the tabs
     // send them.
-    void requestShou(const MouseSettings &settings);
-    void requestZhi(const MouseSettings &settings);
+    void requestManualApply(const MouseSettings &settings);
+    void requestRandomApply(const MouseSettings &settings);
     void requestClick(int x, int y, const MouseSettings &settings);
     QStringList results() const { return m_results; }
     void clearResults() { m_results.clear(); }
@@ -60,6 +60,6 @@ private:
     // The native OS layer, its front checks counted.
     std::unique_ptr<Platform> m_counted;
     QThread *m_thread = nullptr;
-    CMouseMove *m_worker = nullptr;
+    ClickWorker *m_worker = nullptr;
     QStringList m_results;
 };

@@ -1,6 +1,6 @@
 #include "LookupRun.h"
 
-#include "answer/CAnswerLookup.h"
+#include "answer/AnswerLookup.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -27,28 +27,28 @@ struct FakeWeb
     QStringList recorded;
     QString decoded = QStringLiteral("DECODED");
 
-    CAnswerLookup::Fetchers fetchers()
+    AnswerLookup::Fetchers fetchers()
     {
-        CAnswerLookup::Fetchers f;
-        f.plain = [this](const QString &a, QObject *c, CAnswerLookup::Reply r) { serve(0, a, c, std::move(r)); };
-        f.rendered = [this](const QString &a, QObject *c, CAnswerLookup::Reply r) { serve(1, a, c, std::move(r)); };
-        f.library = [this](const QString &a, QObject *c, CAnswerLookup::Reply r) { serve(2, a, c, std::move(r)); };
-        f.decode = [this](const QString &t, QObject *c, CAnswerLookup::Reply r) {
+        AnswerLookup::Fetchers f;
+        f.plain = [this](const QString &a, QObject *c, AnswerLookup::Reply r) { serve(0, a, c, std::move(r)); };
+        f.rendered = [this](const QString &a, QObject *c, AnswerLookup::Reply r) { serve(1, a, c, std::move(r)); };
+        f.library = [this](const QString &a, QObject *c, AnswerLookup::Reply r) { serve(2, a, c, std::move(r)); };
+        f.decode = [this](const QString &t, QObject *c, AnswerLookup::Reply r) {
             calls << QStringLiteral("decode:") + t;
             QTimer::singleShot(0, c, [r = std::move(r), text = decoded] { r(text); });
         };
         f.recordFailure = [this](const QString &a) { recorded << a; };
         return f;
     }
-    void serve(int method, const QString &address, QObject *context, CAnswerLookup::Reply reply)
+    void serve(int method, const QString &address, QObject *context, AnswerLookup::Reply reply)
     {
         calls << QStringLiteral("m%1:%2").arg(method + 1).arg(address);
         QTimer::singleShot(0, context, [reply = std::move(reply), page = pages[method]] { reply(page); });
     }
 };
 
-LookupRun runLookup(const CAnswerLookup::Fetchers &fetchers, const QString &html, int mode,
-                    const QString &question = {}, const QString &answer = {})
+LookupRun runLookup(const AnswerLookup::Fetchers &fetchers, const QString &html, int mode, const QString &question = {},
+                    const QString &answer = {})
 {
     return LookupRun::of(fetchers, html, mode, question, answer, 5000);
 }
@@ -227,9 +227,9 @@ private slots:
         QVERIFY(!run.result.accepted);
         QVERIFY(web.calls.isEmpty());
 
-        CAnswerLookup lookup(web.fetchers());
+        AnswerLookup lookup(web.fetchers());
         lookup.setItemPrefixes({QStringLiteral("http://127.0.0.2:8080/item.htm"), SettingsDefaults::taobaoItemPrefix});
-        QSignalSpy finished(&lookup, &CAnswerLookup::finished);
+        QSignalSpy finished(&lookup, &AnswerLookup::finished);
         lookup.start(trialPage(QStringLiteral("Q"), simItem), 1);
         QVERIFY(finished.size() == 1 || finished.wait(300000));
         const auto result = finished.constFirst().constFirst().value<AnswerLookupResult>();
@@ -240,7 +240,7 @@ private slots:
 
     void missingFetchersFindNothing()
     {
-        const LookupRun run = runLookup(CAnswerLookup::Fetchers{}, trialPage(QStringLiteral("Q")), 1);
+        const LookupRun run = runLookup(AnswerLookup::Fetchers{}, trialPage(QStringLiteral("Q")), 1);
         QVERIFY(run.ended);
         QVERIFY(!run.result.accepted);
         QVERIFY(run.result.answer.isEmpty());
@@ -251,8 +251,8 @@ private slots:
         // The tab drops an older page's lookup while its fetch is under way: the fetch's answer goes nowhere.
         FakeWeb web;
         web.pages[0] = QStringLiteral("<li>Q:A</li>");
-        QPointer<CAnswerLookup> lookup = new CAnswerLookup(web.fetchers());
-        QSignalSpy finished(lookup.data(), &CAnswerLookup::finished);
+        QPointer<AnswerLookup> lookup = new AnswerLookup(web.fetchers());
+        QSignalSpy finished(lookup.data(), &AnswerLookup::finished);
         lookup->start(trialPage(QStringLiteral("Q")), 1);
         QCOMPARE(web.calls.size(), 1);
         delete lookup.data();

@@ -1,8 +1,8 @@
 #include "core/Settings.h"
 #include "modes/ApplicationRecording.h"
 #include "platform/fake/FakePlatform.h"
-#include "widget/CCommonFun.h"
-#include "widget/CSoftSetDlg.h"
+#include "widget/CommonServices.h"
+#include "widget/SettingsDialog.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,14 +17,14 @@ class TestCounterRefresh : public QObject
 
 private:
     FakePlatform m_platform;
-    std::unique_ptr<CCommonFun> m_common;
+    std::unique_ptr<CommonServices> m_common;
     QTemporaryDir m_home;
     std::unique_ptr<Settings> m_settings; // the settings the warning dialog shows
 
 private slots:
     void initTestCase()
     {
-        m_common = std::make_unique<CCommonFun>(m_platform);
+        m_common = std::make_unique<CommonServices>(m_platform);
         m_settings = std::make_unique<Settings>(m_home.path(), m_platform);
     }
 
@@ -68,9 +68,10 @@ private slots:
         QCOMPARE(count.text(), countLabel ? QStringLiteral("<font size=5>成功次数:7 失败次数:2</font>")
                                           : QStringLiteral("untouched"));
         QCOMPARE(tipLine.text(), tip);
-        const QList<CSoftSetDlg *> opened = tab.findChildren<CSoftSetDlg *>(ApplicationRecording::kWarningDialogName);
+        const QList<SettingsDialog *> opened =
+            tab.findChildren<SettingsDialog *>(ApplicationRecording::kWarningDialogName);
         QCOMPARE(opened.size(), dialogs);
-        for (CSoftSetDlg *dialog : opened) {
+        for (SettingsDialog *dialog : opened) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("功能设置"));
             QVERIFY(dialog->isVisible());
             QVERIFY(!dialog->isModal());

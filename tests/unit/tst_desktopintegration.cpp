@@ -2,14 +2,14 @@
 
 #include "core/ProgramFolder.h"
 #include "core/Settings.h"
-#include "persistence/CResultDatabase.h"
+#include "persistence/ResultDatabase.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/x11/X11Platform.h"
 #include "platform/x11/XdgAutostart.h"
 #include "ui/TrayIcon.h"
 #include "ui/UserNotifier.h"
-#include "widget/CCommonFun.h"
-#include "widget/CSoftSetDlg.h"
+#include "widget/CommonServices.h"
+#include "widget/SettingsDialog.h"
 #include "widget/StartAtLogin.h"
 
 #include <QAction>
@@ -121,7 +121,7 @@ private:
         return notifier;
     }
 
-    static QCheckBox *box(CSoftSetDlg &dialog, const char *name)
+    static QCheckBox *box(SettingsDialog &dialog, const char *name)
     {
         auto *found = dialog.findChild<QCheckBox *>(QLatin1String(name));
         if (!found)
@@ -129,7 +129,7 @@ private:
         return found;
     }
 
-    static void pressOk(CSoftSetDlg &dialog)
+    static void pressOk(SettingsDialog &dialog)
     {
         QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
     }
@@ -228,44 +228,44 @@ private slots:
 
     void toolTipGivesStateAndCount_data()
     {
-        QTest::addColumn<ZhiRun::State>("state");
+        QTest::addColumn<RandomRun::State>("state");
         QTest::addColumn<QDateTime>("waitingUntil");
         QTest::addColumn<QList<RunNotice>>("notices");
         QTest::addColumn<int>("cap");
         QTest::addColumn<QString>("expected");
         const QDateTime midnight(QDate(2030, 1, 2), QTime(0, 0));
-        QTest::newRow("idle") << ZhiRun::State::Idle << QDateTime() << QList<RunNotice>{} << 0
+        QTest::newRow("idle") << RandomRun::State::Idle << QDateTime() << QList<RunNotice>{} << 0
                               << QStringLiteral("Quillfinch：已停止\n今日成功 3");
-        QTest::newRow("walking, capped") << ZhiRun::State::WalkingList << QDateTime() << QList<RunNotice>{} << 20
+        QTest::newRow("walking, capped") << RandomRun::State::WalkingList << QDateTime() << QList<RunNotice>{} << 20
                                          << QStringLiteral("Quillfinch：运行中\n今日成功 3/20");
         QTest::newRow("waiting for midnight")
-            << ZhiRun::State::WaitingToRetry << midnight << QList<RunNotice>{RunNotice::DailyCap} << 3
+            << RandomRun::State::WaitingToRetry << midnight << QList<RunNotice>{RunNotice::DailyCap} << 3
             << QStringLiteral("Quillfinch：等待至 00:00\n今日成功 3/3");
-        QTest::newRow("verification") << ZhiRun::State::PausedForVerification << QDateTime() << QList<RunNotice>{} << 0
-                                      << QStringLiteral("Quillfinch：需要您处理\n今日成功 3");
-        QTest::newRow("login by hand") << ZhiRun::State::LoggingIn << QDateTime()
+        QTest::newRow("verification") << RandomRun::State::PausedForVerification << QDateTime() << QList<RunNotice>{}
+                                      << 0 << QStringLiteral("Quillfinch：需要您处理\n今日成功 3");
+        QTest::newRow("login by hand") << RandomRun::State::LoggingIn << QDateTime()
                                        << QList<RunNotice>{RunNotice::NoPassword} << 0
                                        << QStringLiteral("Quillfinch：需要您处理\n今日成功 3");
         QTest::newRow("network down is no call for a person")
-            << ZhiRun::State::WaitingToRetry << QDateTime() << QList<RunNotice>{RunNotice::NetworkDown} << 0
+            << RandomRun::State::WaitingToRetry << QDateTime() << QList<RunNotice>{RunNotice::NetworkDown} << 0
             << QStringLiteral("Quillfinch：运行中\n今日成功 3");
         QTest::newRow("ended after a login wait")
-            << ZhiRun::State::Ended << QDateTime() << QList<RunNotice>{RunNotice::LoginLimit} << 0
+            << RandomRun::State::Ended << QDateTime() << QList<RunNotice>{RunNotice::LoginLimit} << 0
             << QStringLiteral("Quillfinch：已停止\n今日成功 3");
     }
     void toolTipGivesStateAndCount()
     {
-        QFETCH(ZhiRun::State, state);
+        QFETCH(RandomRun::State, state);
         QFETCH(QDateTime, waitingUntil);
         QFETCH(QList<RunNotice>, notices);
         QFETCH(int, cap);
         QFETCH(QString, expected);
-        while (CResultDatabase::dailySuccess().value_or(-1) < 3)
-            QVERIFY(CResultDatabase::updateDailySuccess());
-        QCOMPARE(CResultDatabase::dailySuccess(), std::optional<int>(3));
+        while (ResultDatabase::dailySuccess().value_or(-1) < 3)
+            QVERIFY(ResultDatabase::updateDailySuccess());
+        QCOMPARE(ResultDatabase::dailySuccess(), std::optional<int>(3));
         m_folder.settings().set<Settings::Field::randomDayLimit>(cap);
         TrayIcon tray(m_folder.settings());
-        ZhiRun::State current = ZhiRun::State::LoggingIn;
+        RandomRun::State current = RandomRun::State::LoggingIn;
         tray.setRun([&current] { return current; }, [&] { return waitingUntil; });
         for (const RunNotice notice : notices)
             tray.noteUserNeeded(notice);
@@ -278,7 +278,7 @@ private slots:
     {
         TrayIcon tray(m_folder.settings());
         QVERIFY(!tray.runAction()->isVisible()); // no random tab, no run to offer
-        ZhiRun::State state = ZhiRun::State::Idle;
+        RandomRun::State state = RandomRun::State::Idle;
         tray.setRun([&state] { return state; }, [] { return QDateTime(); });
         QSignalSpy start(&tray, &TrayIcon::startRunRequested);
         QSignalSpy stop(&tray, &TrayIcon::stopRunRequested);
@@ -288,7 +288,7 @@ private slots:
         QCOMPARE(tray.runAction()->text(), QStringLiteral("开始自动试用"));
         tray.runAction()->trigger();
         QCOMPARE(start.size(), 1);
-        state = ZhiRun::State::Applying;
+        state = RandomRun::State::Applying;
         tray.runStateChanged(state);
         QCOMPARE(tray.runAction()->text(), QStringLiteral("停止自动试用"));
         tray.runAction()->trigger();
@@ -513,7 +513,7 @@ private slots:
         writeSettings(file);
         if (entry)
             QVERIFY(m_platform.setStartAtLogin(true, StartAtLogin::command()));
-        CSoftSetDlg dialog(m_folder.settings());
+        SettingsDialog dialog(m_folder.settings());
         QCOMPARE(box(dialog, "notifyBox")->isChecked(), notify);
         QCOMPARE(box(dialog, "startAtLoginBox")->isChecked(), entry);
         QCOMPARE(box(dialog, "startAtLoginBox")->text(), QStringLiteral("登录时启动并开始自动试用"));
@@ -525,7 +525,7 @@ private slots:
         writeSettings("[show]\nshowzhi=1\n");
         const QString id = StartAtLogin::id();
         {
-            CSoftSetDlg dialog(m_folder.settings());
+            SettingsDialog dialog(m_folder.settings());
             box(dialog, "notifyBox")->setChecked(false);
             box(dialog, "startAtLoginBox")->setChecked(true);
             pressOk(dialog);
@@ -536,14 +536,14 @@ private slots:
         QCOMPARE(m_platform.loginEntries[id].arguments.value(0), QStringLiteral("--start-random"));
         {
             // Closed without OK: nothing changes.
-            CSoftSetDlg dialog(m_folder.settings());
+            SettingsDialog dialog(m_folder.settings());
             QVERIFY(box(dialog, "startAtLoginBox")->isChecked());
             box(dialog, "startAtLoginBox")->setChecked(false);
             dialog.close();
         }
         QVERIFY(m_platform.loginEntries.contains(id));
         {
-            CSoftSetDlg dialog(m_folder.settings());
+            SettingsDialog dialog(m_folder.settings());
             box(dialog, "notifyBox")->setChecked(true);
             box(dialog, "startAtLoginBox")->setChecked(false);
             pressOk(dialog);
@@ -556,7 +556,7 @@ private slots:
     {
         writeSettings("[show]\nshowzhi=1\n");
         m_platform.loginEntryResult = false;
-        CSoftSetDlg dialog(m_folder.settings());
+        SettingsDialog dialog(m_folder.settings());
         box(dialog, "startAtLoginBox")->setChecked(true);
         QString told;
         QTimer::singleShot(0, this, [&told] {

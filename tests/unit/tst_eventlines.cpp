@@ -62,9 +62,9 @@ private slots:
 
     void readBackAsEvents()
     {
-        qCDebug(lcEvents).noquote() << EventLine::runStateChange(ZhiRun::stateName(ZhiRun::State::Applying),
-                                                                 ZhiRun::stateName(ZhiRun::State::WaitingForNewDay),
-                                                                 ZhiRun::eventName(ZhiRun::Event::CapReached));
+        qCDebug(lcEvents).noquote() << EventLine::runStateChange(
+            RandomRun::stateName(RandomRun::State::Applying), RandomRun::stateName(RandomRun::State::WaitingForNewDay),
+            RandomRun::eventName(RandomRun::Event::CapReached));
         qCDebug(lcEvents) << EventLine::Applied << QStringLiteral("10:15:30");
         // A message of several lines, and a warning, in between.
         qDebug().noquote() << QStringLiteral("first\nsecond");
@@ -77,11 +77,11 @@ private slots:
         QVERIFY(events.lines().constLast().time().isValid());
         const QList<EventLog::StateChange> changes = events.stateChanges();
         QVERIFY(!changes.isEmpty());
-        QCOMPARE(changes.constLast().from, ZhiRun::State::Applying);
-        QCOMPARE(changes.constLast().to, ZhiRun::State::WaitingForNewDay);
-        QCOMPARE(changes.constLast().event, ZhiRun::Event::CapReached);
-        QCOMPARE(events.stateChangeCount(ZhiRun::State::WaitingForNewDay, ZhiRun::Event::CapReached), 1);
-        QCOMPARE(events.stateChangeCount({}, ZhiRun::Event::Start), 1);
+        QCOMPARE(changes.constLast().from, RandomRun::State::Applying);
+        QCOMPARE(changes.constLast().to, RandomRun::State::WaitingForNewDay);
+        QCOMPARE(changes.constLast().event, RandomRun::Event::CapReached);
+        QCOMPARE(events.stateChangeCount(RandomRun::State::WaitingForNewDay, RandomRun::Event::CapReached), 1);
+        QCOMPARE(events.stateChangeCount({}, RandomRun::Event::Start), 1);
         QVERIFY(events.firstPageLoaded());
         QCOMPARE(events.startupSteps().constLast(),
                  (std::pair<QString, qint64>{QStringLiteral("first page loaded"), 1234}));

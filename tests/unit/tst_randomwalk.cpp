@@ -1,7 +1,7 @@
 #include "model/CategoryWalk.h"
 #include "model/DailyCap.h"
 #include "model/GridWalk.h"
-#include "persistence/CResultDatabase.h"
+#include "persistence/ResultDatabase.h"
 
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -198,11 +198,11 @@ private slots:
     {
         QTemporaryDir folder;
         const QDate today(2026, 12, 16);
-        QVERIFY(CResultDatabase::openDatabase(folder.path(), folder.path(), today));
-        const auto closeDatabase = qScopeGuard([] { CResultDatabase::close(); });
-        CResultDatabase::updateDailySuccess(today);
+        QVERIFY(ResultDatabase::openDatabase(folder.path(), folder.path(), today));
+        const auto closeDatabase = qScopeGuard([] { ResultDatabase::close(); });
+        ResultDatabase::updateDailySuccess(today);
         QVERIFY(!DailyCap::reachedToday(2, today));
-        CResultDatabase::updateDailySuccess(today);
+        ResultDatabase::updateDailySuccess(today);
         QVERIFY(DailyCap::reachedToday(2, today));
         // The next day counts from nothing, and no cap is never reached.
         QVERIFY(!DailyCap::reachedToday(2, today.addDays(1)));
@@ -239,14 +239,14 @@ private slots:
 
         QTemporaryDir folder;
         const QDate start(2026, 12, 16);
-        QVERIFY(CResultDatabase::openDatabase(folder.path(), folder.path(), start));
-        const auto closeDatabase = qScopeGuard([] { CResultDatabase::close(); });
+        QVERIFY(ResultDatabase::openDatabase(folder.path(), folder.path(), start));
+        const auto closeDatabase = qScopeGuard([] { ResultDatabase::close(); });
         for (int day : successDays)
-            QVERIFY(CResultDatabase::updateDailySuccess(start.addDays(day)));
+            QVERIFY(ResultDatabase::updateDailySuccess(start.addDays(day)));
         if (breakage == QLatin1String("closed"))
-            CResultDatabase::close();
+            ResultDatabase::close();
         else if (breakage == QLatin1String("dropped"))
-            QVERIFY(QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("drop table tbResult")));
+            QVERIFY(QSqlQuery(ResultDatabase::connection()).exec(QStringLiteral("drop table tbResult")));
 
         const QDate checked = start.addDays(checkedDay);
         QCOMPARE(DailyCap::checkToday(limit, checked), result);

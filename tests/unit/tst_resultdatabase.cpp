@@ -1,5 +1,5 @@
 #include "core/LocalClock.h"
-#include "persistence/CResultDatabase.h"
+#include "persistence/ResultDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +20,7 @@ private:
 
     static QStringList rows(const QString &statement)
     {
-        QSqlQuery query(CResultDatabase::connection());
+        QSqlQuery query(ResultDatabase::connection());
         if (!query.exec(statement))
             return {QStringLiteral("error")};
         QStringList result;
@@ -38,53 +38,53 @@ private:
     {
         const QDate day{2026, 12, 15};
         const QString quoted = QStringLiteral("o'brien");
-        QVERIFY(CResultDatabase::recordApplication(QStringLiteral("t1"), QStringLiteral("u1"), quoted, day, 1));
-        QVERIFY(CResultDatabase::recordApplication(QStringLiteral("t2"), QStringLiteral("u2"), QStringLiteral("A"), day,
-                                                   1));
+        QVERIFY(ResultDatabase::recordApplication(QStringLiteral("t1"), QStringLiteral("u1"), quoted, day, 1));
         QVERIFY(
-            CResultDatabase::recordApplication(QStringLiteral("t3"), QStringLiteral("u3"), quoted, day.addDays(-1), 1));
-        QVERIFY(CResultDatabase::recordApplication(QStringLiteral("t4"), QStringLiteral("u4"), quoted, day, 0));
-        QVERIFY(CResultDatabase::recordApplication(QStringLiteral("t5"), QStringLiteral("u5"),
-                                                   QStringLiteral("x' or '1'='1"), day, 1));
+            ResultDatabase::recordApplication(QStringLiteral("t2"), QStringLiteral("u2"), QStringLiteral("A"), day, 1));
+        QVERIFY(
+            ResultDatabase::recordApplication(QStringLiteral("t3"), QStringLiteral("u3"), quoted, day.addDays(-1), 1));
+        QVERIFY(ResultDatabase::recordApplication(QStringLiteral("t4"), QStringLiteral("u4"), quoted, day, 0));
+        QVERIFY(ResultDatabase::recordApplication(QStringLiteral("t5"), QStringLiteral("u5"),
+                                                  QStringLiteral("x' or '1'='1"), day, 1));
     }
 
 private slots:
-    void cleanup() { CResultDatabase::close(); }
+    void cleanup() { ResultDatabase::close(); }
 
     void firstAndSecondStartOfADay()
     {
         QTemporaryDir appData;
         QTemporaryDir program;
-        QVERIFY(CResultDatabase::openDatabase(appData.path(), program.path(), m_today));
-        QCOMPARE(CResultDatabase::databasePath(), appData.filePath(QStringLiteral("QuillfinchS/mlauicens.dll")));
-        QCOMPARE(CResultDatabase::dailySuccess(m_today), std::optional<int>(0));
+        QVERIFY(ResultDatabase::openDatabase(appData.path(), program.path(), m_today));
+        QCOMPARE(ResultDatabase::databasePath(), appData.filePath(QStringLiteral("QuillfinchS/mlauicens.dll")));
+        QCOMPARE(ResultDatabase::dailySuccess(m_today), std::optional<int>(0));
         QCOMPARE(rows(QStringLiteral("select mdate,mscu,merr from tbResult")),
                  QStringList{QStringLiteral("2026-12-16|0|0")});
         QCOMPARE(rows(QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite%' "
                                      "order by name")),
                  (QStringList{QStringLiteral("tbResult"), QStringLiteral("tbUser"), QStringLiteral("tberrans")}));
         for (int i = 0; i < 3; ++i)
-            CResultDatabase::updateDailySuccess(m_today);
-        QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("update tbResult set merr=5"));
-        CResultDatabase::close();
+            ResultDatabase::updateDailySuccess(m_today);
+        QSqlQuery(ResultDatabase::connection()).exec(QStringLiteral("update tbResult set merr=5"));
+        ResultDatabase::close();
 
         // A second start the same day continues from the stored count and resets the failures; its successes add to
         // the stored count (a tab counting from zero never lowers it).
-        QVERIFY(CResultDatabase::openDatabase(appData.path(), program.path(), m_today));
-        QCOMPARE(CResultDatabase::dailySuccess(m_today), std::optional<int>(3));
-        CResultDatabase::updateDailySuccess(m_today);
-        CResultDatabase::close();
-        QVERIFY(CResultDatabase::openDatabase(appData.path(), program.path(), m_today));
-        QCOMPARE(CResultDatabase::dailySuccess(m_today), std::optional<int>(4));
-        QCOMPARE(CResultDatabase::dailySuccess(m_today).value_or(-1), 4);
-        QCOMPARE(CResultDatabase::dailySuccess(m_today.addDays(-1)).value_or(-1), 0);
+        QVERIFY(ResultDatabase::openDatabase(appData.path(), program.path(), m_today));
+        QCOMPARE(ResultDatabase::dailySuccess(m_today), std::optional<int>(3));
+        ResultDatabase::updateDailySuccess(m_today);
+        ResultDatabase::close();
+        QVERIFY(ResultDatabase::openDatabase(appData.path(), program.path(), m_today));
+        QCOMPARE(ResultDatabase::dailySuccess(m_today), std::optional<int>(4));
+        QCOMPARE(ResultDatabase::dailySuccess(m_today).value_or(-1), 4);
+        QCOMPARE(ResultDatabase::dailySuccess(m_today.addDays(-1)).value_or(-1), 0);
         QCOMPARE(rows(QStringLiteral("select mdate,mscu,merr from tbResult")),
                  QStringList{QStringLiteral("2026-12-16|4|0")});
-        CResultDatabase::close();
+        ResultDatabase::close();
 
         // The next day starts at 0 with a row of its own.
-        QVERIFY(CResultDatabase::openDatabase(appData.path(), program.path(), m_today.addDays(1)));
-        QCOMPARE(CResultDatabase::dailySuccess(m_today.addDays(1)), std::optional<int>(0));
+        QVERIFY(ResultDatabase::openDatabase(appData.path(), program.path(), m_today.addDays(1)));
+        QCOMPARE(ResultDatabase::dailySuccess(m_today.addDays(1)), std::optional<int>(0));
         QCOMPARE(rows(QStringLiteral("select count(*) from tbResult")), QStringList{QStringLiteral("2")});
     }
 
@@ -112,11 +112,11 @@ private slots:
         QFETCH(QList<int>, updateDays);
         QFETCH(QStringList, rows);
         QTemporaryDir appData;
-        QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
+        QVERIFY(ResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
         if (!before.isEmpty())
-            QVERIFY(QSqlQuery(CResultDatabase::connection()).exec(before));
+            QVERIFY(QSqlQuery(ResultDatabase::connection()).exec(before));
         for (int day : updateDays)
-            QVERIFY(CResultDatabase::updateDailySuccess(m_today.addDays(day)));
+            QVERIFY(ResultDatabase::updateDailySuccess(m_today.addDays(day)));
         QCOMPARE(this->rows(QStringLiteral("select mdate,mscu from tbResult order by mdate")), rows);
         QCOMPARE(this->rows(QStringLiteral("select count(*) from tbResult where merr<>0")),
                  QStringList{QStringLiteral("0")});
@@ -133,36 +133,36 @@ private slots:
     {
         QFETCH(QString, how);
         QTemporaryDir appData;
-        QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
-        QVERIFY(CResultDatabase::updateDailySuccess(m_today));
-        QCOMPARE(CResultDatabase::dailySuccess(m_today), std::optional<int>(1));
+        QVERIFY(ResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
+        QVERIFY(ResultDatabase::updateDailySuccess(m_today));
+        QCOMPARE(ResultDatabase::dailySuccess(m_today), std::optional<int>(1));
         if (how == QLatin1String("closed"))
-            CResultDatabase::close();
+            ResultDatabase::close();
         else
-            QVERIFY(QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("drop table tbResult")));
-        QCOMPARE(CResultDatabase::dailySuccess(m_today), std::optional<int>());
-        QVERIFY(!CResultDatabase::updateDailySuccess(m_today));
+            QVERIFY(QSqlQuery(ResultDatabase::connection()).exec(QStringLiteral("drop table tbResult")));
+        QCOMPARE(ResultDatabase::dailySuccess(m_today), std::optional<int>());
+        QVERIFY(!ResultDatabase::updateDailySuccess(m_today));
     }
 
     void purgeKeepsAYearOfCountsAndSevenDaysOfRecords()
     {
         QTemporaryDir appData;
-        QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
-        QSqlQuery query(CResultDatabase::connection());
+        QVERIFY(ResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
+        QSqlQuery query(ResultDatabase::connection());
         QVERIFY(query.exec(QStringLiteral("insert into tbResult(mdate,mscu,merr) values('2026-12-15',9,0)")));
         // The oldest day kept, and the day before it.
         QVERIFY(query.exec(QStringLiteral("insert into tbResult(mdate,mscu,merr) values('2025-12-15',3,0)")));
         QVERIFY(query.exec(QStringLiteral("insert into tbResult(mdate,mscu,merr) values('2025-12-14',4,0)")));
         for (int back : {0, 6, 7, 8, 30}) {
-            QVERIFY(CResultDatabase::recordApplication(QStringLiteral("t"), QStringLiteral("u%1").arg(back),
-                                                       QStringLiteral("a"), m_today.addDays(-back), 1));
+            QVERIFY(ResultDatabase::recordApplication(QStringLiteral("t"), QStringLiteral("u%1").arg(back),
+                                                      QStringLiteral("a"), m_today.addDays(-back), 1));
         }
         // Pages without an answer: the first moment seven days back stays, the last one of the day before goes.
         const QDateTime failedAt[] = {QDateTime(m_today, QTime(9, 0)), m_today.addDays(-7).startOfDay(),
                                       QDateTime(m_today.addDays(-8), QTime(23, 59, 59))};
         for (const QDateTime &when : failedAt)
-            QVERIFY(CResultDatabase::recordFailedAnswer(when.toString(Qt::ISODate), when));
-        CResultDatabase::purgeOldRecords(m_today);
+            QVERIFY(ResultDatabase::recordFailedAnswer(when.toString(Qt::ISODate), when));
+        ResultDatabase::purgeOldRecords(m_today);
         QCOMPARE(
             rows(QStringLiteral("select mdate from tbResult order by mdate")),
             (QStringList{QStringLiteral("2025-12-15"), QStringLiteral("2026-12-15"), QStringLiteral("2026-12-16")}));
@@ -181,16 +181,16 @@ private slots:
         const QDate today = LocalClock::today();
         const QString day = today.toString(Qt::ISODate);
         QTemporaryDir appData;
-        QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path()));
-        QVERIFY(CResultDatabase::updateDailySuccess());
+        QVERIFY(ResultDatabase::openDatabase(appData.path(), appData.path()));
+        QVERIFY(ResultDatabase::updateDailySuccess());
         QCOMPARE(rows(QStringLiteral("select mdate,mscu from tbResult")), QStringList{day + QStringLiteral("|1")});
-        QCOMPARE(CResultDatabase::dailySuccess(), std::optional<int>(1));
-        QVERIFY(CResultDatabase::recordFailedAnswer(QStringLiteral("http://x/")));
+        QCOMPARE(ResultDatabase::dailySuccess(), std::optional<int>(1));
+        QVERIFY(ResultDatabase::recordFailedAnswer(QStringLiteral("http://x/")));
         QVERIFY(rows(QStringLiteral("select mdatetime from tberrans")).value(0).startsWith(day + QLatin1Char(' ')));
 
-        QVERIFY(CResultDatabase::recordApplication(QStringLiteral("t"), QStringLiteral("u"), QStringLiteral("a"),
-                                                   systemToday, 1));
-        CResultDatabase::purgeOldRecords();
+        QVERIFY(ResultDatabase::recordApplication(QStringLiteral("t"), QStringLiteral("u"), QStringLiteral("a"),
+                                                  systemToday, 1));
+        ResultDatabase::purgeOldRecords();
         QCOMPARE(rows(QStringLiteral("select murl from tbUser")), QStringList());
     }
 
@@ -206,13 +206,13 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, account);
         QTemporaryDir appData;
-        QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
+        QVERIFY(ResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
         QVERIFY(
-            CResultDatabase::recordApplication(title, QStringLiteral("http://x/item.htm?id=1"), account, m_today, 0));
+            ResultDatabase::recordApplication(title, QStringLiteral("http://x/item.htm?id=1"), account, m_today, 0));
         QCOMPARE(rows(QStringLiteral("select mname,muser,mdate,mstate from tbUser")),
                  QStringList{title + QLatin1Char('|') + account + QStringLiteral("|2026-12-16|申请失败")});
         QVERIFY(
-            CResultDatabase::recordFailedAnswer(QStringLiteral("http://x/?a='1'"), QDateTime(m_today, QTime(9, 5, 7))));
+            ResultDatabase::recordFailedAnswer(QStringLiteral("http://x/?a='1'"), QDateTime(m_today, QTime(9, 5, 7))));
         QCOMPARE(rows(QStringLiteral("select mdatetime,murl from tberrans")),
                  QStringList{QStringLiteral("2026-12-16 09:05:07|http://x/?a='1'")});
     }
@@ -230,9 +230,9 @@ private slots:
         QFETCH(int, outcome);
         QFETCH(QString, state);
         QTemporaryDir appData;
-        QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
-        QVERIFY(CResultDatabase::recordApplication(QStringLiteral("t"), QStringLiteral("u"), QStringLiteral("a"),
-                                                   m_today, outcome));
+        QVERIFY(ResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
+        QVERIFY(ResultDatabase::recordApplication(QStringLiteral("t"), QStringLiteral("u"), QStringLiteral("a"),
+                                                  m_today, outcome));
         QCOMPARE(rows(QStringLiteral("select mstate from tbUser")), QStringList{state});
     }
 
@@ -251,8 +251,8 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QString, account);
         QTemporaryDir appData;
-        QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
-        QVERIFY(!CResultDatabase::recordApplication(title, address, account, m_today, 1));
+        QVERIFY(ResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
+        QVERIFY(!ResultDatabase::recordApplication(title, address, account, m_today, 1));
         QCOMPARE(rows(QStringLiteral("select count(*) from tbUser")), QStringList{QStringLiteral("0")});
     }
 
@@ -285,12 +285,12 @@ private slots:
         QFETCH(QString, day);
         QFETCH(QStringList, expected);
         QTemporaryDir appData;
-        QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
+        QVERIFY(ResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
         insertSyncRows();
 
         QStringList found;
         qint64 lastId = 0;
-        for (const ApplicationRecord &record : CResultDatabase::applications(account, day)) {
+        for (const ApplicationRecord &record : ResultDatabase::applications(account, day)) {
             QVERIFY(record.id > lastId);
             lastId = record.id;
             found << QStringList{record.title, record.address, record.account, record.day, record.state}.join(
@@ -303,30 +303,30 @@ private slots:
     void accountDaysInTableOrder()
     {
         QTemporaryDir appData;
-        QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
-        QVERIFY(CResultDatabase::accountDays().isEmpty());
+        QVERIFY(ResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
+        QVERIFY(ResultDatabase::accountDays().isEmpty());
         insertSyncRows();
         QStringList found;
-        for (const AccountDay &row : CResultDatabase::accountDays())
+        for (const AccountDay &row : ResultDatabase::accountDays())
             found << row.account + QLatin1Char('|') + row.day;
         QCOMPARE(found, (QStringList{QStringLiteral("o'brien|2026-12-15"), QStringLiteral("A|2026-12-15"),
                                      QStringLiteral("o'brien|2026-12-14"), QStringLiteral("o'brien|2026-12-15"),
                                      QStringLiteral("x' or '1'='1|2026-12-15")}));
-        CResultDatabase::close();
-        QVERIFY(CResultDatabase::accountDays().isEmpty());
-        QVERIFY(CResultDatabase::applications(QStringLiteral("A"), QStringLiteral("2026-12-15")).isEmpty());
+        ResultDatabase::close();
+        QVERIFY(ResultDatabase::accountDays().isEmpty());
+        QVERIFY(ResultDatabase::applications(QStringLiteral("A"), QStringLiteral("2026-12-15")).isEmpty());
     }
 
     void removeApplicationRemovesThatRowOnly()
     {
         QTemporaryDir appData;
-        QVERIFY(CResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
+        QVERIFY(ResultDatabase::openDatabase(appData.path(), appData.path(), m_today));
         insertSyncRows();
         const QList<ApplicationRecord> day =
-            CResultDatabase::applications(QStringLiteral("o'brien"), QStringLiteral("2026-12-15"));
+            ResultDatabase::applications(QStringLiteral("o'brien"), QStringLiteral("2026-12-15"));
         QCOMPARE(day.size(), 2);
-        QVERIFY(CResultDatabase::removeApplication(day.at(0).id));
-        QVERIFY(CResultDatabase::removeApplication(9999));
+        QVERIFY(ResultDatabase::removeApplication(day.at(0).id));
+        QVERIFY(ResultDatabase::removeApplication(9999));
         QCOMPARE(rows(QStringLiteral("select murl from tbUser order by mid")),
                  (QStringList{QStringLiteral("u2"), QStringLiteral("u3"), QStringLiteral("u4"), QStringLiteral("u5")}));
     }
@@ -354,8 +354,8 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(4096, 'Z'));
         }
-        QVERIFY(CResultDatabase::openDatabase(appData, program.path(), m_today));
-        QCOMPARE(CResultDatabase::databasePath(), program.filePath(QStringLiteral("mlauicens.dll")));
+        QVERIFY(ResultDatabase::openDatabase(appData, program.path(), m_today));
+        QCOMPARE(ResultDatabase::databasePath(), program.filePath(QStringLiteral("mlauicens.dll")));
         QCOMPARE(rows(QStringLiteral("select mdate from tbResult")), QStringList{QStringLiteral("2026-12-16")});
     }
 
@@ -363,7 +363,7 @@ private slots:
     {
         const mode_t oldMask = ::umask(002);
         QTemporaryDir appData;
-        const bool opened = CResultDatabase::openDatabase(appData.path(), appData.path(), m_today);
+        const bool opened = ResultDatabase::openDatabase(appData.path(), appData.path(), m_today);
         ::umask(oldMask);
         QVERIFY(opened);
         const auto mode = [](const QString &path) {
@@ -373,7 +373,7 @@ private slots:
             return ::stat(path.toLocal8Bit().constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
         };
         QCOMPARE(mode(appData.filePath(QStringLiteral("QuillfinchS"))), 0700);
-        QCOMPARE(mode(CResultDatabase::databasePath()), 0600);
+        QCOMPARE(mode(ResultDatabase::databasePath()), 0600);
     }
 
     void openableNowhere()
@@ -382,7 +382,7 @@ private slots:
         QFile file(scratch.filePath(QStringLiteral("plainfile")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         const QString blocked = file.fileName();
-        QVERIFY(!CResultDatabase::openDatabase(blocked, blocked, m_today));
+        QVERIFY(!ResultDatabase::openDatabase(blocked, blocked, m_today));
     }
 };
 

@@ -1,4 +1,4 @@
-#include "platform/CScreenCapture.h"
+#include "platform/ScreenCapture.h"
 #include "platform/fake/FakePlatform.h"
 
 #include <QtEndian>
@@ -58,7 +58,7 @@ void TestScreenCapture::captureImage()
     if (!screen.isNull())
         platform.screenImages = {screen};
 
-    CScreenCapture capture(platform, region.x(), region.y(), region.width(), region.height());
+    ScreenCapture capture(platform, region.x(), region.y(), region.width(), region.height());
     const QImage image = capture.captureImage();
 
     QCOMPARE(platform.calls(), QStringList{QStringLiteral("grab %1,%2 %3x%4")
@@ -82,7 +82,7 @@ void TestScreenCapture::bitmapBytesLayout()
     const QImage screen = colouredImage(3, 2, QImage::Format_RGB32);
     FakePlatform platform;
     platform.screenImages = {screen};
-    CScreenCapture capture(platform, 0, 0, 3, 2);
+    ScreenCapture capture(platform, 0, 0, 3, 2);
     capture.captureScreen();
     const QByteArray bmp = capture.bitmapBytes();
 
@@ -120,7 +120,7 @@ void TestScreenCapture::bitmapBytesLayout()
 void TestScreenCapture::bitmapBytesEmptyWhenNothingHeld()
 {
     FakePlatform platform;
-    CScreenCapture capture(platform, 0, 0, 10, 10);
+    ScreenCapture capture(platform, 0, 0, 10, 10);
     QVERIFY(capture.bitmapBytes().isEmpty());
     capture.captureScreen(); // the display refuses
     QVERIFY(capture.bitmapBytes().isEmpty());

@@ -1,4 +1,4 @@
-#include "persistence/CResultDatabase.h"
+#include "persistence/ResultDatabase.h"
 #include "persistence/StatisticsCsv.h"
 
 #include <QDir>
@@ -26,25 +26,25 @@ private:
     // tbResult holding exactly these (days back from today, count) rows.
     static void seedDays(const QDate &today, const DayRows &rows)
     {
-        QVERIFY(QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("begin")));
-        QVERIFY(QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("delete from tbResult")));
-        QSqlQuery insert(CResultDatabase::connection());
+        QVERIFY(QSqlQuery(ResultDatabase::connection()).exec(QStringLiteral("begin")));
+        QVERIFY(QSqlQuery(ResultDatabase::connection()).exec(QStringLiteral("delete from tbResult")));
+        QSqlQuery insert(ResultDatabase::connection());
         QVERIFY(insert.prepare(QStringLiteral("insert into tbResult(mdate,mscu,merr) values(?,?,0)")));
         for (const auto &[back, count] : rows) {
             insert.addBindValue(today.addDays(-back).toString(QStringLiteral("yyyy-MM-dd")));
             insert.addBindValue(count);
             QVERIFY(insert.exec());
         }
-        QVERIFY(QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("commit")));
+        QVERIFY(QSqlQuery(ResultDatabase::connection()).exec(QStringLiteral("commit")));
     }
 
 private slots:
     void init()
     {
         QDir(m_appData.path()).removeRecursively();
-        QVERIFY(CResultDatabase::openDatabase(m_appData.path(), m_appData.path(), m_today));
+        QVERIFY(ResultDatabase::openDatabase(m_appData.path(), m_appData.path(), m_today));
     }
-    void cleanup() { CResultDatabase::close(); }
+    void cleanup() { ResultDatabase::close(); }
 
     void lastThirtyDays_data()
     {
@@ -84,7 +84,7 @@ private slots:
         QFETCH(DayRows, rows);
         seedDays(m_today, rows);
 
-        const auto days = CResultDatabase::dailySuccessRange(m_today.addDays(-29), m_today);
+        const auto days = ResultDatabase::dailySuccessRange(m_today.addDays(-29), m_today);
         QVERIFY(days.has_value());
         QList<int> counts;
         for (int i = 0; i < days->size(); ++i) {
@@ -97,12 +97,12 @@ private slots:
     void rangeEdges()
     {
         seedDays(m_today, {{0, 3}});
-        QCOMPARE(CResultDatabase::dailySuccessRange(m_today, m_today), (QList<DayCount>{{m_today, 3}}));
-        QCOMPARE(CResultDatabase::dailySuccessRange(m_today, m_today.addDays(-1)), QList<DayCount>{});
-        QCOMPARE(CResultDatabase::dailySuccessRange(QDate(), m_today), QList<DayCount>{});
+        QCOMPARE(ResultDatabase::dailySuccessRange(m_today, m_today), (QList<DayCount>{{m_today, 3}}));
+        QCOMPARE(ResultDatabase::dailySuccessRange(m_today, m_today.addDays(-1)), QList<DayCount>{});
+        QCOMPARE(ResultDatabase::dailySuccessRange(QDate(), m_today), QList<DayCount>{});
         // An unreadable table is told apart from days without successes.
-        QVERIFY(QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("drop table tbResult")));
-        QVERIFY(!CResultDatabase::dailySuccessRange(m_today.addDays(-29), m_today).has_value());
+        QVERIFY(QSqlQuery(ResultDatabase::connection()).exec(QStringLiteral("drop table tbResult")));
+        QVERIFY(!ResultDatabase::dailySuccessRange(m_today.addDays(-29), m_today).has_value());
     }
 
     void recentApplications_data()
@@ -135,13 +135,13 @@ private slots:
         QFETCH(RecordRows, rows);
         QFETCH(int, limit);
         QFETCH(QStringList, expected);
-        QVERIFY(QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("begin")));
+        QVERIFY(QSqlQuery(ResultDatabase::connection()).exec(QStringLiteral("begin")));
         for (const auto &[title, back] : rows)
-            QVERIFY(CResultDatabase::recordApplication(title, QStringLiteral("https://try.example/item?id=") + title,
-                                                       QStringLiteral("buyer"), m_today.addDays(-back), 1));
-        QVERIFY(QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("commit")));
+            QVERIFY(ResultDatabase::recordApplication(title, QStringLiteral("https://try.example/item?id=") + title,
+                                                      QStringLiteral("buyer"), m_today.addDays(-back), 1));
+        QVERIFY(QSqlQuery(ResultDatabase::connection()).exec(QStringLiteral("commit")));
 
-        const auto records = CResultDatabase::recentApplications(limit);
+        const auto records = ResultDatabase::recentApplications(limit);
         QVERIFY(records.has_value());
         QStringList titles;
         for (const ApplicationRecord &record : *records) {
@@ -154,8 +154,8 @@ private slots:
 
     void unreadableRecords()
     {
-        QVERIFY(QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("drop table tbUser")));
-        QVERIFY(!CResultDatabase::recentApplications(50).has_value());
+        QVERIFY(QSqlQuery(ResultDatabase::connection()).exec(QStringLiteral("drop table tbUser")));
+        QVERIFY(!ResultDatabase::recentApplications(50).has_value());
     }
 
     // ---- CSV ----

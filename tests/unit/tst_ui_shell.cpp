@@ -1,22 +1,22 @@
 
-#include "automation/CMouseMove.h"
+#include "automation/ClickWorker.h"
 #include "core/ProgramFolder.h"
 #include "core/Settings.h"
-#include "modes/CGaoJiFunDlg.h"
-#include "modes/CShouSWdg.h"
-#include "persistence/CResultDatabase.h"
+#include "modes/AccountSyncTab.h"
+#include "modes/ManualTrialTab.h"
+#include "persistence/ResultDatabase.h"
 #include "platform/fake/FakePlatform.h"
 #include "ui/AboutUsDialog.h"
-#include "ui/CDailiDlg.h"
-#include "ui/CJiangX.h"
-#include "ui/CShowWebMw.h"
-#include "ui/CSoftExplainDlg.h"
-#include "ui/CTitleWidget.h"
-#include "ui/CToolButton.h"
-#include "ui/CToolWidget.h"
+#include "ui/HelpDialog.h"
+#include "ui/MainWindow.h"
+#include "ui/PrizePanel.h"
 #include "ui/PushButton.h"
-#include "widget/CCommonFun.h"
-#include "widget/CSoftSetDlg.h"
+#include "ui/ResellerDialog.h"
+#include "ui/TitleBar.h"
+#include "ui/ToolBar.h"
+#include "ui/ToolButton.h"
+#include "widget/CommonServices.h"
+#include "widget/SettingsDialog.h"
 
 #include <QIcon>
 #include <QImage>
@@ -55,7 +55,7 @@ private:
     QTemporaryDir m_home;
     QTemporaryDir m_appData;
     FrontCountingPlatform m_platform;
-    std::unique_ptr<CCommonFun> m_common;
+    std::unique_ptr<CommonServices> m_common;
     std::unique_ptr<Settings> m_settings;
     static constexpr const char *kSettingsFile = "[show]\ntitle=QuillfinchV5.4.2\n";
 
@@ -83,9 +83,9 @@ private slots:
     {
         qputenv("APPDATA", m_appData.path().toLocal8Bit());
         ProgramFolder::setPath(m_home.path());
-        m_common = std::make_unique<CCommonFun>(m_platform);
+        m_common = std::make_unique<CommonServices>(m_platform);
         writeSettings(kSettingsFile);
-        QVERIFY(CResultDatabase::openDatabase(m_appData.path(), m_home.path()));
+        QVERIFY(ResultDatabase::openDatabase(m_appData.path(), m_home.path()));
     }
 
     void init() { m_platform.clearCalls(); }
@@ -96,7 +96,7 @@ private slots:
 
     void mainWindowBuildsTheShell()
     {
-        CShowWebMw window;
+        MainWindow window;
         QVERIFY(window.started());
         QCOMPARE(window.windowTitle(), QStringLiteral("QuillfinchV5.4.2"));
         QCOMPARE(window.titleWidget()->title(), QStringLiteral("QuillfinchV5.4.2"));
@@ -106,7 +106,7 @@ private slots:
         QVERIFY(window.countLabel() && window.tipLabel() && window.posLabel());
         QCOMPARE(window.countLabel(), window.toolWidget()->countLabel());
         QCOMPARE(window.countLabel()->text(), QStringLiteral("<font size=5>成功次数:%1 失败次数:0</font>")
-                                                  .arg(CResultDatabase::dailySuccess().value_or(0)));
+                                                  .arg(ResultDatabase::dailySuccess().value_or(0)));
         QVERIFY(window.tipLabel()->text().isEmpty());
         QVERIFY(window.tabWidget()->styleSheet().contains(QLatin1String("QTabBar::tab:selected")));
         QVERIFY(window.mouseWorker());
@@ -134,10 +134,10 @@ private slots:
     {
         QFETCH(int, index);
         QFETCH(QStringList, emitted);
-        CShowWebMw window;
+        MainWindow window;
         QStringList order;
-        connect(&window, &CShowWebMw::sigInitZhiTipLabel, this, [&order] { order << QStringLiteral("init"); });
-        connect(&window, &CShowWebMw::sigShowZhiZhuPage, this, [&order] { order << QStringLiteral("show"); });
+        connect(&window, &MainWindow::randomTipReset, this, [&order] { order << QStringLiteral("init"); });
+        connect(&window, &MainWindow::randomListPageWanted, this, [&order] { order << QStringLiteral("show"); });
         window.slotSelectTab(index);
         QCOMPARE(order, emitted);
     }
@@ -150,14 +150,14 @@ private slots:
         writeSettings("[show]\ntitle=QuillfinchV5.4.2\nshowzhi=1\n[main]\nlurl=http://127.0.0.1:1/\n");
         auto restore = qScopeGuard([this] { writeSettings(kSettingsFile); });
         {
-            CShowWebMw window;
+            MainWindow window;
             QWidget *random = window.tabWidget()->widget(2);
             QVERIFY(window.tabWidget()->widget(0)->findChild<QWebEngineView *>());
             QVERIFY(!random->findChild<QWebEngineView *>());
             QTRY_VERIFY_WITH_TIMEOUT(random->findChild<QWebEngineView *>(), 30000);
         }
         // Selected before the first page has loaded: its view is made and shown with it.
-        CShowWebMw window;
+        MainWindow window;
         window.show();
         QWidget *random = window.tabWidget()->widget(2);
         window.tabWidget()->setCurrentIndex(2);
@@ -168,16 +168,16 @@ private slots:
 
     void tabChangeReachesSelectTab()
     {
-        CShowWebMw window;
+        MainWindow window;
         QStringList order;
-        connect(&window, &CShowWebMw::sigInitZhiTipLabel, this, [&order] { order << QStringLiteral("init"); });
-        connect(&window, &CShowWebMw::sigShowZhiZhuPage, this, [&order] { order << QStringLiteral("show"); });
+        connect(&window, &MainWindow::randomTipReset, this, [&order] { order << QStringLiteral("init"); });
+        connect(&window, &MainWindow::randomListPageWanted, this, [&order] { order << QStringLiteral("show"); });
         QTabWidget *tabs = window.tabWidget();
         QCOMPARE(tabs->count(), 2);
         QCOMPARE(tabs->tabText(0), QStringLiteral("手动试用"));
-        QVERIFY(qobject_cast<CShouSWdg *>(tabs->widget(0)));
+        QVERIFY(qobject_cast<ManualTrialTab *>(tabs->widget(0)));
         QCOMPARE(tabs->tabText(1), QStringLiteral("多账户自动试用"));
-        QCOMPARE(tabs->widget(1), window.gaojiTab());
+        QCOMPARE(tabs->widget(1), window.syncTab());
         // A stand-in for the random trial tab after the sync tab.
         tabs->addTab(new QWidget, QStringLiteral("随机自动试用"));
         tabs->setCurrentIndex(1);
@@ -190,16 +190,16 @@ private slots:
 
         // The sync tab's list brings the manual tab to the front.
         tabs->setCurrentIndex(2);
-        emit window.gaojiTab()->sigSendUrlList({QStringLiteral("http://127.0.0.1/a")});
+        emit window.syncTab()->addressListReady({QStringLiteral("http://127.0.0.1/a")});
         QCOMPARE(tabs->currentIndex(), 0);
     }
 
     void escapeKeepsTheTabPages()
     {
-        CShowWebMw window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QWidget *page = window.gaojiTab();
+        QWidget *page = window.syncTab();
         window.tabWidget()->setCurrentWidget(page);
         QVERIFY(page->isVisible());
         QTest::keyClick(page, Qt::Key_Escape);
@@ -208,17 +208,17 @@ private slots:
 
     void closingMidSequenceStopsTheWorker()
     {
-        auto window = std::make_unique<CShowWebMw>();
-        CMouseMove *worker = window->mouseWorker();
+        auto window = std::make_unique<MainWindow>();
+        ClickWorker *worker = window->mouseWorker();
         QThread *thread = worker->thread();
-        QSignalSpy finished(worker, &CMouseMove::sigShouShenQFinish);
+        QSignalSpy finished(worker, &ClickWorker::manualApplyFinished);
         QSignalSpy threadEnded(thread, &QThread::finished);
         // The fake desktop never has the program in front, so the sequence waits until it is stopped; it is in
         // that wait once it has looked for the program in front.
         worker->setSecondMs(10);
         const int checksBefore = m_platform.frontChecks;
         QMetaObject::invokeMethod(
-            worker, [worker, settings = MouseSettings::from(*m_settings)] { worker->slotShouMoveMess(settings); },
+            worker, [worker, settings = MouseSettings::from(*m_settings)] { worker->runManualApply(settings); },
             Qt::QueuedConnection);
         QTRY_VERIFY(m_platform.frontChecks > checksBefore);
         QVERIFY(thread->isRunning());
@@ -229,7 +229,7 @@ private slots:
 
     void quitDoesNotHangOnAStuckWorker()
     {
-        auto window = std::make_unique<CShowWebMw>();
+        auto window = std::make_unique<MainWindow>();
         QThread *thread = window->mouseWorker()->thread();
         // A call that ignores the stop request, as a system call that never returns would.
         auto entered = std::make_shared<QSemaphore>();
@@ -250,9 +250,9 @@ private slots:
 
     void minimizeButtonMinimizes()
     {
-        CShowWebMw window;
+        MainWindow window;
         window.show();
-        QSignalSpy minimized(window.titleWidget(), &CTitleWidget::sigShowMin);
+        QSignalSpy minimized(window.titleWidget(), &TitleBar::sigShowMin);
         QTest::mouseClick(window.titleWidget()->minButton(), Qt::LeftButton);
         QCOMPARE(minimized.size(), 1);
         QTRY_VERIFY(window.windowState() & Qt::WindowMinimized);
@@ -262,7 +262,7 @@ private slots:
 
     void titleButtonsUseTheirStrips()
     {
-        CTitleWidget title;
+        TitleBar title;
         QCOMPARE(title.minButton()->size(), QSize(33, 22));
         QCOMPARE(title.closeButton()->size(), QSize(47, 22));
         PushButton missing(QStringLiteral(":/image/sysButton/none.png"));
@@ -298,7 +298,7 @@ private slots:
 
     void toolBarButtons_data()
     {
-        QTest::addColumn<int>("showDaili");
+        QTest::addColumn<int>("showReseller");
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("no reseller button")
             << 0
@@ -310,12 +310,12 @@ private slots:
     }
     void toolBarButtons()
     {
-        QFETCH(int, showDaili);
+        QFETCH(int, showReseller);
         QFETCH(QStringList, texts);
-        m_settings->set<Settings::Field::showResellerButton>(showDaili);
-        CToolWidget tools(*m_settings);
+        m_settings->set<Settings::Field::showResellerButton>(showReseller);
+        ToolBar tools(*m_settings);
         QStringList shown;
-        for (CToolButton *button : tools.buttons()) {
+        for (ToolButton *button : tools.buttons()) {
             shown << button->text();
             QCOMPARE(button->height(), 70);
         }
@@ -324,9 +324,9 @@ private slots:
 
     void toolButtonHighlight()
     {
-        CToolButton button(QStringLiteral(":/image/title/set.png"), nullptr, 70);
+        ToolButton button(QStringLiteral(":/image/title/set.png"), nullptr, 70);
         const auto alpha = [&button] { return button.palette().color(QPalette::Window).alpha(); };
-        QSignalSpy clicked(&button, &CToolButton::myToolClicked);
+        QSignalSpy clicked(&button, &ToolButton::myToolClicked);
         QCOMPARE(button.height(), 70);
         QCOMPARE(alpha(), 0);
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
@@ -363,10 +363,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, title);
         m_settings->set<Settings::Field::showResellerButton>(1);
-        CToolWidget tools(*m_settings);
+        ToolBar tools(*m_settings);
         tools.show();
-        CToolButton *button = nullptr;
-        for (CToolButton *candidate : tools.buttons())
+        ToolButton *button = nullptr;
+        for (ToolButton *candidate : tools.buttons())
             if (candidate->text() == text)
                 button = candidate;
         QVERIFY(button);
@@ -388,13 +388,13 @@ private slots:
 
     void toolButtonKinds()
     {
-        CToolWidget tools(*m_settings);
+        ToolBar tools(*m_settings);
         tools.slotTurnPage(QStringLiteral("1")); // settings, without the reseller button
         tools.slotTurnPage(QStringLiteral("2")); // prize panel
         tools.slotTurnPage(QStringLiteral("9")); // no such button
         tools.slotTurnPage(QStringLiteral("x"));
-        QCOMPARE(visibleDialogs<CSoftSetDlg>(&tools).size(), 1);
-        QCOMPARE(visibleDialogs<CJiangX>(&tools).size(), 1);
+        QCOMPARE(visibleDialogs<SettingsDialog>(&tools).size(), 1);
+        QCOMPARE(visibleDialogs<PrizePanel>(&tools).size(), 1);
         QCOMPARE(visibleDialogs<QDialog>(&tools).size(), 2);
     }
 
@@ -419,9 +419,9 @@ private slots:
         QFETCH(QString, icon);
         std::unique_ptr<QDialog> dialog;
         if (which == QLatin1String("help"))
-            dialog = std::make_unique<CSoftExplainDlg>();
+            dialog = std::make_unique<HelpDialog>();
         else
-            dialog = std::make_unique<CDailiDlg>();
+            dialog = std::make_unique<ResellerDialog>();
         QCOMPARE(dialog->size(), size);
         QVERIFY(!(dialog->windowFlags() & Qt::WindowContextHelpButtonHint));
         QCOMPARE(dialog->windowIcon().pixmap(16).toImage(), QIcon(icon).pixmap(16).toImage());

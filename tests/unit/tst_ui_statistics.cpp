@@ -1,11 +1,11 @@
 #include "core/Settings.h"
-#include "persistence/CResultDatabase.h"
+#include "persistence/ResultDatabase.h"
 #include "platform/fake/FakePlatform.h"
-#include "ui/CToolButton.h"
-#include "ui/CToolWidget.h"
 #include "ui/DailyBarChart.h"
 #include "ui/StatisticsDialog.h"
-#include "widget/CCommonFun.h"
+#include "ui/ToolBar.h"
+#include "ui/ToolButton.h"
+#include "widget/CommonServices.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -24,7 +24,7 @@ private:
     const QDate m_today = QDate::currentDate();
     QTemporaryDir m_appData;
     FakePlatform m_platform;
-    std::unique_ptr<CCommonFun> m_common;
+    std::unique_ptr<CommonServices> m_common;
     QTemporaryDir m_home;
     std::unique_ptr<Settings> m_settings; // without the reseller button
 
@@ -35,9 +35,9 @@ private:
     // Forty days of counts with a few days missing, and 80 applications over the last 20 days.
     void seed()
     {
-        QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("begin"));
-        QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("delete from tbResult"));
-        QSqlQuery day(CResultDatabase::connection());
+        QSqlQuery(ResultDatabase::connection()).exec(QStringLiteral("begin"));
+        QSqlQuery(ResultDatabase::connection()).exec(QStringLiteral("delete from tbResult"));
+        QSqlQuery day(ResultDatabase::connection());
         day.prepare(QStringLiteral("insert into tbResult(mdate,mscu,merr) values(?,?,0)"));
         for (int back = 39; back >= 0; --back) {
             if (back % 6 == 4)
@@ -54,20 +54,20 @@ private:
         };
         for (int i = 0; i < 78; ++i) {
             const int back = 19 - i / 4;
-            QVERIFY(CResultDatabase::recordApplication(
+            QVERIFY(ResultDatabase::recordApplication(
                 QString::fromUtf8(kTitles[i % 10]), QStringLiteral("https://try.example/item.htm?id=%1").arg(8000 + i),
                 QStringLiteral("tb_buyer"), m_today.addDays(-back), i % 5 == 3 ? 0 : 1));
         }
-        QVERIFY(CResultDatabase::recordApplication(QStringLiteral("=不是公式,\"带引号\""), m_fileLink,
-                                                   QStringLiteral("tb_buyer"), m_today, 1));
-        QVERIFY(CResultDatabase::recordApplication(QStringLiteral("最新一条"), m_webLink, QStringLiteral("tb_buyer"),
-                                                   m_today, 1));
-        QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("commit"));
+        QVERIFY(ResultDatabase::recordApplication(QStringLiteral("=不是公式,\"带引号\""), m_fileLink,
+                                                  QStringLiteral("tb_buyer"), m_today, 1));
+        QVERIFY(ResultDatabase::recordApplication(QStringLiteral("最新一条"), m_webLink, QStringLiteral("tb_buyer"),
+                                                  m_today, 1));
+        QSqlQuery(ResultDatabase::connection()).exec(QStringLiteral("commit"));
     }
 
-    static StatisticsDialog *openFromToolBar(CToolWidget &tools)
+    static StatisticsDialog *openFromToolBar(ToolBar &tools)
     {
-        for (CToolButton *button : tools.buttons())
+        for (ToolButton *button : tools.buttons())
             if (button->text() == QStringLiteral("统计"))
                 QTest::mouseClick(button, Qt::LeftButton);
         const QList<StatisticsDialog *> dialogs = tools.findChildren<StatisticsDialog *>();
@@ -83,24 +83,24 @@ private:
 private slots:
     void initTestCase()
     {
-        m_common = std::make_unique<CCommonFun>(m_platform);
+        m_common = std::make_unique<CommonServices>(m_platform);
         m_settings = std::make_unique<Settings>(m_home.path(), m_platform);
     }
     void init()
     {
         m_platform.clearCalls();
-        QVERIFY(CResultDatabase::openDatabase(m_appData.path(), m_appData.path(), m_today));
+        QVERIFY(ResultDatabase::openDatabase(m_appData.path(), m_appData.path(), m_today));
         seed();
     }
     void cleanup()
     {
-        CResultDatabase::close();
+        ResultDatabase::close();
         QFile::remove(m_appData.filePath(QStringLiteral("QuillfinchS/mlauicens.dll")));
     }
 
     void opensFromTheToolBarWithThirtyBarsAndFiftyRows()
     {
-        CToolWidget tools(*m_settings);
+        ToolBar tools(*m_settings);
         tools.show();
         StatisticsDialog *dialog = openFromToolBar(tools);
         QVERIFY(dialog);
@@ -139,7 +139,7 @@ private slots:
                  m_today.addDays(-12).toString(QStringLiteral("yyyy-MM-dd")));
 
         // A second click opens a second dialog.
-        for (CToolButton *button : tools.buttons())
+        for (ToolButton *button : tools.buttons())
             if (button->text() == QStringLiteral("统计"))
                 QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(tools.findChildren<StatisticsDialog *>().size(), 2);
@@ -201,7 +201,7 @@ private slots:
 
     void unreadableDatabaseIsSaid()
     {
-        QVERIFY(QSqlQuery(CResultDatabase::connection()).exec(QStringLiteral("drop table tbUser")));
+        QVERIFY(QSqlQuery(ResultDatabase::connection()).exec(QStringLiteral("drop table tbUser")));
         StatisticsDialog dialog(nullptr, m_today);
         QCOMPARE(dialog.chart()->barCount(), 30);
         QCOMPARE(dialog.table()->rowCount(), 0);

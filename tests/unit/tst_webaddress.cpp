@@ -1,6 +1,6 @@
 #include "core/WebAddress.h"
 #include "platform/fake/FakePlatform.h"
-#include "widget/CCommonFun.h"
+#include "widget/CommonServices.h"
 
 #include <QTest>
 #include <QUrl>
@@ -71,7 +71,7 @@ private slots:
         QFETCH(QString, address);
         QFETCH(bool, opened);
         FakePlatform platform;
-        CCommonFun common(platform);
+        CommonServices common(platform);
         QCOMPARE(common.openAddress(QUrl(address)), opened);
         QCOMPARE(platform.calls().contains(QStringLiteral("open ") + QUrl(address).toString()), opened);
     }

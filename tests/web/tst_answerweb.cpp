@@ -2,15 +2,15 @@
 #include "LookupRun.h"
 
 #include "PageWait.h"
-#include "answer/CAnswerLookup.h"
+#include "answer/AnswerLookup.h"
 #include "answer/WebAnswerFetchers.h"
 #include "core/ProgramFolder.h"
-#include "web/CWebPage.h"
 #include "web/CharacterReferenceDecoder.h"
 #include "web/HiddenPageLoader.h"
 #include "web/HiddenPages.h"
 #include "web/PageCalls.h"
 #include "web/PageSourceLibrary.h"
+#include "web/WebPage.h"
 
 #include <QFile>
 #include <QSettings>
@@ -94,9 +94,9 @@ private slots:
         QVERIFY(loaded);
 
         QStringList recorded;
-        CAnswerLookup::Fetchers fetchers = WebAnswerFetchers::withoutRecord();
+        AnswerLookup::Fetchers fetchers = WebAnswerFetchers::withoutRecord();
         fetchers.recordFailure = [&recorded](const QString &address) { recorded << address; };
-        CAnswerLookup lookup(fetchers);
+        AnswerLookup lookup(fetchers);
         lookup.setItemPrefixes({m_tmall, m_taobao});
         const LookupRun run = LookupRun::of(lookup, html, 1);
         QVERIFY(run.ended);
@@ -108,7 +108,7 @@ private slots:
         if (accepted)
             QCOMPARE(answer, trial.value(QStringLiteral("answer")).toString());
         else if (trial.value(QStringLiteral("shape")).toString() == u"long")
-            QVERIFY(answer.size() > CAnswerLookup::kMaxAnswerLength);
+            QVERIFY(answer.size() > AnswerLookup::kMaxAnswerLength);
         // Only an empty answer is recorded.
         QCOMPARE(recorded.size(), answer.isEmpty() ? 1 : 0);
     }
@@ -142,9 +142,9 @@ private slots:
         const QJsonObject trial = m_sim->trialWith(QStringLiteral("shape"), shape);
         const QString html = PageWait::loadHidden(trial.value(QStringLiteral("url")).toString());
         QStringList recorded;
-        CAnswerLookup::Fetchers fetchers = WebAnswerFetchers::withoutRecord();
+        AnswerLookup::Fetchers fetchers = WebAnswerFetchers::withoutRecord();
         fetchers.recordFailure = [&recorded](const QString &address) { recorded << address; };
-        CAnswerLookup lookup(fetchers);
+        AnswerLookup lookup(fetchers);
         lookup.setItemPrefixes({m_tmall, m_taobao});
         const LookupRun run = LookupRun::of(lookup, html, 0);
         QVERIFY(run.ended);
@@ -201,7 +201,7 @@ private slots:
         QVERIFY(!PageWait::loadHidden(item, -1, &loaded).isEmpty());
         QVERIFY(loaded);
         QTRY_VERIFY(HiddenPages::pageMadeAhead());
-        const CWebPage *ahead = HiddenPages::pageMadeAhead();
+        const WebPage *ahead = HiddenPages::pageMadeAhead();
         QCOMPARE(ahead->url(), QUrl(QStringLiteral("about:blank")));
 
         QObject owner;
@@ -264,22 +264,22 @@ private slots:
         const QString html = QStringLiteral("申请问题 : <em>品牌</em><a href=\"") % never %
                              QStringLiteral("?id=1\" target=\"_blank\">x</a>");
         QStringList tried;
-        CAnswerLookup::Fetchers fetchers = WebAnswerFetchers::withoutRecord();
+        AnswerLookup::Fetchers fetchers = WebAnswerFetchers::withoutRecord();
         const auto plain = fetchers.plain;
         const auto rendered = fetchers.rendered;
-        fetchers.plain = [&](const QString &a, QObject *context, CAnswerLookup::Reply reply) {
+        fetchers.plain = [&](const QString &a, QObject *context, AnswerLookup::Reply reply) {
             tried << QStringLiteral("plain");
             plain(a, context, std::move(reply));
         };
-        fetchers.rendered = [&](const QString &a, QObject *context, CAnswerLookup::Reply reply) {
+        fetchers.rendered = [&](const QString &a, QObject *context, AnswerLookup::Reply reply) {
             tried << QStringLiteral("rendered");
             rendered(a, context, std::move(reply));
         };
-        fetchers.library = [&](const QString &, QObject *, CAnswerLookup::Reply reply) {
+        fetchers.library = [&](const QString &, QObject *, AnswerLookup::Reply reply) {
             tried << QStringLiteral("library");
             reply(QStringLiteral("<li>品牌:LATE</li>"));
         };
-        CAnswerLookup lookup(fetchers);
+        AnswerLookup lookup(fetchers);
         lookup.setItemPrefixes({never, m_taobao});
         const LookupRun run = LookupRun::of(lookup, html, 1);
         QVERIFY(run.result.accepted);

@@ -2,7 +2,7 @@
 #include "TrialTabFixture.h"
 
 #include "model/DailyCap.h"
-#include "modes/CZhiSWdg.h"
+#include "modes/RandomRunTab.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -58,8 +58,8 @@ void TestRandomRunWeek::newlyPostedTrialsAreAppliedFor()
 {
     QVERIFY(m_fixture.reset());
     m_fixture.chooseOnly(m_category);
-    auto *tab = new CZhiSWdg(m_fixture.settings());
-    ZhiRun::Timings timings;
+    auto *tab = new RandomRunTab(m_fixture.settings());
+    RandomRun::Timings timings;
     timings.gridPauseMs = 100;
     timings.backPauseMs = 100;
     timings.clickAnswerMs = 2000;
@@ -90,7 +90,7 @@ void TestRandomRunWeek::newlyPostedTrialsAreAppliedFor()
         qWarning().noquote() << log.mid(std::max<qsizetype>(0, log.size() - 40)).join(u'\n');
     });
     const QDateTime started = QDateTime::currentDateTime();
-    tab->slotZhiComm();
+    tab->takeStoredChoice();
     // Trials posted since the start stand on top of page 1: the walk applies for them, and comes back to page 1 for
     // more once its fresh interval has passed.
     const auto postedSinceStart = [&] {

@@ -1,8 +1,8 @@
 #include "StandInWorker.h"
 #include "TrialTabFixture.h"
 
-#include "modes/CShouSWdg.h"
-#include "web/CWebPage.h"
+#include "modes/ManualTrialTab.h"
+#include "web/WebPage.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,14 +26,14 @@ private slots:
     void manualTabPausesUntilSolved()
     {
         QVERIFY(m_fixture.reset());
-        auto *tab = new CShouSWdg(m_fixture.settings());
+        auto *tab = new ManualTrialTab(m_fixture.settings());
         m_fixture.show(tab);
         auto clear = qScopeGuard([this] { m_fixture.clear(); });
         auto *worker = new StandInWorker;
         worker->setParent(tab);
-        connect(tab, &CShouSWdg::sigShouMoveMess, worker, &StandInWorker::slotApply);
+        connect(tab, &ManualTrialTab::applyRequested, worker, &StandInWorker::slotApply);
         int drops = 0;
-        connect(tab, &CTabPage::sigDropWorkerRequests, this, [&drops] { ++drops; });
+        connect(tab, &WebTab::sigDropWorkerRequests, this, [&drops] { ++drops; });
         QVERIFY(TrialTabFixture::waitForLog(QStringLiteral("首页面地址:")));
 
         const QByteArray armed =
@@ -44,7 +44,7 @@ private slots:
         m_fixture.platform().clearCalls();
         tab->slotOpenUrl(trial);
         QVERIFY(TrialTabFixture::waitForLog(kPauseLine));
-        QTRY_COMPARE(m_fixture.tipLabel()->text(), CTabPage::kChallengeText);
+        QTRY_COMPARE(m_fixture.tipLabel()->text(), WebTab::kChallengeText);
         QVERIFY(!tab->answerButton()->isEnabled());
         QCOMPARE(drops, 1);
         QVERIFY(m_fixture.platform().calls().contains(QStringLiteral("raise ") + TrialTabFixture::kTitle));

@@ -1,8 +1,8 @@
 #include "LogCapture.h"
 #include "PageWait.h"
 
-#include "web/CWebPage.h"
 #include "web/PageCalls.h"
+#include "web/WebPage.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -16,7 +16,7 @@ namespace {
 struct PermissionPage
 {
     explicit PermissionPage(const QUrl &origin)
-        : profile(std::make_unique<QWebEngineProfile>()), page(std::make_unique<CWebPage>(profile.get()))
+        : profile(std::make_unique<QWebEngineProfile>()), page(std::make_unique<WebPage>(profile.get()))
     {
         loaded = PageWait::setHtml(page.get(), QStringLiteral("<html><body>permissions</body></html>"), origin);
     }
@@ -29,7 +29,7 @@ struct PermissionPage
 
     std::unique_ptr<QWebEngineProfile> profile;
     // After the profile, so that it goes first: the other order crashes.
-    std::unique_ptr<CWebPage> page;
+    std::unique_ptr<WebPage> page;
     bool loaded = false;
 };
 

@@ -5,18 +5,18 @@
 #include "core/Settings.h"
 #include "core/WebAddress.h"
 #include "model/LoginAttempts.h"
-#include "modes/CTabPage.h"
+#include "modes/WebTab.h"
 #include "platform/fake/FakePlatform.h"
 #include "text/ConsoleLine.h"
 #include "text/ScriptLiteral.h"
 #include "web/AutoLogin.h"
-#include "web/CWebPage.h"
 #include "web/HiddenPageLoader.h"
-#include "web/MyCookieJar.h"
+#include "web/MemoryCookieJar.h"
 #include "web/PageCalls.h"
 #include "web/PageFetch.h"
 #include "web/PageRecognition.h"
 #include "web/PageScripts.h"
+#include "web/WebPage.h"
 
 #include <QApplication>
 #include <QFile>
@@ -36,13 +36,13 @@ using Kind = PageRecognition::PageKind;
 namespace {
 
 // A web tab as the trial tabs build it, with its page operations opened up for the test.
-class TestTab : public CTabPage
+class TestTab : public WebTab
 {
 public:
-    explicit TestTab(Settings &settings) : CTabPage(settings) {}
-    using CTabPage::captureLoginName;
-    using CTabPage::goBack;
-    using CTabPage::loadPage;
+    explicit TestTab(Settings &settings) : WebTab(settings) {}
+    using WebTab::captureLoginName;
+    using WebTab::goBack;
+    using WebTab::loadPage;
 
     QList<bool> finished;
 
@@ -59,7 +59,7 @@ public:
     void writeAnswer(const QString &answer)
     {
         bool written = false;
-        CTabPage::writeAnswer(answer, [&written] { written = true; });
+        WebTab::writeAnswer(answer, [&written] { written = true; });
         if (!QTest::qWaitFor([&written] { return written; }, PageCalls::defaultLimitMs() + 10000))
             qWarning("no answer in time");
     }
@@ -67,8 +67,8 @@ public:
     int autoLogin(const QString &addressText)
     {
         int pressed = -1;
-        CTabPage::autoLogin(addressText, LoadedPage{0, webView()->url(), pageHtml(), false},
-                            [&pressed](int buttons) { pressed = buttons; });
+        WebTab::autoLogin(addressText, LoadedPage{0, webView()->url(), pageHtml(), false},
+                          [&pressed](int buttons) { pressed = buttons; });
         if (!QTest::qWaitFor([&pressed] { return pressed >= 0; }, PageCalls::defaultLimitMs() + 10000))
             qWarning("no answer in time");
         return pressed;
@@ -119,11 +119,11 @@ private slots:
         QTest::addColumn<int>("progress");
         QTest::addColumn<QString>("text");
         const QString other = QStringLiteral("<font size=5>正在查找答案...</font>");
-        QTest::newRow("0 loading") << 0 << CTabPage::kLoadingText;
-        QTest::newRow("19 loading") << 19 << CTabPage::kLoadingText;
+        QTest::newRow("0 loading") << 0 << WebTab::kLoadingText;
+        QTest::newRow("19 loading") << 19 << WebTab::kLoadingText;
         QTest::newRow("20 keeps") << 20 << other;
         QTest::newRow("99 keeps") << 99 << other;
-        QTest::newRow("100 loaded") << 100 << CTabPage::kLoadedText;
+        QTest::newRow("100 loaded") << 100 << WebTab::kLoadedText;
     }
     void progressTexts()
     {
@@ -200,8 +200,8 @@ private slots:
         QVERIFY(tab.loadAndWait(QUrl(trial.value(QStringLiteral("url")).toString())));
         const QUrl address(tab.script(QStringLiteral("document.querySelector('%1').href").arg(link)).toString());
         QVERIFY(address.isValid() && !address.isEmpty());
-        QSignalSpy clicked(tab.webPage(), &CWebPage::sigLinkClicked);
-        QSignalSpy windows(tab.webPage(), &CWebPage::sigWindowRequested);
+        QSignalSpy clicked(tab.webPage(), &WebPage::sigLinkClicked);
+        QSignalSpy windows(tab.webPage(), &WebPage::sigWindowRequested);
         tab.finished.clear();
         tab.script(script);
         QTRY_VERIFY_WITH_TIMEOUT(!tab.finished.isEmpty(), 30000);
@@ -251,7 +251,7 @@ private slots:
         QVERIFY2(https.start(&error), qPrintable(error));
         QVERIFY(https.base().startsWith(QLatin1String("https://")));
         TestTab tab(*m_settings);
-        QSignalSpy refused(tab.webPage(), &CWebPage::sigCertificateRefused);
+        QSignalSpy refused(tab.webPage(), &WebPage::sigCertificateRefused);
         QVERIFY(!tab.loadAndWait(QUrl(https.base() + QStringLiteral("/list.htm"))));
         QCOMPARE(tab.finished, QList<bool>{false});
         QCOMPARE(refused.size(), 1);
@@ -462,7 +462,7 @@ private slots:
         QFETCH(QUrl, opened);
         TestTab tab(*m_settings);
         QVERIFY(setFixture(tab, QStringLiteral("schemes.html"), QUrl(m_sim->base() + QStringLiteral("/schemes.html"))));
-        QSignalSpy links(tab.webPage(), &CWebPage::sigLinkClicked);
+        QSignalSpy links(tab.webPage(), &WebPage::sigLinkClicked);
         QSignalSpy addresses(tab.webPage(), &QWebEnginePage::urlChanged);
         QSignalSpy loaded(tab.webPage(), &QWebEnginePage::loadFinished);
         if (opened.isEmpty())
@@ -537,14 +537,14 @@ private slots:
     void windowsWithoutAnAddressAreClosed()
     {
         QFETCH(QString, open);
-        CWebPage::setUnusedWindowLimit(100);
-        const auto restore = qScopeGuard([] { CWebPage::setUnusedWindowLimit(0); });
+        WebPage::setUnusedWindowLimit(100);
+        const auto restore = qScopeGuard([] { WebPage::setUnusedWindowLimit(0); });
         TestTab tab(*m_settings);
         QVERIFY(tab.loadAndWait(QUrl(m_sim->base() + QStringLiteral("/list.htm"))));
         QCOMPARE(tab.script(QStringLiteral("window.opened = %1; window.opened ? 'open' : 'refused'").arg(open)),
                  QVariant(QStringLiteral("open")));
         QTRY_VERIFY_WITH_TIMEOUT(tab.script(QStringLiteral("window.opened.closed")).toBool(), 20000);
-        QTRY_VERIFY(tab.webPage()->findChildren<CWebPage *>().isEmpty());
+        QTRY_VERIFY(tab.webPage()->findChildren<WebPage *>().isEmpty());
         // The tab itself goes on as before.
         QVERIFY(tab.loadAndWait(QUrl(m_sim->base() + QStringLiteral("/my_taobao.htm"))));
     }

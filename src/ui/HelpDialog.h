@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ui/HtmlInfoDialog.h"
+
+// The help dialog: the embedded introduction page.
+class HelpDialog : public HtmlInfoDialog
+{
+    Q_OBJECT
+
+public:
+    explicit HelpDialog(QWidget *parent = nullptr);
+};

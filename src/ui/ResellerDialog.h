@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ui/HtmlInfoDialog.h"
+
+// The reseller information dialog: the embedded reseller page.
+class ResellerDialog : public HtmlInfoDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ResellerDialog(QWidget *parent = nullptr);
+};
