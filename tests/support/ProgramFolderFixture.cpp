@@ -7,7 +7,9 @@
 
 #include <QFile>
 
-ProgramFolderFixture::ProgramFolderFixture() = default;
+ProgramFolderFixture::ProgramFolderFixture() : m_platform(m_ownPlatform) {}
+
+ProgramFolderFixture::ProgramFolderFixture(FakePlatform &platform) : m_platform(platform) {}
 
 ProgramFolderFixture::~ProgramFolderFixture() = default;
 
@@ -59,15 +61,16 @@ void ProgramFolderFixture::keepSettings()
     m_keptFile = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void ProgramFolderFixture::restoreSettings()
+bool ProgramFolderFixture::restoreSettings()
 {
     QFile file(homeFile(QStringLiteral("cxauto.xdv")));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(m_keptFile);
+    const bool written =
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(m_keptFile) == m_keptFile.size();
     file.close();
     // Read again only when asked for: the settings store caches a file by its size and time, and a test that writes
     // one of the same size within that time right after would read the old values.
     m_settings.reset();
+    return written;
 }
 
 Settings &ProgramFolderFixture::settings()

@@ -16,7 +16,10 @@ class Settings;
 class ProgramFolderFixture
 {
 public:
+    // The fixture's own recording OS layer.
     ProgramFolderFixture();
+    // The test's OS layer (a recording one that also counts or answers otherwise); it outlives the fixture.
+    explicit ProgramFolderFixture(FakePlatform &platform);
     ~ProgramFolderFixture();
     ProgramFolderFixture(const ProgramFolderFixture &) = delete;
     ProgramFolderFixture &operator=(const ProgramFolderFixture &) = delete;
@@ -36,7 +39,8 @@ public:
 
     // From init() to cleanup(): whatever a test changes in the settings is put back, in the file and in settings().
     void keepSettings();
-    void restoreSettings();
+    // False when the file could not be written back.
+    bool restoreSettings();
 
     QString home() const { return m_home.path(); }
     QString homeFile(const QString &name) const { return m_home.filePath(name); }
@@ -47,7 +51,8 @@ public:
 private:
     QTemporaryDir m_home;
     QTemporaryDir m_appData;
-    FakePlatform m_platform;
+    FakePlatform m_ownPlatform;
+    FakePlatform &m_platform;
     std::unique_ptr<CommonServices> m_common;
     std::unique_ptr<Settings> m_settings;
     QByteArray m_keptFile;

@@ -2,13 +2,11 @@
 
 #include "LogCapture.h"
 #include "PageWait.h"
-#include "core/ProgramFolder.h"
 #include "core/Settings.h"
 #include "model/DailyCap.h"
 #include "modes/WebTab.h"
 #include "persistence/ResultDatabase.h"
 #include "web/WebPage.h"
-#include "widget/CommonServices.h"
 #include "widget/SettingsDialog.h"
 
 #include <QApplication>
@@ -30,29 +28,25 @@ TrialTabFixture::~TrialTabFixture()
 bool TrialTabFixture::start(QString *error, const QStringList &simArguments)
 {
     LogCapture::install();
-    ProgramFolder::setPath(m_home.path());
-    if (!QFile::copy(QStringLiteral(QF_BIN_DIR "/geans.xde"), m_home.filePath(QStringLiteral("geans.xde")))) {
+    m_folder.enter();
+    if (!QFile::copy(QStringLiteral(QF_BIN_DIR "/geans.xde"), m_folder.homeFile(QStringLiteral("geans.xde")))) {
         *error = QStringLiteral("no decoding page");
         return false;
     }
-    m_common = std::make_unique<CommonServices>(m_platform);
     m_sim = std::make_unique<TrialSimProcess>(QStringList{QStringLiteral("--write-config"),
-                                                          m_home.filePath(QStringLiteral("cxauto.xdv")),
+                                                          m_folder.homeFile(QStringLiteral("cxauto.xdv")),
                                                           QStringLiteral("--login-account"), QStringLiteral("qfdemo")} +
                                               simArguments);
     if (!m_sim->start(error))
         return false;
-    QFile written(m_home.filePath(QStringLiteral("cxauto.xdv")));
-    m_writtenSettings = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
-    written.close();
-    m_settings = std::make_unique<Settings>(m_home.path(), m_platform);
-    m_settings->load();
-    if (m_settings->autoLogin() != 1) {
+    // The settings as the simulator wrote them go back before each test.
+    m_folder.keepSettings();
+    if (settings().autoLogin() != 1) {
         *error = QStringLiteral("automatic login is off");
         return false;
     }
     m_trials = m_sim->trials();
-    if (!ResultDatabase::openDatabase(m_appData.path(), m_home.path())) {
+    if (!m_folder.openDatabase()) {
         *error = QStringLiteral("no database");
         return false;
     }
@@ -62,18 +56,15 @@ bool TrialTabFixture::start(QString *error, const QStringList &simArguments)
 bool TrialTabFixture::reset()
 {
     LogCapture::clear();
-    // The settings as the simulator wrote them: a test's calibration or choice does not reach the next one.
-    QFile file(m_home.filePath(QStringLiteral("cxauto.xdv")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(m_writtenSettings) != m_writtenSettings.size())
+    // A test's calibration or choice does not reach the next one.
+    if (!m_folder.restoreSettings())
         return false;
-    file.close();
-    m_settings->load();
     QSqlQuery(QStringLiteral("delete from tbUser"), ResultDatabase::connection());
-    m_platform.foregroundTitle = kTitle;
-    m_platform.foregroundProcess = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    m_platform.raiseResult = true;
-    m_platform.clearCalls();
+    FakePlatform &os = platform();
+    os.foregroundTitle = kTitle;
+    os.foregroundProcess = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    os.raiseResult = true;
+    os.clearCalls();
     return m_sim->post(QStringLiteral("/__sim/reset"), {}).status == 200;
 }
 
@@ -102,10 +93,10 @@ bool TrialTabFixture::calibrateGrid(WebTab *tab)
     QWebEngineView *view = tab->webView();
     // Clicks go into the program's own window (click mode 0): window coordinates.
     const QPoint first =
-        view->mapTo(m_window.get(), QPoint(grid[u"x0"].toInt(), grid[u"y0"].toInt() - m_settings->randomScrollY()));
-    m_settings->setRandomStart(first);
-    m_settings->set<Settings::Field::randomAreaWidth>(grid[u"dx"].toInt());
-    m_settings->set<Settings::Field::randomAreaHeight>(grid[u"dy"].toInt());
+        view->mapTo(m_window.get(), QPoint(grid[u"x0"].toInt(), grid[u"y0"].toInt() - settings().randomScrollY()));
+    settings().setRandomStart(first);
+    settings().set<Settings::Field::randomAreaWidth>(grid[u"dx"].toInt());
+    settings().set<Settings::Field::randomAreaHeight>(grid[u"dy"].toInt());
     return true;
 }
 
@@ -132,7 +123,7 @@ QString TrialTabFixture::plainTrialCategory() const
 
 void TrialTabFixture::chooseOnly(const QString &category)
 {
-    m_settings->set<Settings::Field::chosenCategories>({QStringLiteral("测试&") + category});
+    settings().set<Settings::Field::chosenCategories>({QStringLiteral("测试&") + category});
 }
 
 QList<TrialTabFixture::Record> TrialTabFixture::records()
@@ -152,10 +143,10 @@ int TrialTabFixture::settingsDialogs()
     return count;
 }
 
-void TrialTabFixture::openGridItem(WebTab *tab, const QPoint &point) const
+void TrialTabFixture::openGridItem(WebTab *tab, const QPoint &point)
 {
-    const QPoint start = m_settings->randomStart();
-    const QSize area = m_settings->randomArea();
+    const QPoint start = settings().randomStart();
+    const QSize area = settings().randomArea();
     const int column = (point.x() - start.x()) / area.width();
     const int row = (point.y() - start.y()) / area.height();
     const QStringList items =

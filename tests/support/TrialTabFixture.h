@@ -1,21 +1,18 @@
 #pragma once
 
 #include "LogCapture.h"
+#include "ProgramFolderFixture.h"
 #include "TrialSimProcess.h"
-#include "platform/fake/FakePlatform.h"
 
-#include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPoint>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <memory>
 
-class CommonServices;
 class Settings;
 class WebTab;
 
@@ -55,9 +52,9 @@ public:
     QWidget *window() const { return m_window.get(); }
     QLabel *countLabel() const { return m_countLabel; }
     QLabel *tipLabel() const { return m_tipLabel; }
-    FakePlatform &platform() { return m_platform; }
+    FakePlatform &platform() { return m_folder.platform(); }
     // The settings file the simulator wrote, read as the program reads it; the tabs are made with them.
-    Settings &settings() { return *m_settings; }
+    Settings &settings() { return m_folder.settings(); }
     TrialSimProcess &sim() { return *m_sim; }
 
     // The first trial in the state (and item-page shape, when given).
@@ -75,16 +72,11 @@ public:
     static QList<Record> records();
     // Opens the list page's item in the grid cell at the screen point, as a real click on it would (the random
     // tab's calibrated grid).
-    void openGridItem(WebTab *tab, const QPoint &point) const;
+    void openGridItem(WebTab *tab, const QPoint &point);
     static int settingsDialogs();
 
 private:
-    QTemporaryDir m_home;
-    QTemporaryDir m_appData;
-    FakePlatform m_platform;
-    std::unique_ptr<CommonServices> m_common;
-    std::unique_ptr<Settings> m_settings;
-    QByteArray m_writtenSettings; // the settings file as the simulator wrote it
+    ProgramFolderFixture m_folder;
     std::unique_ptr<TrialSimProcess> m_sim;
     QJsonArray m_trials;
     std::unique_ptr<QWidget> m_window;

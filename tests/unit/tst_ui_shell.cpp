@@ -1,6 +1,6 @@
 
+#include "ProgramFolderFixture.h"
 #include "automation/ClickWorker.h"
-#include "core/ProgramFolder.h"
 #include "core/Settings.h"
 #include "modes/AccountSyncTab.h"
 #include "modes/ManualTrialTab.h"
@@ -15,7 +15,6 @@
 #include "ui/TitleBar.h"
 #include "ui/ToolBar.h"
 #include "ui/ToolButton.h"
-#include "widget/CommonServices.h"
 #include "widget/SettingsDialog.h"
 
 #include <QIcon>
@@ -25,7 +24,6 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QThread>
@@ -52,22 +50,11 @@ class TestUiShell : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_home;
-    QTemporaryDir m_appData;
     FrontCountingPlatform m_platform;
-    std::unique_ptr<CommonServices> m_common;
-    std::unique_ptr<Settings> m_settings;
+    ProgramFolderFixture m_folder{m_platform};
     static constexpr const char *kSettingsFile = "[show]\ntitle=QuillfinchV5.4.2\n";
 
-    void writeSettings(const QByteArray &text)
-    {
-        QFile file(m_home.filePath(QStringLiteral("cxauto.xdv")));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-        file.close();
-        m_settings = std::make_unique<Settings>(m_home.path(), m_platform);
-        m_settings->load();
-    }
+    void writeSettings(const QByteArray &text) { QVERIFY(m_folder.writeSettings(text)); }
 
     template <typename T> static QList<T *> visibleDialogs(QObject *parent)
     {
@@ -81,11 +68,8 @@ private:
 private slots:
     void initTestCase()
     {
-        qputenv("APPDATA", m_appData.path().toLocal8Bit());
-        ProgramFolder::setPath(m_home.path());
-        m_common = std::make_unique<CommonServices>(m_platform);
-        writeSettings(kSettingsFile);
-        QVERIFY(ResultDatabase::openDatabase(m_appData.path(), m_home.path()));
+        QString error;
+        QVERIFY2(m_folder.start(kSettingsFile, &error), qPrintable(error));
     }
 
     void init() { m_platform.clearCalls(); }
@@ -218,7 +202,7 @@ private slots:
         worker->setSecondMs(10);
         const int checksBefore = m_platform.frontChecks;
         QMetaObject::invokeMethod(
-            worker, [worker, settings = MouseSettings::from(*m_settings)] { worker->runManualApply(settings); },
+            worker, [worker, settings = MouseSettings::from(m_folder.settings())] { worker->runManualApply(settings); },
             Qt::QueuedConnection);
         QTRY_VERIFY(m_platform.frontChecks > checksBefore);
         QVERIFY(thread->isRunning());
@@ -312,8 +296,8 @@ private slots:
     {
         QFETCH(int, showReseller);
         QFETCH(QStringList, texts);
-        m_settings->set<Settings::Field::showResellerButton>(showReseller);
-        ToolBar tools(*m_settings);
+        m_folder.settings().set<Settings::Field::showResellerButton>(showReseller);
+        ToolBar tools(m_folder.settings());
         QStringList shown;
         for (ToolButton *button : tools.buttons()) {
             shown << button->text();
@@ -362,8 +346,8 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, title);
-        m_settings->set<Settings::Field::showResellerButton>(1);
-        ToolBar tools(*m_settings);
+        m_folder.settings().set<Settings::Field::showResellerButton>(1);
+        ToolBar tools(m_folder.settings());
         tools.show();
         ToolButton *button = nullptr;
         for (ToolButton *candidate : tools.buttons())
@@ -388,7 +372,7 @@ private slots:
 
     void toolButtonKinds()
     {
-        ToolBar tools(*m_settings);
+        ToolBar tools(m_folder.settings());
         tools.slotTurnPage(QStringLiteral("1")); // settings, without the reseller button
         tools.slotTurnPage(QStringLiteral("2")); // prize panel
         tools.slotTurnPage(QStringLiteral("9")); // no such button
@@ -453,8 +437,8 @@ private slots:
         QFETCH(QString, version);
         QCOMPARE(AboutUsDialog::versionOf(title), version);
 
-        AboutUsDialog dialog(*m_settings);
-        QCOMPARE(dialog.windowTitle(), m_settings->windowTitle());
+        AboutUsDialog dialog(m_folder.settings());
+        QCOMPARE(dialog.windowTitle(), m_folder.settings().windowTitle());
         QStringList texts;
         for (QLabel *label : dialog.findChildren<QLabel *>())
             texts << label->text();
@@ -464,8 +448,8 @@ private slots:
 
     void aboutSiteLinkOpensThroughTheDesktop()
     {
-        m_settings->set<Settings::Field::homePage>(QStringLiteral("https://example.org/a?b=1&c=\"2\""));
-        AboutUsDialog dialog(*m_settings);
+        m_folder.settings().set<Settings::Field::homePage>(QStringLiteral("https://example.org/a?b=1&c=\"2\""));
+        AboutUsDialog dialog(m_folder.settings());
         QLabel *site = nullptr;
         for (QLabel *label : dialog.findChildren<QLabel *>())
             if (label->text().startsWith(QStringLiteral("软件官网:")))
@@ -492,7 +476,7 @@ private slots:
     {
         QFETCH(Qt::MouseButton, button);
         QFETCH(bool, moves);
-        AboutUsDialog dialog(*m_settings);
+        AboutUsDialog dialog(m_folder.settings());
         dialog.move(100, 100);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
