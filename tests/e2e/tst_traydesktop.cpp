@@ -34,6 +34,19 @@ bool runActive(MainWindow &window)
     return state != RandomRun::State::Idle && state != RandomRun::State::Ended;
 }
 
+// Shows the window and starts the random run from the tray's menu, as the user does; the caller checks
+// QTest::currentTestFailed() after it.
+void startRunFromTray(MainWindow &window)
+{
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TrayIcon *tray = window.trayIcon();
+    QTRY_VERIFY(tray->shown());
+    QCOMPARE(tray->runAction()->text(), QStringLiteral("开始自动试用"));
+    tray->runAction()->trigger();
+    QTRY_VERIFY(runActive(window));
+}
+
 // A message at the tray icon, as Qt shows it on a desktop without a notification service of its own.
 bool trayMessageShown()
 {
@@ -122,12 +135,10 @@ private slots:
     void menuStartsAndStopsTheRun()
     {
         MainWindow window;
-        window.show();
+        startRunFromTray(window);
+        if (QTest::currentTestFailed())
+            return;
         TrayIcon *tray = window.trayIcon();
-        QTRY_VERIFY(tray->shown());
-        QCOMPARE(tray->runAction()->text(), QStringLiteral("开始自动试用"));
-        tray->runAction()->trigger();
-        QTRY_VERIFY(runActive(window));
         QCOMPARE(window.tabWidget()->currentWidget(), randomTab(window));
         QCOMPARE(tray->runAction()->text(), QStringLiteral("停止自动试用"));
         QVERIFY2(!tray->systemTrayIcon()->toolTip().contains(QStringLiteral("已停止")),
@@ -142,12 +153,10 @@ private slots:
     void closingWhileTheRunGoesOnHidesInTheTray()
     {
         MainWindow window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        startRunFromTray(window);
+        if (QTest::currentTestFailed())
+            return;
         TrayIcon *tray = window.trayIcon();
-        QTRY_VERIFY(tray->shown());
-        tray->runAction()->trigger();
-        QTRY_VERIFY(runActive(window));
 
         // The window manager's close, the first time with a message at the icon.
         QVERIFY(!trayMessageShown());
@@ -231,12 +240,10 @@ private slots:
     void quitFromTheMenuEndsTheProgram()
     {
         MainWindow window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        startRunFromTray(window);
+        if (QTest::currentTestFailed())
+            return;
         TrayIcon *tray = window.trayIcon();
-        QTRY_VERIFY(tray->shown());
-        tray->runAction()->trigger();
-        QTRY_VERIFY(runActive(window));
         // A run going on does not keep the program: quitting closes the window instead of hiding it.
         QTimer::singleShot(0, tray->quitAction(), &QAction::trigger);
         // Should the quit be refused, the loop still ends, with another code.
