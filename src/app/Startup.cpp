@@ -134,11 +134,11 @@ int Startup::run(int argc, char **argv)
 
     SceneGraphChoice::apply();
     const std::unique_ptr<Platform> platform = Platform::createNative();
-    CommonServices commonFun(*platform);
+    CommonServices common(*platform);
 
     int result = -1;
     {
-        MainWindow window;
+        MainWindow window(common);
         if (!window.started())
             return -1;
         // With main/renew at 1 the catalogue is fetched again; the window does not wait for it.

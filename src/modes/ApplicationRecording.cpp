@@ -22,7 +22,8 @@ bool ApplicationRecording::updateDailySuccess()
 }
 
 void ApplicationRecording::refreshCounters(CounterRefreshOptions options, int successes, int failures,
-                                           QLabel *countLabel, QLabel *tipLabel, QWidget *tab, Settings &settings)
+                                           QLabel *countLabel, QLabel *tipLabel, QWidget *tab, Settings &settings,
+                                           Platform &platform)
 {
     if (countLabel)
         countLabel->setText(QStringLiteral("<font size=5>成功次数:%1 失败次数:%2</font>").arg(successes).arg(failures));
@@ -32,7 +33,7 @@ void ApplicationRecording::refreshCounters(CounterRefreshOptions options, int su
         return;
     if (tipLabel)
         tipLabel->setText(kWarningText);
-    auto *dialog = new SettingsDialog(settings, tab);
+    auto *dialog = new SettingsDialog(settings, platform, tab);
     dialog->setObjectName(kWarningDialogName);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // The main window keeps the focus: with the dialog active, the next application's front check fails, and once

@@ -3,6 +3,7 @@
 #include <QFlags>
 #include <QString>
 
+class Platform;
 class Settings;
 class QLabel;
 class QWidget;
@@ -34,7 +35,7 @@ public:
     // Rewrites the count and tip lines (either may be null). With CalibrationWarning the warning replaces the tip
     // and a new settings dialog of these settings opens beside the calling tab, each time.
     static void refreshCounters(CounterRefreshOptions options, int successes, int failures, QLabel *countLabel,
-                                QLabel *tipLabel, QWidget *tab, Settings &settings);
+                                QLabel *tipLabel, QWidget *tab, Settings &settings, Platform &platform);
     // Closes the settings dialogs that failures of this tab opened: a new application is under way.
     static void closeWarnings(QWidget *tab);
 

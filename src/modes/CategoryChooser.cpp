@@ -23,8 +23,7 @@ QString nameOf(const QString &entry)
 CategoryChooser::CategoryChooser(Settings &settings, QWidget *parent) : QDialog(parent), m_settings(settings)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    if (G_COMMONFUN)
-        G_COMMONFUN->setBackgroundColor(this, 172, 192, 235);
+    CommonServices::setBackgroundColor(this, 172, 192, 235);
 
     auto *mainLayout = new QVBoxLayout;
     auto *buttonLayout = new QHBoxLayout;
@@ -77,8 +76,8 @@ void CategoryChooser::slotButtonClick()
         chosen << box->objectName();
     }
     // The run takes this choice also when it could not be stored; only the next start will not know it.
-    if (!m_settings.set<Settings::Field::chosenCategories>(chosen) && G_COMMONFUN)
-        G_COMMONFUN->messageBox(QStringLiteral("提示"), kNotSavedText, parentWidget());
+    if (!m_settings.set<Settings::Field::chosenCategories>(chosen))
+        CommonServices::messageBox(QStringLiteral("提示"), kNotSavedText, parentWidget());
     hide();
     emit choiceStored();
 }

@@ -31,11 +31,11 @@ const QString kNoAnswerText = QStringLiteral("<font color=white size=5>抱歉，
 
 } // namespace
 
-ManualTrialTab::ManualTrialTab(Settings &settings, QWidget *parent) : WebTab(settings, parent)
+ManualTrialTab::ManualTrialTab(Settings &settings, CommonServices &common, QWidget *parent)
+    : WebTab(settings, common, parent)
 {
     m_successCount = ResultDatabase::dailySuccess().value_or(0);
-    if (G_COMMONFUN)
-        G_COMMONFUN->setBackgroundColor(this);
+    CommonServices::setBackgroundColor(this);
 
     m_answerButton = new QPushButton(QStringLiteral("获取答案自动试用（F2）"), this);
     m_answerButton->setShortcut(QKeySequence(Qt::Key_F2));
@@ -181,7 +181,7 @@ void ManualTrialTab::finishApplication(bool succeeded)
     const CounterRefreshOptions refresh =
         m_lastSucceeded ? CounterRefreshOptions() : CounterRefreshOptions(CounterRefresh::CalibrationWarning);
     ApplicationRecording::refreshCounters(refresh, m_successCount, m_failCount, m_countLabel, m_tipLabel, this,
-                                          settings());
+                                          settings(), common().platform());
     // What the tool bar now says, for whoever reads the log.
     qDebug() << "计数:" << (m_countLabel ? m_countLabel->text() : QString())
              << "提示:" << (m_tipLabel ? m_tipLabel->text() : QString());
@@ -210,8 +210,7 @@ void ManualTrialTab::slotFindKeyButton()
     dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
     dialog->setWindowTitle(QStringLiteral("查找"));
     dialog->setFixedSize(508, 105);
-    if (G_COMMONFUN)
-        G_COMMONFUN->setBackgroundColor(dialog);
+    CommonServices::setBackgroundColor(dialog);
 
     m_keyEdit = new QLineEdit(dialog);
     auto *okButton = new QPushButton(QStringLiteral("确定"), dialog);

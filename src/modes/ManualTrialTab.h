@@ -18,7 +18,7 @@ class ManualTrialTab : public WebTab
     Q_OBJECT
 
 public:
-    explicit ManualTrialTab(Settings &settings, QWidget *parent = nullptr);
+    ManualTrialTab(Settings &settings, CommonServices &common, QWidget *parent = nullptr);
 
     QPushButton *answerButton() const { return m_answerButton; }
     QPushButton *findButton() const { return m_findButton; }

@@ -78,7 +78,8 @@ QTimer *singleShotTimer(QObject *parent)
 
 } // namespace
 
-RandomRunTab::RandomRunTab(Settings &settings, QWidget *parent) : WebTab(settings, parent)
+RandomRunTab::RandomRunTab(Settings &settings, CommonServices &common, QWidget *parent)
+    : WebTab(settings, common, parent)
 {
     m_run.setGrid(GridWalk::fromSettings(settings));
     // A start position saved in the settings dialog: the next click is made from it.
@@ -146,7 +147,7 @@ void RandomRunTab::resetTip()
     if (!m_tipLabel)
         return;
     ApplicationRecording::refreshCounters(CounterRefresh::ClearTip, m_successCount, 0, m_countLabel, m_tipLabel, this,
-                                          settings());
+                                          settings(), common().platform());
     setTipText(QStringLiteral("<font size=5>点击开始按钮</font>"));
 }
 
@@ -342,10 +343,9 @@ void RandomRunTab::perform(Action action, Event event)
             tellUser(RunNotice::RunEnded, m_endNotice.isEmpty() ? m_endTip : m_endNotice);
         // The system's message box is modal and waits in a loop of its own: shown from the event loop, once the
         // run's decision is carried out.
-        if (!m_endNotice.isEmpty() && G_COMMONFUN)
+        if (!m_endNotice.isEmpty())
             QTimer::singleShot(0, this, [this, notice = m_endNotice] {
-                if (G_COMMONFUN)
-                    G_COMMONFUN->messageBox(QStringLiteral("提示"), notice, this);
+                CommonServices::messageBox(QStringLiteral("提示"), notice, this);
             });
         m_endTip.clear();
         m_endNotice.clear();
@@ -543,7 +543,8 @@ void RandomRunTab::recordSuccess()
     // written is written later; until then the cap counts as reached.
     if (!ApplicationRecording::updateDailySuccess())
         ++m_unwrittenSuccesses;
-    ApplicationRecording::refreshCounters({}, m_successCount, 0, m_countLabel, m_tipLabel, this, settings());
+    ApplicationRecording::refreshCounters({}, m_successCount, 0, m_countLabel, m_tipLabel, this, settings(),
+                                          common().platform());
     if (m_successCount > 20)
         setTipText(kLimitText);
     ApplicationRecording::recordApplication(m_trialPage.title, m_trialPage.address.toString(), loginName(), 1);

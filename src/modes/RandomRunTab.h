@@ -23,7 +23,7 @@ class RandomRunTab : public WebTab
     Q_OBJECT
 
 public:
-    explicit RandomRunTab(Settings &settings, QWidget *parent = nullptr);
+    RandomRunTab(Settings &settings, CommonServices &common, QWidget *parent = nullptr);
 
     QPushButton *startButton() const { return m_startButton; }
     QPushButton *stopButton() const { return m_stopButton; }

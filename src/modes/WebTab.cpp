@@ -33,8 +33,8 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-WebTab::WebTab(Settings &settings, QWidget *parent)
-    : QDialog(parent), m_settings(settings), m_clickSettings(MouseSettings::from(settings)),
+WebTab::WebTab(Settings &settings, CommonServices &common, QWidget *parent)
+    : QDialog(parent), m_settings(settings), m_common(common), m_clickSettings(MouseSettings::from(settings)),
       m_logins(std::make_shared<LoginAttempts>()), m_account(std::make_shared<LoggedInAccount>())
 {
     connect(&settings, &Settings::changed, this, [this](Settings::Field field) {
@@ -312,8 +312,8 @@ void WebTab::pauseForChallenge()
     m_challengeShown = true;
     qDebug() << "淘宝要求安全验证: 试用暂停, 不再点击, 验证完成后自动继续";
     // Only the user can solve it: bring the program to the front and ask the desktop for attention.
-    if (G_COMMONFUN && !m_mainTitle.isEmpty())
-        G_COMMONFUN->raiseWindowByTitle(m_mainTitle);
+    if (!m_mainTitle.isEmpty())
+        m_common.raiseWindowByTitle(m_mainTitle);
     if (m_mainWindow) {
         m_mainWindow->raise();
         QApplication::alert(m_mainWindow);
@@ -381,7 +381,7 @@ void WebTab::lookUpAnswer(const LoadedPage &page, const QString &title, int mode
 
 bool WebTab::programInFront() const
 {
-    return G_COMMONFUN && G_COMMONFUN->platform().programInFront(m_mainTitle, m_clickSettings.executable);
+    return m_common.platform().programInFront(m_mainTitle, m_clickSettings.executable);
 }
 
 void WebTab::applyOnThisPage()
@@ -408,7 +408,7 @@ void WebTab::applyOnThisPage()
         setTipText(kApplyingText);
         if (!inFront) {
             qDebug() << "窗体非程序窗口 因此强制将程序切换当前窗口";
-            if (!G_COMMONFUN || !G_COMMONFUN->raiseWindowByTitle(m_mainTitle)) {
+            if (!m_common.raiseWindowByTitle(m_mainTitle)) {
                 qDebug() << "setTopWindow is error";
                 notApplied(NotApplied::NotInFront);
                 return;

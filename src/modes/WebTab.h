@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class CommonServices;
 class Settings;
 class AnswerLookup;
 class WebPage;
@@ -61,7 +62,7 @@ public:
         NotInFront   // the window could not be brought to the front: the application failed
     };
 
-    explicit WebTab(Settings &settings, QWidget *parent = nullptr);
+    WebTab(Settings &settings, CommonServices &common, QWidget *parent = nullptr);
     ~WebTab() override;
 
     // Handed over by the main window right after constructing the tab; either label may stay null.
@@ -121,6 +122,8 @@ protected slots:
 protected:
     // The main window's settings; they outlive the tab.
     Settings &settings() const { return m_settings; }
+    // The main window's desktop services; they outlive the tab.
+    CommonServices &common() const { return m_common; }
     // What the mouse-action worker needs for a request, kept up to date with the settings.
     const MouseSettings &clickSettings() const { return m_clickSettings; }
     void showEvent(QShowEvent *event) override;
@@ -202,6 +205,7 @@ protected:
 
 private:
     Settings &m_settings;
+    CommonServices &m_common;
     MouseSettings m_clickSettings;
 
     void handlePendingLoad();

@@ -10,11 +10,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-AboutUsDialog::AboutUsDialog(const Settings &settings, QWidget *parent) : QDialog(parent)
+AboutUsDialog::AboutUsDialog(const Settings &settings, CommonServices &common, QWidget *parent) : QDialog(parent)
 {
     setWindowIcon(QIcon(QStringLiteral(":/image/title/about.png")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    G_COMMONFUN->setBackgroundColor(this, 254, 254, 254);
+    CommonServices::setBackgroundColor(this, 254, 254, 254);
     setWindowTitle(settings.windowTitle());
     resize(380, 200);
 
@@ -31,7 +31,7 @@ AboutUsDialog::AboutUsDialog(const Settings &settings, QWidget *parent) : QDialo
     m_siteLabel->setOpenExternalLinks(false);
     m_siteLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(m_siteLabel, &QLabel::linkActivated, this,
-            [](const QString &link) { G_COMMONFUN->openAddress(QUrl(link)); });
+            [&common](const QString &link) { common.openAddress(QUrl(link)); });
     m_pictureLabel = new QLabel(this);
     const QPixmap picture(QStringLiteral(":/image/soft.png"));
     m_pictureLabel->setPixmap(picture);

@@ -4,6 +4,7 @@
 #include <QPoint>
 
 class QLabel;
+class CommonServices;
 class Settings;
 class QPushButton;
 
@@ -13,7 +14,7 @@ class AboutUsDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit AboutUsDialog(const Settings &settings, QWidget *parent = nullptr);
+    AboutUsDialog(const Settings &settings, CommonServices &common, QWidget *parent = nullptr);
 
     // "V5.4.2" of "QuillfinchV5.4.2": from the first capital V to the end, or the whole title.
     static QString versionOf(const QString &title);

@@ -8,5 +8,5 @@ class HelpDialog : public HtmlInfoDialog
     Q_OBJECT
 
 public:
-    explicit HelpDialog(QWidget *parent = nullptr);
+    explicit HelpDialog(CommonServices &common, QWidget *parent = nullptr);
 };

@@ -6,11 +6,12 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-HtmlInfoDialog::HtmlInfoDialog(const QString &iconPath, const QString &pagePath, QSize size, QWidget *parent)
-    : QDialog(parent)
+HtmlInfoDialog::HtmlInfoDialog(CommonServices &common, const QString &iconPath, const QString &pagePath, QSize size,
+                               QWidget *parent)
+    : QDialog(parent), m_common(common)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    G_COMMONFUN->setBackgroundColor(this, 255, 255, 255);
+    CommonServices::setBackgroundColor(this, 255, 255, 255);
     setWindowIcon(QIcon(iconPath));
 
     auto *layout = new QVBoxLayout(this);
@@ -24,5 +25,5 @@ HtmlInfoDialog::HtmlInfoDialog(const QString &iconPath, const QString &pagePath,
 void HtmlInfoDialog::anchorClickedSlot(const QUrl &url)
 {
     // Through the OS layer, like the shell's "open"; a target nothing can open fails silently.
-    G_COMMONFUN->openAddress(url);
+    m_common.openAddress(url);
 }

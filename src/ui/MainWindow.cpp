@@ -46,25 +46,25 @@ constexpr int kWorkerStopLimitMs = 5000;
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
+MainWindow::MainWindow(CommonServices &common, QWidget *parent) : QWidget(parent), m_common(common)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
     setWindowFlags(Qt::FramelessWindowHint);
-    G_COMMONFUN->setBackgroundColor(this);
+    CommonServices::setBackgroundColor(this);
 
     StartupTimeline::mark("main window");
-    m_settings = G_COMMONFUN->createSettings(this);
+    m_settings = m_common.createSettings(this);
     if (!m_settings)
         return;
     // Shown from the event loop, so that a read of the settings never waits for the user.
     connect(&m_settings->passwords(), &SavedPasswords::notice, this, [this](const QString &text) {
         QTimer::singleShot(0, this, [this, text] {
             // A refused key file stops every saved password: worth a call through the desktop too.
-            if (m_notifier && !G_COMMONFUN->platform().refusedSecretKey().isEmpty())
+            if (m_notifier && !m_common.platform().refusedSecretKey().isEmpty())
                 m_notifier->notice(RunNotice::KeyRefused, text);
-            G_COMMONFUN->messageBox(QStringLiteral("提示"),
-                                    QStringLiteral("<font color=red size=4><b>%1</b></font>").arg(text.toHtmlEscaped()),
-                                    this);
+            CommonServices::messageBox(
+                QStringLiteral("提示"),
+                QStringLiteral("<font color=red size=4><b>%1</b></font>").arg(text.toHtmlEscaped()), this);
         });
     });
     m_settings->load();
@@ -75,14 +75,14 @@ MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
             PageCalls::setDefaultLimitSeconds(m_settings->timeLimitSeconds());
     });
     StartupTimeline::mark("settings read");
-    G_COMMONFUN->openFolderAccess();
-    if (!G_COMMONFUN->openDatabase())
+    m_common.openFolderAccess();
+    if (!m_common.openDatabase())
         return;
-    G_COMMONFUN->purgeOldRecords();
+    m_common.purgeOldRecords();
     DiagnosticLog::removeOldLogs(m_settings->logDays());
     m_newDayTimer = new NewDayTimer(this);
     connect(m_newDayTimer, &NewDayTimer::newDay, this, [this] {
-        G_COMMONFUN->purgeOldRecords();
+        m_common.purgeOldRecords();
         DiagnosticLog::removeOldLogs(m_settings->logDays());
     });
     StartupTimeline::mark("database open");
@@ -116,7 +116,7 @@ void MainWindow::buildInterface()
     connect(m_titleWidget, &TitleBar::sigShowMin, this, &MainWindow::showMinimized);
     connect(m_titleWidget, &TitleBar::sigClose, this, &MainWindow::requestClose);
 
-    m_toolWidget = new ToolBar(*m_settings, this);
+    m_toolWidget = new ToolBar(*m_settings, m_common, this);
     m_countLabel = m_toolWidget->countLabel();
     m_tipLabel = m_toolWidget->tipLabel();
     m_posLabel = m_toolWidget->posLabel();
@@ -127,7 +127,7 @@ void MainWindow::buildInterface()
     // in stopWorker when the window goes.
     m_workerThread = new QThread;
     m_workerThread->setObjectName(QStringLiteral("ClickWorker"));
-    m_mouseMove = new ClickWorker(G_COMMONFUN->platform());
+    m_mouseMove = new ClickWorker(m_common.platform());
     m_mouseMove->moveToThread(m_workerThread);
     m_workerThread->start(QThread::InheritPriority);
     StartupTimeline::mark("worker started");
@@ -146,7 +146,7 @@ void MainWindow::buildInterface()
 void MainWindow::createTabs()
 {
     // Manual trial tab.
-    m_manualTab = new ManualTrialTab(*m_settings, this);
+    m_manualTab = new ManualTrialTab(*m_settings, m_common, this);
     m_manualTab->setCountLabel(m_countLabel);
     m_manualTab->setTipLabel(m_tipLabel);
     m_manualTab->setMainWindow(this);
@@ -159,7 +159,7 @@ void MainWindow::createTabs()
 
     // Multi-account sync tab. Its list goes first to the manual tab and then to showManualTabWithList, so that the
     // manual tab has the list before it comes to the front.
-    m_syncTab = new AccountSyncTab(this);
+    m_syncTab = new AccountSyncTab(m_common, this);
     m_syncTab->setLoginNameSource([this] { return m_manualTab->loginName(); });
     connect(m_syncTab, &AccountSyncTab::addressListReady, m_manualTab, &ManualTrialTab::receiveAddressList);
     connect(m_syncTab, &AccountSyncTab::addressListReady, this, &MainWindow::showManualTabWithList);
@@ -167,7 +167,7 @@ void MainWindow::createTabs()
 
     // Random automatic trial tab, only when enabled (a change of the setting needs a restart).
     if (m_settings->showRandomTab() == 1) {
-        m_randomTab = new RandomRunTab(*m_settings, this);
+        m_randomTab = new RandomRunTab(*m_settings, m_common, this);
         // Whole seconds since midnight: each start of the program walks the categories differently.
         m_randomTab->setRandomSeed(quint32(QTime(0, 0).secsTo(QTime::currentTime())));
         m_randomTab->setCountLabel(m_countLabel);
@@ -210,10 +210,10 @@ void MainWindow::startRandomRun()
 {
     if (!m_randomTab) {
         qDebug() << "随机自动试用没有开启(show/showzhi), 无法自动开始";
-        G_COMMONFUN->messageBox(QStringLiteral("提示"),
-                                QStringLiteral("<font color=red size=4>随机自动试用没有开启,无法自动开始。"
-                                               "请联系客服开启后重新启动软件。</font>"),
-                                this);
+        CommonServices::messageBox(QStringLiteral("提示"),
+                                   QStringLiteral("<font color=red size=4>随机自动试用没有开启,无法自动开始。"
+                                                  "请联系客服开启后重新启动软件。</font>"),
+                                   this);
         return;
     }
     m_tabWidget->setCurrentWidget(m_randomTab);
@@ -225,14 +225,13 @@ void MainWindow::bringToFront()
     showFromTray();
     // A window manager may keep a program that was not clicked from taking the focus; the platform's raise gets
     // through, as when applying.
-    if (G_COMMONFUN)
-        G_COMMONFUN->raiseWindowByTitle(windowTitle());
+    m_common.raiseWindowByTitle(windowTitle());
 }
 
 void MainWindow::createTrayAndNotifier()
 {
     m_tray = new TrayIcon(*m_settings, this);
-    m_notifier = new UserNotifier(G_COMMONFUN->platform(), *m_settings, this);
+    m_notifier = new UserNotifier(m_common.platform(), *m_settings, this);
     m_notifier->setTrayIcon(m_tray);
     connect(m_tray, &TrayIcon::showWindowRequested, this, &MainWindow::showFromTray);
     connect(m_tray, &TrayIcon::quitRequested, this, &MainWindow::quitProgram);

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class AccountSyncTab;
+class CommonServices;
 class ClickWorker;
 class ManualTrialTab;
 class NewDayTimer;
@@ -24,7 +25,7 @@ class MainWindow : public QWidget
     Q_OBJECT
 
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    explicit MainWindow(CommonServices &common, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // False when a start-up step failed and the process must end with −1.
@@ -94,6 +95,7 @@ private:
     ToolBar *m_toolWidget = nullptr;
     QThread *m_workerThread = nullptr;
     ClickWorker *m_mouseMove = nullptr;
+    CommonServices &m_common;       // the desktop services of the start-up, which outlive the window
     Settings *m_settings = nullptr; // the program's settings, read at start
     bool m_started = false;
     int m_positionTimer = 0;

@@ -23,8 +23,7 @@ namespace {
 
 void notice(QWidget *parent, const QString &text)
 {
-    if (G_COMMONFUN)
-        G_COMMONFUN->messageBox(QStringLiteral("提示"), text, parent);
+    CommonServices::messageBox(QStringLiteral("提示"), text, parent);
 }
 
 bool hasDomain(const QString &address, const QString &domain)
@@ -48,14 +47,14 @@ const char *const DefaultPort = "465";
 
 } // namespace
 
-PrizePanel::PrizePanel(Settings &settings, QWidget *parent) : QDialog(parent), m_settings(settings)
+PrizePanel::PrizePanel(Settings &settings, CommonServices &common, QWidget *parent)
+    : QDialog(parent), m_settings(settings), m_common(common)
 {
     setFixedSize(443, 360);
     setWindowTitle(QStringLiteral("有奖参与"));
     setWindowIcon(QIcon(QStringLiteral(":/image/title/jiang.png")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    if (G_COMMONFUN)
-        G_COMMONFUN->setBackgroundColor(this, 255, 255, 255);
+    CommonServices::setBackgroundColor(this, 255, 255, 255);
 
     auto *mapper = new QSignalMapper(this);
     auto *laugh = new ToolButton(QStringLiteral(":/image/sysButton/Laugh.png"), this, 155);
@@ -204,10 +203,8 @@ void PrizePanel::sendMail()
 
 void PrizePanel::slotMailUse()
 {
-    if (!G_COMMONFUN)
-        return;
-    G_COMMONFUN->openAddress(QUrl(m_settings.mailHelpAddress()));
-    G_COMMONFUN->openAddress(QUrl(m_settings.mailHomeAddress()));
+    m_common.openAddress(QUrl(m_settings.mailHelpAddress()));
+    m_common.openAddress(QUrl(m_settings.mailHomeAddress()));
 }
 
 void PrizePanel::reject()

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class CommonServices;
 class Settings;
 class QCheckBox;
 class QLabel;
@@ -19,7 +20,7 @@ class PrizePanel : public QDialog
     Q_OBJECT
 
 public:
-    explicit PrizePanel(Settings &settings, QWidget *parent = nullptr);
+    PrizePanel(Settings &settings, CommonServices &common, QWidget *parent = nullptr);
 
     // Called with every mail client this panel creates, before it connects (local servers with
     // their own certificate, shorter time limits).
@@ -39,6 +40,7 @@ private slots:
 
 private:
     Settings &m_settings;
+    CommonServices &m_common;
     void sendMail();
     // Takes the saved mail password out of the file and out of memory.
     void forgetSavedPassword();

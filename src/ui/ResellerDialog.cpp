@@ -1,6 +1,6 @@
 #include "ui/ResellerDialog.h"
 
-ResellerDialog::ResellerDialog(QWidget *parent)
-    : HtmlInfoDialog(QStringLiteral(":/image/title/daili.png"), QStringLiteral(":/html/daili.html"), QSize(424, 274),
-                     parent)
+ResellerDialog::ResellerDialog(CommonServices &common, QWidget *parent)
+    : HtmlInfoDialog(common, QStringLiteral(":/image/title/daili.png"), QStringLiteral(":/html/daili.html"),
+                     QSize(424, 274), parent)
 {}

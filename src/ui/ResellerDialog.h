@@ -8,5 +8,5 @@ class ResellerDialog : public HtmlInfoDialog
     Q_OBJECT
 
 public:
-    explicit ResellerDialog(QWidget *parent = nullptr);
+    explicit ResellerDialog(CommonServices &common, QWidget *parent = nullptr);
 };

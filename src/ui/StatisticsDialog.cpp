@@ -41,11 +41,12 @@ QTableWidgetItem *item(const QString &text)
 
 } // namespace
 
-StatisticsDialog::StatisticsDialog(QWidget *parent, const QDate &today) : QDialog(parent), m_today(today)
+StatisticsDialog::StatisticsDialog(CommonServices &common, QWidget *parent, const QDate &today)
+    : QDialog(parent), m_common(common), m_today(today)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    G_COMMONFUN->setBackgroundColor(this, 255, 255, 255);
+    CommonServices::setBackgroundColor(this, 255, 255, 255);
     setWindowIcon(QIcon(QStringLiteral(":/image/title/stats.png")));
     setWindowTitle(QStringLiteral("统计"));
 
@@ -148,7 +149,7 @@ void StatisticsDialog::slotOpenLink(int row, int column)
     if (column != LinkColumn || row < 0 || row >= m_applications.size())
         return;
     // CommonServices refuses anything but http and https.
-    G_COMMONFUN->openAddress(QUrl(m_applications.at(row).address));
+    m_common.openAddress(QUrl(m_applications.at(row).address));
 }
 
 bool StatisticsDialog::saveCsv(const QString &path, QString *error) const
@@ -177,8 +178,8 @@ void StatisticsDialog::slotSaveCsv()
             m_noteLabel->setVisible(true);
             return;
         }
-        G_COMMONFUN->messageBox(QStringLiteral("提示"),
-                                QStringLiteral("<font color=red size=4>%1</font>").arg(error.toHtmlEscaped()), this);
+        CommonServices::messageBox(QStringLiteral("提示"),
+                                   QStringLiteral("<font color=red size=4>%1</font>").arg(error.toHtmlEscaped()), this);
     });
     chooser->open();
 }

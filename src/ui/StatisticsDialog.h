@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QList>
 
+class CommonServices;
 class DailyBarChart;
 class QLabel;
 class QPushButton;
@@ -31,7 +32,8 @@ public:
     };
 
     // Reads the database once, now; `today` is the newest day of the chart.
-    explicit StatisticsDialog(QWidget *parent = nullptr, const QDate &today = QDate::currentDate());
+    explicit StatisticsDialog(CommonServices &common, QWidget *parent = nullptr,
+                              const QDate &today = QDate::currentDate());
 
     DailyBarChart *chart() const { return m_chart; }
     QTableWidget *table() const { return m_table; }
@@ -48,6 +50,7 @@ public slots:
 private:
     void fillTable();
 
+    CommonServices &m_common;
     QDate m_today;
     QList<DayCount> m_days;
     QList<ApplicationRecord> m_applications;

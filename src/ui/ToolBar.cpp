@@ -8,6 +8,7 @@
 #include "ui/ResellerDialog.h"
 #include "ui/StatisticsDialog.h"
 #include "ui/ToolButton.h"
+#include "widget/CommonServices.h"
 #include "widget/SettingsDialog.h"
 
 #include <QHBoxLayout>
@@ -26,7 +27,8 @@ struct ToolEntry
 
 } // namespace
 
-ToolBar::ToolBar(Settings &settings, QWidget *parent) : QWidget(parent), m_settings(settings)
+ToolBar::ToolBar(Settings &settings, CommonServices &common, QWidget *parent)
+    : QWidget(parent), m_settings(settings), m_common(common)
 {
     static const ToolEntry entries[] = {
         {Page::Explain, ":/image/title/explain.png", "使用介绍"},
@@ -82,27 +84,27 @@ void ToolBar::slotTurnPage(const QString &position)
     QDialog *dialog = nullptr;
     switch (m_pages.at(index)) {
     case Page::Explain:
-        dialog = new HelpDialog(this);
+        dialog = new HelpDialog(m_common, this);
         dialog->setWindowTitle(QStringLiteral("使用说明"));
         break;
     case Page::Reseller:
-        dialog = new ResellerDialog(this);
+        dialog = new ResellerDialog(m_common, this);
         dialog->setWindowTitle(QStringLiteral("代理合作"));
         break;
     case Page::Settings:
-        dialog = new SettingsDialog(m_settings, this);
+        dialog = new SettingsDialog(m_settings, m_common.platform(), this);
         dialog->setWindowTitle(QStringLiteral("功能设置"));
         break;
     case Page::Prize:
         // The prize panel sets its own title.
-        dialog = new PrizePanel(m_settings, this);
+        dialog = new PrizePanel(m_settings, m_common, this);
         break;
     case Page::Statistics:
-        dialog = new StatisticsDialog(this);
+        dialog = new StatisticsDialog(m_common, this);
         dialog->setWindowTitle(QStringLiteral("统计"));
         break;
     case Page::About:
-        dialog = new AboutUsDialog(m_settings, this);
+        dialog = new AboutUsDialog(m_settings, m_common, this);
         dialog->setWindowTitle(QStringLiteral("关于软件"));
         break;
     }

@@ -5,6 +5,7 @@
 
 class ToolButton;
 class QLabel;
+class CommonServices;
 class Settings;
 
 // The tool bar: icon buttons that open the program's dialogs, and the counts, tip and mouse-position lines
@@ -25,7 +26,7 @@ public:
         About
     };
 
-    explicit ToolBar(Settings &settings, QWidget *parent = nullptr);
+    ToolBar(Settings &settings, CommonServices &common, QWidget *parent = nullptr);
 
     QList<ToolButton *> buttons() const { return m_buttons; }
     QLabel *countLabel() const { return m_countLabel; }
@@ -40,6 +41,7 @@ private:
     QList<ToolButton *> m_buttons;
     QList<Page> m_pages;
     Settings &m_settings;
+    CommonServices &m_common;
     QLabel *m_countLabel = nullptr;
     QLabel *m_tipLabel = nullptr;
     QLabel *m_posLabel = nullptr;

@@ -11,12 +11,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-CommonServices *G_COMMONFUN = nullptr;
-
-CommonServices::CommonServices(Platform &platform, QObject *parent) : QObject(parent), m_platform(platform)
-{
-    G_COMMONFUN = this;
-}
+CommonServices::CommonServices(Platform &platform, QObject *parent) : QObject(parent), m_platform(platform) {}
 
 int CommonServices::messageBox(const QString &title, const QString &richText, QWidget *parent)
 {

@@ -20,8 +20,8 @@ public:
     Platform &platform() const { return m_platform; }
 
     // A white message box with one "确定" button; runs modally.
-    int messageBox(const QString &title, const QString &richText, QWidget *parent);
-    void setBackgroundColor(QWidget *widget, int red = 119, int green = 157, int blue = 238);
+    static int messageBox(const QString &title, const QString &richText, QWidget *parent);
+    static void setBackgroundColor(QWidget *widget, int red = 119, int green = 157, int blue = 238);
     bool openFolderAccess();
     bool raiseWindowByTitle(const QString &title);
     QString foregroundWindowTitle();
@@ -38,5 +38,3 @@ public:
 private:
     Platform &m_platform;
 };
-
-extern CommonServices *G_COMMONFUN;

@@ -17,8 +17,7 @@ QDialog *GuideWindow::open(const QString &title, const QString &page, const QSiz
     if ((flags & Qt::WindowType_Mask) == Qt::Widget)
         flags |= Qt::Dialog;
     window->setWindowFlags(flags & ~Qt::WindowContextHelpButtonHint);
-    if (G_COMMONFUN)
-        G_COMMONFUN->setBackgroundColor(window, 255, 255, 255);
+    CommonServices::setBackgroundColor(window, 255, 255, 255);
 
     auto *layout = new QVBoxLayout(window);
     QTextBrowser *browser = createBrowser(window);

@@ -77,9 +77,10 @@ const RunLimit kRunLimits[] = {
 
 } // namespace
 
-SettingsDialog::SettingsDialog(Settings &settings, QWidget *parent) : QDialog(parent), m_settings(settings)
+SettingsDialog::SettingsDialog(Settings &settings, Platform &platform, QWidget *parent)
+    : QDialog(parent), m_settings(settings), m_platform(platform)
 {
-    G_COMMONFUN->setBackgroundColor(this, 255, 255, 255);
+    CommonServices::setBackgroundColor(this, 255, 255, 255);
     setWindowIcon(QIcon(QStringLiteral(":/image/title/set.png")));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
@@ -167,7 +168,7 @@ SettingsDialog::SettingsDialog(Settings &settings, QWidget *parent) : QDialog(pa
     m_startAtLoginBox = new QCheckBox(QStringLiteral("登录时启动并开始自动试用"), backgroundGroup);
     m_startAtLoginBox->setObjectName(QStringLiteral("startAtLoginBox"));
     // What is really there: the entry may have been made or removed outside the program.
-    m_startAtLoginBox->setChecked(StartAtLogin::isOn(G_COMMONFUN->platform()));
+    m_startAtLoginBox->setChecked(StartAtLogin::isOn(m_platform));
     // Starting at login starts the random run: without its tab an entry can only be removed.
     m_startAtLoginBox->setEnabled(settings.showRandomTab() == 1 || m_startAtLoginBox->isChecked());
     backgroundLayout->addWidget(m_startAtLoginBox);
@@ -229,7 +230,7 @@ void SettingsDialog::slotSureClick()
 
     settings.set<Field::loginUser>(m_userEdit->text().trimmed());
     if (!settings.set<Field::loginPassword>(m_passwordEdit->text().trimmed()))
-        G_COMMONFUN->messageBox(
+        CommonServices::messageBox(
             QStringLiteral("提示"),
             QStringLiteral("<font color=red size=4><b>登录密码无法加密保存，配置文件中的密码没有更新"
                            "（或者配置文件不可写）。本次运行使用新密码。</b></font>"),
@@ -244,10 +245,9 @@ void SettingsDialog::slotSureClick()
     settings.set<Field::notify>(m_notifyBox->isChecked() ? 1 : 0);
 
     // Ticked, the entry is written again, so that it names the program where it is now.
-    Platform &platform = G_COMMONFUN->platform();
     const bool startAtLogin = m_startAtLoginBox->isChecked();
-    if ((startAtLogin || StartAtLogin::isOn(platform)) && !StartAtLogin::set(platform, startAtLogin))
-        G_COMMONFUN->messageBox(
+    if ((startAtLogin || StartAtLogin::isOn(m_platform)) && !StartAtLogin::set(m_platform, startAtLogin))
+        CommonServices::messageBox(
             QStringLiteral("提示"),
             QStringLiteral("<font color=red size=4><b>%1登录时启动失败：系统的登录启动项无法写入。</b></font>")
                 .arg(startAtLogin ? QStringLiteral("打开") : QStringLiteral("关闭")),

@@ -4,6 +4,7 @@
 #include <QList>
 
 class QCheckBox;
+class Platform;
 class Settings;
 class QComboBox;
 class QLineEdit;
@@ -18,7 +19,7 @@ class SettingsDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit SettingsDialog(Settings &settings, QWidget *parent = nullptr);
+    SettingsDialog(Settings &settings, Platform &platform, QWidget *parent = nullptr);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -38,6 +39,7 @@ private:
     QLineEdit *m_startYEdit = nullptr;
     QSpinBox *m_dayLimitBox = nullptr;
     Settings &m_settings;
+    Platform &m_platform;
     // The random run's limits: each box with the setter of its field.
     struct LimitBox
     {

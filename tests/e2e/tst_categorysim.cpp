@@ -4,7 +4,6 @@
 #include "platform/fake/FakePlatform.h"
 #include "text/CategoryParser.h"
 #include "web/PageFetch.h"
-#include "widget/CommonServices.h"
 
 #include "PageWait.h"
 #include "TrialSimProcess.h"
@@ -23,7 +22,6 @@ class TestCategorySim : public QObject
 private:
     QTemporaryDir m_dir;
     FakePlatform m_platform;
-    std::unique_ptr<CommonServices> m_common;
     std::unique_ptr<TrialSimProcess> m_sim;
     std::unique_ptr<Settings> m_settings; // read once the simulator wrote the file
     QStringList m_simGroups;              // the catalogue the simulator writes for its own pages
@@ -33,7 +31,6 @@ private:
 private slots:
     void initTestCase()
     {
-        m_common = std::make_unique<CommonServices>(m_platform);
         m_sim = std::make_unique<TrialSimProcess>(QStringList{QStringLiteral("--write-config"), path()});
         QString error;
         QVERIFY2(m_sim->start(&error), qPrintable(error));

@@ -103,7 +103,6 @@ void TestPrizePanel::cleanup()
     m_boxes.reset();
     m_common.reset();
     m_settings.reset();
-    G_COMMONFUN = nullptr;
 }
 
 // A fresh settings file with these values, read into the settings fields.
@@ -132,7 +131,7 @@ QString TestPrizePanel::fileValue(const QString &key)
 
 std::unique_ptr<PrizePanel> TestPrizePanel::openPanel()
 {
-    auto panel = std::make_unique<PrizePanel>(*m_settings);
+    auto panel = std::make_unique<PrizePanel>(*m_settings, *m_common);
     panel->setSmtpSetup([this](Smtp *smtp) {
         ++m_mailClients;
         smtp->setTlsForLoopback(true);

@@ -120,7 +120,7 @@ private slots:
 
     void iconSitsInTheTrayHost()
     {
-        MainWindow window;
+        MainWindow window(m_folder.common());
         QTRY_VERIFY(window.trayIcon()->shown());
         QSystemTrayIcon *icon = window.trayIcon()->systemTrayIcon();
         QVERIFY(icon);
@@ -134,7 +134,7 @@ private slots:
 
     void menuStartsAndStopsTheRun()
     {
-        MainWindow window;
+        MainWindow window(m_folder.common());
         startRunFromTray(window);
         if (QTest::currentTestFailed())
             return;
@@ -152,7 +152,7 @@ private slots:
 
     void closingWhileTheRunGoesOnHidesInTheTray()
     {
-        MainWindow window;
+        MainWindow window(m_folder.common());
         startRunFromTray(window);
         if (QTest::currentTestFailed())
             return;
@@ -189,7 +189,7 @@ private slots:
 
     void undeliveredNotificationGoesToTheTray()
     {
-        MainWindow window;
+        MainWindow window(m_folder.common());
         QTRY_VERIFY(window.trayIcon()->shown());
         QTRY_VERIFY(!trayMessageShown());
         m_platform.notifyResult = false;
@@ -230,7 +230,7 @@ private slots:
                 box->close();
         });
         closer.start(50);
-        MainWindow window;
+        MainWindow window(m_folder.common());
         QTRY_COMPARE(m_platform.notifications.size(), 1);
         QCOMPARE(m_platform.notifications[0].title, QStringLiteral("Quillfinch：保存的密码无法使用"));
         QVERIFY(m_platform.notifications[0].text.contains(m_platform.refusedKey));
@@ -239,7 +239,7 @@ private slots:
     // Last: it runs the application's event loop to its end.
     void quitFromTheMenuEndsTheProgram()
     {
-        MainWindow window;
+        MainWindow window(m_folder.common());
         startRunFromTray(window);
         if (QTest::currentTestFailed())
             return;

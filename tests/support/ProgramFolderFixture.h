@@ -46,6 +46,8 @@ public:
     QString homeFile(const QString &name) const { return m_home.filePath(name); }
     QString appData() const { return m_appData.path(); }
     FakePlatform &platform() { return m_platform; }
+    // The common services on that OS layer, from enter() on.
+    CommonServices &common() { return *m_common; }
     Settings &settings();
 
 private:

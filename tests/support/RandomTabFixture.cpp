@@ -34,7 +34,7 @@ bool RandomTabFixture::make(const RandomRun::Timings &timings)
     chooseOnly(m_category);
     m_recognised.clear();
     m_stateEvents.clear();
-    m_tab = new RandomRunTab(settings());
+    m_tab = new RandomRunTab(settings(), common());
     m_tab->setTimings(timings);
     QObject::connect(m_tab, &WebTab::pageRecognised, m_tab,
                      [this] { m_recognised << m_tab->webView()->url().toString(); });

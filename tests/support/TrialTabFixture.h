@@ -53,6 +53,7 @@ public:
     QLabel *countLabel() const { return m_countLabel; }
     QLabel *tipLabel() const { return m_tipLabel; }
     FakePlatform &platform() { return m_folder.platform(); }
+    CommonServices &common() { return m_folder.common(); }
     // The settings file the simulator wrote, read as the program reads it; the tabs are made with them.
     Settings &settings() { return m_folder.settings(); }
     TrialSimProcess &sim() { return *m_sim; }

@@ -91,9 +91,9 @@ private:
     std::unique_ptr<CommonServices> m_common;
     std::unique_ptr<QTemporaryDir> m_dir;
 
-    static std::unique_ptr<AccountSyncTab> page(const QString &loginName)
+    std::unique_ptr<AccountSyncTab> page(const QString &loginName)
     {
-        auto dlg = std::make_unique<AccountSyncTab>();
+        auto dlg = std::make_unique<AccountSyncTab>(*m_common);
         dlg->setLoginNameSource([loginName] { return loginName; });
         dlg->show();
         return dlg;
@@ -331,7 +331,7 @@ private slots:
     void checksTheAccountLoggedInNow()
     {
         insertRows({{QStringLiteral("t"), url(1), QStringLiteral("A"), QStringLiteral("2026-12-15"), kOk}});
-        AccountSyncTab dlg;
+        AccountSyncTab dlg(*m_common);
         choose(dlg, QStringLiteral("A"), QStringLiteral("2026-12-15"));
         QSignalSpy sent(&dlg, &AccountSyncTab::addressListReady);
         MessageCatcher messages;

@@ -1,7 +1,6 @@
 #include "core/Settings.h"
 #include "modes/CategoryChooser.h"
 #include "platform/fake/FakePlatform.h"
-#include "widget/CommonServices.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -20,7 +19,6 @@ class TestCategoryChooser : public QObject
 private:
     QTemporaryDir m_dir;
     FakePlatform m_platform;
-    std::unique_ptr<CommonServices> m_common;
     std::unique_ptr<Settings> m_settings;
 
     QString path() const { return m_dir.filePath(QStringLiteral("cxauto.xdv")); }
@@ -52,7 +50,6 @@ private:
 private slots:
     void initTestCase()
     {
-        m_common = std::make_unique<CommonServices>(m_platform);
         m_settings = std::make_unique<Settings>(m_dir.path(), m_platform);
         m_settings->setDesktopSize(QSize(1440, 900));
     }

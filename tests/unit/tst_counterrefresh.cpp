@@ -1,7 +1,6 @@
 #include "core/Settings.h"
 #include "modes/ApplicationRecording.h"
 #include "platform/fake/FakePlatform.h"
-#include "widget/CommonServices.h"
 #include "widget/SettingsDialog.h"
 
 #include <QApplication>
@@ -17,16 +16,11 @@ class TestCounterRefresh : public QObject
 
 private:
     FakePlatform m_platform;
-    std::unique_ptr<CommonServices> m_common;
     QTemporaryDir m_home;
     std::unique_ptr<Settings> m_settings; // the settings the warning dialog shows
 
 private slots:
-    void initTestCase()
-    {
-        m_common = std::make_unique<CommonServices>(m_platform);
-        m_settings = std::make_unique<Settings>(m_home.path(), m_platform);
-    }
+    void initTestCase() { m_settings = std::make_unique<Settings>(m_home.path(), m_platform); }
 
     void refresh_data()
     {
@@ -63,7 +57,7 @@ private slots:
         QLabel count(QStringLiteral("untouched"));
         QLabel tipLine(QStringLiteral("untouched"));
         ApplicationRecording::refreshCounters(options, 7, 2, countLabel ? &count : nullptr,
-                                              tipLabel ? &tipLine : nullptr, &tab, *m_settings);
+                                              tipLabel ? &tipLine : nullptr, &tab, *m_settings, m_platform);
 
         QCOMPARE(count.text(), countLabel ? QStringLiteral("<font size=5>成功次数:7 失败次数:2</font>")
                                           : QStringLiteral("untouched"));

@@ -513,7 +513,7 @@ private slots:
         writeSettings(file);
         if (entry)
             QVERIFY(m_platform.setStartAtLogin(true, StartAtLogin::command()));
-        SettingsDialog dialog(m_folder.settings());
+        SettingsDialog dialog(m_folder.settings(), m_folder.platform());
         QCOMPARE(box(dialog, "notifyBox")->isChecked(), notify);
         QCOMPARE(box(dialog, "startAtLoginBox")->isChecked(), entry);
         QCOMPARE(box(dialog, "startAtLoginBox")->text(), QStringLiteral("登录时启动并开始自动试用"));
@@ -525,7 +525,7 @@ private slots:
         writeSettings("[show]\nshowzhi=1\n");
         const QString id = StartAtLogin::id();
         {
-            SettingsDialog dialog(m_folder.settings());
+            SettingsDialog dialog(m_folder.settings(), m_folder.platform());
             box(dialog, "notifyBox")->setChecked(false);
             box(dialog, "startAtLoginBox")->setChecked(true);
             pressOk(dialog);
@@ -536,14 +536,14 @@ private slots:
         QCOMPARE(m_platform.loginEntries[id].arguments.value(0), QStringLiteral("--start-random"));
         {
             // Closed without OK: nothing changes.
-            SettingsDialog dialog(m_folder.settings());
+            SettingsDialog dialog(m_folder.settings(), m_folder.platform());
             QVERIFY(box(dialog, "startAtLoginBox")->isChecked());
             box(dialog, "startAtLoginBox")->setChecked(false);
             dialog.close();
         }
         QVERIFY(m_platform.loginEntries.contains(id));
         {
-            SettingsDialog dialog(m_folder.settings());
+            SettingsDialog dialog(m_folder.settings(), m_folder.platform());
             box(dialog, "notifyBox")->setChecked(true);
             box(dialog, "startAtLoginBox")->setChecked(false);
             pressOk(dialog);
@@ -556,7 +556,7 @@ private slots:
     {
         writeSettings("[show]\nshowzhi=1\n");
         m_platform.loginEntryResult = false;
-        SettingsDialog dialog(m_folder.settings());
+        SettingsDialog dialog(m_folder.settings(), m_folder.platform());
         box(dialog, "startAtLoginBox")->setChecked(true);
         QString told;
         QTimer::singleShot(0, this, [&told] {

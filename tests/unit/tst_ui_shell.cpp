@@ -80,7 +80,7 @@ private slots:
 
     void mainWindowBuildsTheShell()
     {
-        MainWindow window;
+        MainWindow window(m_folder.common());
         QVERIFY(window.started());
         QCOMPARE(window.windowTitle(), QStringLiteral("QuillfinchV5.4.2"));
         QCOMPARE(window.titleWidget()->title(), QStringLiteral("QuillfinchV5.4.2"));
@@ -118,7 +118,7 @@ private slots:
     {
         QFETCH(int, index);
         QFETCH(QStringList, emitted);
-        MainWindow window;
+        MainWindow window(m_folder.common());
         QStringList order;
         connect(&window, &MainWindow::randomTipReset, this, [&order] { order << QStringLiteral("init"); });
         connect(&window, &MainWindow::randomListPageWanted, this, [&order] { order << QStringLiteral("show"); });
@@ -134,14 +134,14 @@ private slots:
         writeSettings("[show]\ntitle=QuillfinchV5.4.2\nshowzhi=1\n[main]\nlurl=http://127.0.0.1:1/\n");
         auto restore = qScopeGuard([this] { writeSettings(kSettingsFile); });
         {
-            MainWindow window;
+            MainWindow window(m_folder.common());
             QWidget *random = window.tabWidget()->widget(2);
             QVERIFY(window.tabWidget()->widget(0)->findChild<QWebEngineView *>());
             QVERIFY(!random->findChild<QWebEngineView *>());
             QTRY_VERIFY_WITH_TIMEOUT(random->findChild<QWebEngineView *>(), 30000);
         }
         // Selected before the first page has loaded: its view is made and shown with it.
-        MainWindow window;
+        MainWindow window(m_folder.common());
         window.show();
         QWidget *random = window.tabWidget()->widget(2);
         window.tabWidget()->setCurrentIndex(2);
@@ -152,7 +152,7 @@ private slots:
 
     void tabChangeReachesSelectTab()
     {
-        MainWindow window;
+        MainWindow window(m_folder.common());
         QStringList order;
         connect(&window, &MainWindow::randomTipReset, this, [&order] { order << QStringLiteral("init"); });
         connect(&window, &MainWindow::randomListPageWanted, this, [&order] { order << QStringLiteral("show"); });
@@ -180,7 +180,7 @@ private slots:
 
     void escapeKeepsTheTabPages()
     {
-        MainWindow window;
+        MainWindow window(m_folder.common());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QWidget *page = window.syncTab();
@@ -192,7 +192,7 @@ private slots:
 
     void closingMidSequenceStopsTheWorker()
     {
-        auto window = std::make_unique<MainWindow>();
+        auto window = std::make_unique<MainWindow>(m_folder.common());
         ClickWorker *worker = window->mouseWorker();
         QThread *thread = worker->thread();
         QSignalSpy finished(worker, &ClickWorker::manualApplyFinished);
@@ -213,7 +213,7 @@ private slots:
 
     void quitDoesNotHangOnAStuckWorker()
     {
-        auto window = std::make_unique<MainWindow>();
+        auto window = std::make_unique<MainWindow>(m_folder.common());
         QThread *thread = window->mouseWorker()->thread();
         // A call that ignores the stop request, as a system call that never returns would.
         auto entered = std::make_shared<QSemaphore>();
@@ -234,7 +234,7 @@ private slots:
 
     void minimizeButtonMinimizes()
     {
-        MainWindow window;
+        MainWindow window(m_folder.common());
         window.show();
         QSignalSpy minimized(window.titleWidget(), &TitleBar::sigShowMin);
         QTest::mouseClick(window.titleWidget()->minButton(), Qt::LeftButton);
@@ -297,7 +297,7 @@ private slots:
         QFETCH(int, showReseller);
         QFETCH(QStringList, texts);
         m_folder.settings().set<Settings::Field::showResellerButton>(showReseller);
-        ToolBar tools(m_folder.settings());
+        ToolBar tools(m_folder.settings(), m_folder.common());
         QStringList shown;
         for (ToolButton *button : tools.buttons()) {
             shown << button->text();
@@ -347,7 +347,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, title);
         m_folder.settings().set<Settings::Field::showResellerButton>(1);
-        ToolBar tools(m_folder.settings());
+        ToolBar tools(m_folder.settings(), m_folder.common());
         tools.show();
         ToolButton *button = nullptr;
         for (ToolButton *candidate : tools.buttons())
@@ -372,7 +372,7 @@ private slots:
 
     void toolButtonKinds()
     {
-        ToolBar tools(m_folder.settings());
+        ToolBar tools(m_folder.settings(), m_folder.common());
         tools.slotTurnPage(QStringLiteral("1")); // settings, without the reseller button
         tools.slotTurnPage(QStringLiteral("2")); // prize panel
         tools.slotTurnPage(QStringLiteral("9")); // no such button
@@ -403,9 +403,9 @@ private slots:
         QFETCH(QString, icon);
         std::unique_ptr<QDialog> dialog;
         if (which == QLatin1String("help"))
-            dialog = std::make_unique<HelpDialog>();
+            dialog = std::make_unique<HelpDialog>(m_folder.common());
         else
-            dialog = std::make_unique<ResellerDialog>();
+            dialog = std::make_unique<ResellerDialog>(m_folder.common());
         QCOMPARE(dialog->size(), size);
         QVERIFY(!(dialog->windowFlags() & Qt::WindowContextHelpButtonHint));
         QCOMPARE(dialog->windowIcon().pixmap(16).toImage(), QIcon(icon).pixmap(16).toImage());
@@ -437,7 +437,7 @@ private slots:
         QFETCH(QString, version);
         QCOMPARE(AboutUsDialog::versionOf(title), version);
 
-        AboutUsDialog dialog(m_folder.settings());
+        AboutUsDialog dialog(m_folder.settings(), m_folder.common());
         QCOMPARE(dialog.windowTitle(), m_folder.settings().windowTitle());
         QStringList texts;
         for (QLabel *label : dialog.findChildren<QLabel *>())
@@ -449,7 +449,7 @@ private slots:
     void aboutSiteLinkOpensThroughTheDesktop()
     {
         m_folder.settings().set<Settings::Field::homePage>(QStringLiteral("https://example.org/a?b=1&c=\"2\""));
-        AboutUsDialog dialog(m_folder.settings());
+        AboutUsDialog dialog(m_folder.settings(), m_folder.common());
         QLabel *site = nullptr;
         for (QLabel *label : dialog.findChildren<QLabel *>())
             if (label->text().startsWith(QStringLiteral("软件官网:")))
@@ -476,7 +476,7 @@ private slots:
     {
         QFETCH(Qt::MouseButton, button);
         QFETCH(bool, moves);
-        AboutUsDialog dialog(m_folder.settings());
+        AboutUsDialog dialog(m_folder.settings(), m_folder.common());
         dialog.move(100, 100);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));

@@ -1,7 +1,6 @@
 #include "core/SavedPasswords.h"
 #include "core/Settings.h"
 #include "platform/fake/FakePlatform.h"
-#include "widget/CommonServices.h"
 #include "widget/SettingsDialog.h"
 
 #include <QApplication>
@@ -32,7 +31,6 @@ class TestSoftSetDlg : public QObject
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     FakePlatform m_platform;
-    std::unique_ptr<CommonServices> m_common;
     std::unique_ptr<Settings> m_settings;
     std::optional<QSignalSpy> m_changes; // what the settings announced since start()
 
@@ -84,7 +82,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { m_common = std::make_unique<CommonServices>(m_platform); }
 
     void initialValues_data()
     {
@@ -132,7 +129,7 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, password);
         start(file);
-        SettingsDialog dialog(*m_settings);
+        SettingsDialog dialog(*m_settings, m_platform);
         QCOMPARE(child<QComboBox>(dialog, "delayBox")->currentText(), delay);
         QCOMPARE(child<QCheckBox>(dialog, "cursorBox")->isChecked(), cursor);
         QCOMPARE(child<QCheckBox>(dialog, "autoLoginBox")->isChecked(), autoLogin);
@@ -167,7 +164,7 @@ private slots:
         QFETCH(int, x);
         QFETCH(int, y);
         start({});
-        SettingsDialog dialog(*m_settings);
+        SettingsDialog dialog(*m_settings, m_platform);
         const char *edits[] = {"applyXEdit", "applyYEdit", "submitXEdit", "submitYEdit", "startXEdit", "startYEdit"};
         const char *keys[] = {"main_x", "main_y", "tibtn_x", "tibtn_y", "zhi_x", "zhi_y"};
         for (const char *edit : edits)
@@ -186,7 +183,7 @@ private slots:
     void okWithoutChangesWritesOnlyThisDesktopsGroup()
     {
         start({{"postion1440900/main_x", "1"}, {"postion1280800/zhi_x", "2"}});
-        SettingsDialog dialog(*m_settings);
+        SettingsDialog dialog(*m_settings, m_platform);
         dialog.show();
         pressOk(dialog);
         QVERIFY(!dialog.isVisible());
@@ -217,7 +214,7 @@ private slots:
     void okStoresEveryField()
     {
         start({{"main/waitwin", "12"}});
-        SettingsDialog dialog(*m_settings);
+        SettingsDialog dialog(*m_settings, m_platform);
         child<QCheckBox>(dialog, "cursorBox")->setChecked(true);
         child<QComboBox>(dialog, "delayBox")->setCurrentText(QStringLiteral("8"));
         child<QLineEdit>(dialog, "userEdit")->setText(QStringLiteral("  试用达人 "));
@@ -259,7 +256,7 @@ private slots:
         QFETCH(int, shown);
         QFETCH(int, entered);
         start(inFile.isNull() ? Values{} : Values{{"zhi/daylimit", inFile}});
-        SettingsDialog dialog(*m_settings);
+        SettingsDialog dialog(*m_settings, m_platform);
         auto *box = child<QSpinBox>(dialog, "dayLimitBox");
         QCOMPARE(box->value(), shown);
         QCOMPARE(box->text(), shown == 0 ? QStringLiteral("不限制") : QString::number(shown));
@@ -309,7 +306,7 @@ private slots:
         QFETCH(int, shown);
         QFETCH(int, entered);
         start(inFile.isNull() ? Values{} : Values{{key, inFile}});
-        SettingsDialog dialog(*m_settings);
+        SettingsDialog dialog(*m_settings, m_platform);
         auto *spin = child<QSpinBox>(dialog, qPrintable(box));
         QCOMPARE(spin->value(), shown);
         spin->setValue(entered);
@@ -329,7 +326,7 @@ private slots:
     void waitTwelveSavesFour()
     {
         start({{"main/waitwin", "12"}});
-        SettingsDialog dialog(*m_settings);
+        SettingsDialog dialog(*m_settings, m_platform);
         pressOk(dialog);
         QCOMPARE(stored(QStringLiteral("main/waitwin")).toString(), QStringLiteral("4"));
         QCOMPARE(m_settings->clickWaitSeconds(), 4);
@@ -350,7 +347,7 @@ private slots:
         start({{"main/autologin", value}, {"main/lguser", bob}});
         QVERIFY(m_settings->set<Settings::Field::loginPassword>(QStringLiteral("old")));
         m_settings->load();
-        SettingsDialog dialog(*m_settings);
+        SettingsDialog dialog(*m_settings, m_platform);
         pressOk(dialog);
         QCOMPARE(stored(QStringLiteral("main/autologin")).toString(), QStringLiteral("0"));
         QCOMPARE(stored(QStringLiteral("main/lguser")).toString(), bob);
@@ -368,7 +365,7 @@ private slots:
         const QByteArray before = file.readAll();
         file.close();
 
-        SettingsDialog dialog(*m_settings);
+        SettingsDialog dialog(*m_settings, m_platform);
         dialog.show();
         child<QLineEdit>(dialog, "applyXEdit")->setText(QStringLiteral("1"));
         child<QComboBox>(dialog, "delayBox")->setCurrentText(QStringLiteral("10"));
@@ -392,7 +389,7 @@ private slots:
     {
         start({});
         const QString password = QStringLiteral("Pa55-秘密");
-        SettingsDialog dialog(*m_settings);
+        SettingsDialog dialog(*m_settings, m_platform);
         auto *edit = child<QLineEdit>(dialog, "passwordEdit");
         QCOMPARE(edit->echoMode(), QLineEdit::Password);
         edit->setText(password);
@@ -415,7 +412,7 @@ private slots:
     {
         const QString old = QString::fromLatin1(m_platform.protectSecret("old").value_or(QByteArray()).toBase64());
         start({{"main/lgpasswd", old}});
-        SettingsDialog dialog(*m_settings);
+        SettingsDialog dialog(*m_settings, m_platform);
         child<QLineEdit>(dialog, "passwordEdit")->setText(QStringLiteral("new"));
         m_platform.protectionAvailable = false;
         QString told;
@@ -448,7 +445,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, heading);
         start({});
-        SettingsDialog dialog(*m_settings);
+        SettingsDialog dialog(*m_settings, m_platform);
         const auto windowsTitled = [&title] {
             QList<QWidget *> found;
             for (QWidget *w : QApplication::topLevelWidgets())

@@ -100,7 +100,7 @@ private slots:
 
     void opensFromTheToolBarWithThirtyBarsAndFiftyRows()
     {
-        ToolBar tools(*m_settings);
+        ToolBar tools(*m_settings, *m_common);
         tools.show();
         StatisticsDialog *dialog = openFromToolBar(tools);
         QVERIFY(dialog);
@@ -160,7 +160,7 @@ private slots:
         QFETCH(int, row);
         QFETCH(int, column);
         QFETCH(QStringList, calls);
-        StatisticsDialog dialog(nullptr, m_today);
+        StatisticsDialog dialog(*m_common, nullptr, m_today);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.table()->item(1, StatisticsDialog::LinkColumn)->text(), m_fileLink);
@@ -171,7 +171,7 @@ private slots:
     void savesBothTablesThroughTheFileChooser()
     {
         QTemporaryDir target;
-        StatisticsDialog dialog(nullptr, m_today);
+        StatisticsDialog dialog(*m_common, nullptr, m_today);
         dialog.show();
         QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
         auto *chooser = dialog.findChild<QFileDialog *>();
@@ -202,7 +202,7 @@ private slots:
     void unreadableDatabaseIsSaid()
     {
         QVERIFY(QSqlQuery(ResultDatabase::connection()).exec(QStringLiteral("drop table tbUser")));
-        StatisticsDialog dialog(nullptr, m_today);
+        StatisticsDialog dialog(*m_common, nullptr, m_today);
         QCOMPARE(dialog.chart()->barCount(), 30);
         QCOMPARE(dialog.table()->rowCount(), 0);
         QVERIFY(!dialog.saveButton()->isEnabled());

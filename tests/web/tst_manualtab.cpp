@@ -69,7 +69,7 @@ void TestManualTab::initTestCase()
 void TestManualTab::init()
 {
     QVERIFY(m_fixture.reset());
-    m_tab = new ManualTrialTab(m_fixture.settings());
+    m_tab = new ManualTrialTab(m_fixture.settings(), m_fixture.common());
     m_fixture.show(m_tab);
     m_countLabel = m_fixture.countLabel();
     m_tipLabel = m_fixture.tipLabel();

@@ -58,7 +58,7 @@ void TestRandomRunWeek::newlyPostedTrialsAreAppliedFor()
 {
     QVERIFY(m_fixture.reset());
     m_fixture.chooseOnly(m_category);
-    auto *tab = new RandomRunTab(m_fixture.settings());
+    auto *tab = new RandomRunTab(m_fixture.settings(), m_fixture.common());
     RandomRun::Timings timings;
     timings.gridPauseMs = 100;
     timings.backPauseMs = 100;

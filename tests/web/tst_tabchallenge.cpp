@@ -26,7 +26,7 @@ private slots:
     void manualTabPausesUntilSolved()
     {
         QVERIFY(m_fixture.reset());
-        auto *tab = new ManualTrialTab(m_fixture.settings());
+        auto *tab = new ManualTrialTab(m_fixture.settings(), m_fixture.common());
         m_fixture.show(tab);
         auto clear = qScopeGuard([this] { m_fixture.clear(); });
         auto *worker = new StandInWorker;

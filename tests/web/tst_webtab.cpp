@@ -17,6 +17,7 @@
 #include "web/PageRecognition.h"
 #include "web/PageScripts.h"
 #include "web/WebPage.h"
+#include "widget/CommonServices.h"
 
 #include <QApplication>
 #include <QFile>
@@ -39,7 +40,7 @@ namespace {
 class TestTab : public WebTab
 {
 public:
-    explicit TestTab(Settings &settings) : WebTab(settings) {}
+    TestTab(Settings &settings, CommonServices &common) : WebTab(settings, common) {}
     using WebTab::captureLoginName;
     using WebTab::goBack;
     using WebTab::loadPage;
@@ -129,7 +130,7 @@ private slots:
     {
         QFETCH(int, progress);
         QFETCH(QString, text);
-        TestTab tab(*m_settings);
+        TestTab tab(*m_settings, m_common);
         QLabel tip;
         tip.setText(QStringLiteral("<font size=5>正在查找答案...</font>"));
         tab.setTipLabel(&tip);
@@ -138,7 +139,7 @@ private slots:
         QCOMPARE(tab.progressBar()->value(), progress);
 
         // Without a tip label only the bar moves.
-        TestTab bare(*m_settings);
+        TestTab bare(*m_settings, m_common);
         bare.slotUrlProgress(progress);
         QCOMPARE(bare.progressBar()->value(), progress);
     }
@@ -166,7 +167,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(Kind, kind);
         QFETCH(QString, title);
-        TestTab tab(*m_settings);
+        TestTab tab(*m_settings, m_common);
         QVERIFY(tab.loadAndWait(QUrl(m_sim->base() + path)));
         QCOMPARE(tab.finished, QList<bool>{true});
         const QString html = tab.pageHtml();
@@ -196,7 +197,7 @@ private slots:
         QFETCH(QString, script);
         QFETCH(bool, newWindow);
         const QJsonObject trial = m_sim->trialWith(QStringLiteral("shape"), QStringLiteral("plain"));
-        TestTab tab(*m_settings);
+        TestTab tab(*m_settings, m_common);
         QVERIFY(tab.loadAndWait(QUrl(trial.value(QStringLiteral("url")).toString())));
         const QUrl address(tab.script(QStringLiteral("document.querySelector('%1').href").arg(link)).toString());
         QVERIFY(address.isValid() && !address.isEmpty());
@@ -218,7 +219,7 @@ private slots:
     void fragmentOnlyNavigationsAreHandledOnce()
     {
         const QString list = m_sim->base() + QStringLiteral("/list.htm#!/search/?o_cat_id=%1&page=1");
-        TestTab tab(*m_settings);
+        TestTab tab(*m_settings, m_common);
         QVERIFY(tab.loadAndWait(QUrl(list.arg(1))));
         QCOMPARE(tab.finished.size(), 1);
         QSignalSpy loads(tab.webPage(), &QWebEnginePage::loadFinished);
@@ -250,7 +251,7 @@ private slots:
         QString error;
         QVERIFY2(https.start(&error), qPrintable(error));
         QVERIFY(https.base().startsWith(QLatin1String("https://")));
-        TestTab tab(*m_settings);
+        TestTab tab(*m_settings, m_common);
         QSignalSpy refused(tab.webPage(), &WebPage::sigCertificateRefused);
         QVERIFY(!tab.loadAndWait(QUrl(https.base() + QStringLiteral("/list.htm"))));
         QCOMPARE(tab.finished, QList<bool>{false});
@@ -282,8 +283,8 @@ private slots:
         m_settings->set<Field::loginUser>(QStringLiteral("qfdemo"));
         m_settings->set<Field::loginPassword>(password);
         const auto off = qScopeGuard([this] { m_settings->set<Field::autoLogin>(0); });
-        TestTab manual(*m_settings);
-        TestTab random(*m_settings);
+        TestTab manual(*m_settings, m_common);
+        TestTab random(*m_settings, m_common);
         random.setLoginAttempts(manual.sharedLoginAttempts());
         const QDateTime firstPress = QDateTime::currentDateTimeUtc();
         int pressed = 0;
@@ -321,7 +322,7 @@ private slots:
         m_settings->set<Field::loginUser>(QStringLiteral("qfdemo"));
         m_settings->set<Field::loginPassword>(QStringLiteral("trial123"));
 
-        TestTab manual(*m_settings);
+        TestTab manual(*m_settings, m_common);
         QVERIFY(manual.loadAndWait(QUrl(login)));
         LogCapture::clear();
         LogCapture::install();
@@ -342,7 +343,7 @@ private slots:
         QCOMPARE(manual.loginName(), QStringLiteral("qfdemo"));
 
         // The random tab has a session of its own: the account page shows it logged out.
-        TestTab random(*m_settings);
+        TestTab random(*m_settings, m_common);
         QVERIFY(random.loadAndWait(QUrl(m_sim->base() + QStringLiteral("/my_taobao.htm"))));
         QVERIFY(PageRecognition::recognise(random.pageHtml()) != Kind::LoggedIn);
         // It logs in when the loaded address is the login page.
@@ -364,7 +365,7 @@ private slots:
         m_settings->set<Field::loginPage>(QStringLiteral("http://127.0.0.1/forms.html"));
         m_settings->set<Field::loginUser>(QStringLiteral("o'neil\\\"x"));
         m_settings->set<Field::loginPassword>(QStringLiteral("p'w\\d"));
-        TestTab tab(*m_settings);
+        TestTab tab(*m_settings, m_common);
         QVERIFY(setFixture(tab, QStringLiteral("forms.html")));
 
         m_settings->set<Field::autoLogin>(0);
@@ -421,7 +422,7 @@ private slots:
         m_settings->set<Field::autoLogin>(1);
         m_settings->set<Field::loginUser>(QStringLiteral("qfdemo"));
         m_settings->set<Field::loginPassword>(QStringLiteral("trial123"));
-        TestTab tab(*m_settings);
+        TestTab tab(*m_settings, m_common);
         QVERIFY(tab.loadAndWait(QUrl(page)));
         QVERIFY(tab.pageHtml().contains(QLatin1String("TPL_password_1")));
         QSignalSpy loaded(tab.webPage(), &QWebEnginePage::loadFinished);
@@ -460,7 +461,7 @@ private slots:
     {
         QFETCH(QString, script);
         QFETCH(QUrl, opened);
-        TestTab tab(*m_settings);
+        TestTab tab(*m_settings, m_common);
         QVERIFY(setFixture(tab, QStringLiteral("schemes.html"), QUrl(m_sim->base() + QStringLiteral("/schemes.html"))));
         QSignalSpy links(tab.webPage(), &WebPage::sigLinkClicked);
         QSignalSpy addresses(tab.webPage(), &QWebEnginePage::urlChanged);
@@ -508,7 +509,7 @@ private slots:
         LogCapture::clear();
         LogCapture::install();
         const auto restore = qScopeGuard([] { LogCapture::remove(); });
-        TestTab tab(*m_settings);
+        TestTab tab(*m_settings, m_common);
         QSignalSpy started(tab.webPage(), &QWebEnginePage::loadStarted);
         QVERIFY(!tab.loadPage(url));
         QVERIFY(!PageWait::load(tab.webPage(), url));
@@ -539,7 +540,7 @@ private slots:
         QFETCH(QString, open);
         WebPage::setUnusedWindowLimit(100);
         const auto restore = qScopeGuard([] { WebPage::setUnusedWindowLimit(0); });
-        TestTab tab(*m_settings);
+        TestTab tab(*m_settings, m_common);
         QVERIFY(tab.loadAndWait(QUrl(m_sim->base() + QStringLiteral("/list.htm"))));
         QCOMPARE(tab.script(QStringLiteral("window.opened = %1; window.opened ? 'open' : 'refused'").arg(open)),
                  QVariant(QStringLiteral("open")));
@@ -568,7 +569,7 @@ private slots:
     {
         QFETCH(QString, message);
         QFETCH(QString, line);
-        TestTab tab(*m_settings);
+        TestTab tab(*m_settings, m_common);
         QVERIFY(setFixture(tab, QStringLiteral("forms.html")));
         LogCapture::clear();
         LogCapture::install();
@@ -603,7 +604,7 @@ private slots:
     {
         QFETCH(QString, value);
         QFETCH(QString, inInput);
-        TestTab tab(*m_settings);
+        TestTab tab(*m_settings, m_common);
         QVERIFY(setFixture(tab, QStringLiteral("forms.html")));
         tab.writeAnswer(value);
         QCOMPARE(tab.script(PageScripts::fieldValue(QStringLiteral("J_AnswerInput"))).toString(), inInput);
@@ -614,7 +615,7 @@ private slots:
 
     void submitButtonsOfTypeSubmitOnly()
     {
-        TestTab tab(*m_settings);
+        TestTab tab(*m_settings, m_common);
         QVERIFY(setFixture(tab, QStringLiteral("forms.html")));
         QCOMPARE(tab.script(PageScripts::clickSubmitButtons(QStringLiteral("button[class=btn-list]"))).toInt(), 2);
         QCOMPARE(tab.script(QStringLiteral("window.clicked.join(',')")).toString(), QStringLiteral("first,second"));
@@ -624,7 +625,7 @@ private slots:
 
     void closingATabMidWaitEndsTheWait()
     {
-        auto *tab = new TestTab(*m_settings);
+        auto *tab = new TestTab(*m_settings, m_common);
         QTimer::singleShot(500, this, [tab] { delete tab; });
         // The page never finishes; deleting the tab (and its page) mid-wait ends the wait without a crash.
         QVERIFY(!PageWait::load(tab->webPage(), QUrl(m_sim->base() + QStringLiteral("/__sim/never")), 60000));
@@ -638,6 +639,7 @@ private:
     std::unique_ptr<TrialSimProcess> m_sim;
     QTemporaryDir m_home;
     FakePlatform m_platform;
+    CommonServices m_common{m_platform};
     // The tabs' settings, changed by the login tests.
     std::unique_ptr<Settings> m_settings;
 };
