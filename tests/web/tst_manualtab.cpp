@@ -4,16 +4,25 @@
 #include "core/Settings.h"
 #include "modes/ApplicationRecording.h"
 #include "modes/ManualTrialTab.h"
+#include "persistence/ResultDatabase.h"
 #include "web/PageRecognition.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTest>
 #include <QWebEngineView>
 
 namespace {
 
 const QString kTitle = TrialTabFixture::kTitle;
+// The program's own executable file name, which the front check compares without regard to case.
+QString ownExecutable()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
 using Record = TrialTabFixture::Record;
 
 QList<Record> records()
@@ -69,6 +78,8 @@ void TestManualTab::initTestCase()
 void TestManualTab::init()
 {
     QVERIFY(m_fixture.reset());
+    // The tab starts from today's stored count: each case starts from none.
+    QSqlQuery(QStringLiteral("delete from tbResult"), ResultDatabase::connection());
     m_tab = new ManualTrialTab(m_fixture.settings(), m_fixture.common());
     m_fixture.show(m_tab);
     m_countLabel = m_fixture.countLabel();
@@ -165,10 +176,9 @@ void TestManualTab::frontCheckRaisesOrGivesUp_data()
     QTest::addColumn<bool>("raiseResult");
     QTest::addColumn<bool>("raised");
     QTest::addColumn<bool>("asked");
-    QTest::newRow("own window in front") << kTitle << "QUILLFINCH" << true << false << true;
+    QTest::newRow("own window in front") << kTitle << ownExecutable().toUpper() << true << false << true;
     QTest::newRow("same title, other program") << kTitle << "editor" << true << true << true;
-    QTest::newRow("other window, raised") << "编辑器"
-                                          << "quillfinch" << true << true << true;
+    QTest::newRow("other window, raised") << "编辑器" << ownExecutable() << true << true << true;
     QTest::newRow("other window, raise fails") << "编辑器"
                                                << "editor" << false << true << false;
 }
