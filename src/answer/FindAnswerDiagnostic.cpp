@@ -7,7 +7,6 @@
 #include "core/Settings.h"
 #include "platform/Platform.h"
 #include "web/HiddenPageLoader.h"
-#include "web/PageCalls.h"
 #include "web/PageFetch.h"
 
 #include <QCoreApplication>
@@ -42,30 +41,33 @@ int FindAnswerDiagnostic::run(const QString &address, QTextStream &out, QTextStr
         return PageNotLoaded;
     }
     settings.load();
-    PageCalls::setDefaultLimitSeconds(settings.timeLimitSeconds());
-    CatalogueRefresh::renewIfAsked(settings, [](const QString &address, QObject *context, auto done) {
-        PageFetch::fetch(address, context, std::move(done));
+    const int limitMs = settings.timeLimitMs();
+    CatalogueRefresh::renewIfAsked(settings, [limitMs](const QString &address, QObject *context, auto done) {
+        PageFetch::fetch(address, context, std::move(done), limitMs);
     });
 
     // The diagnostic has no window: this is the application's only event loop, left once the answer is printed.
     int exitCode = PageNotLoaded;
-    AnswerLookup lookup(WebAnswerFetchers::withoutRecord());
+    AnswerLookup lookup(WebAnswerFetchers::withoutRecord(limitMs));
     lookup.setItemPrefixes({settings.tmallItemPrefix(), settings.taobaoItemPrefix()});
     QObject::connect(&lookup, &AnswerLookup::finished, &lookup, [&](const AnswerLookupResult &result) {
         printResult(out, result.question, result.itemAddress, result.answer);
         exitCode = result.accepted ? AnswerAccepted : NoAnswer;
         QCoreApplication::exit(exitCode);
     });
-    HiddenPageLoader::load(address, &lookup, [&](const QString &html, bool loaded) {
-        if (!loaded) {
-            err << "quillfinch: --find-answer: the page could not be loaded\n";
-            err.flush();
-            printResult(out, {}, {}, {});
-            QCoreApplication::exit(PageNotLoaded);
-            return;
-        }
-        lookup.start(html, 1);
-    });
+    HiddenPageLoader::load(
+        address, &lookup,
+        [&](const QString &html, bool loaded) {
+            if (!loaded) {
+                err << "quillfinch: --find-answer: the page could not be loaded\n";
+                err.flush();
+                printResult(out, {}, {}, {});
+                QCoreApplication::exit(PageNotLoaded);
+                return;
+            }
+            lookup.start(html, 1);
+        },
+        limitMs);
     QCoreApplication::exec();
     return exitCode;
 }

@@ -3,34 +3,32 @@
 #include "persistence/ResultDatabase.h"
 #include "web/CharacterReferenceDecoder.h"
 #include "web/HiddenPageLoader.h"
-#include "web/PageCalls.h"
 #include "web/PageFetch.h"
 #include "web/PageSourceLibrary.h"
 
-AnswerLookup::Fetchers WebAnswerFetchers::withoutRecord()
+AnswerLookup::Fetchers WebAnswerFetchers::withoutRecord(int limitMs)
 {
     using Reply = AnswerLookup::Reply;
     AnswerLookup::Fetchers fetchers;
-    fetchers.plain = [](const QString &address, QObject *context, Reply reply) {
-        PageFetch::fetch(address, context, std::move(reply));
+    fetchers.plain = [limitMs](const QString &address, QObject *context, Reply reply) {
+        PageFetch::fetch(address, context, std::move(reply), limitMs);
     };
-    fetchers.rendered = [](const QString &address, QObject *context, Reply reply) {
+    fetchers.rendered = [limitMs](const QString &address, QObject *context, Reply reply) {
         HiddenPageLoader::load(
-            address, context, [reply = std::move(reply)](const QString &html, bool) { reply(html); },
-            PageCalls::defaultLimitMs());
+            address, context, [reply = std::move(reply)](const QString &html, bool) { reply(html); }, limitMs);
     };
-    fetchers.library = [](const QString &address, QObject *context, Reply reply) {
-        PageSourceLibrary::fetchSource(address, context, std::move(reply), PageCalls::defaultLimitMs());
+    fetchers.library = [limitMs](const QString &address, QObject *context, Reply reply) {
+        PageSourceLibrary::fetchSource(address, context, std::move(reply), limitMs);
     };
-    fetchers.decode = [](const QString &text, QObject *context, Reply reply) {
-        CharacterReferenceDecoder::decode(text, context, std::move(reply));
+    fetchers.decode = [limitMs](const QString &text, QObject *context, Reply reply) {
+        CharacterReferenceDecoder::decode(text, context, std::move(reply), limitMs);
     };
     return fetchers;
 }
 
-AnswerLookup::Fetchers WebAnswerFetchers::standard()
+AnswerLookup::Fetchers WebAnswerFetchers::standard(int limitMs)
 {
-    AnswerLookup::Fetchers fetchers = withoutRecord();
+    AnswerLookup::Fetchers fetchers = withoutRecord(limitMs);
     fetchers.recordFailure = [](const QString &address) { ResultDatabase::recordFailedAnswer(address); };
     return fetchers;
 }

@@ -7,7 +7,8 @@
 class WebAnswerFetchers
 {
 public:
-    static AnswerLookup::Fetchers standard();
+    // limitMs: each fetch's time limit, the settings' "main/timelimit".
+    static AnswerLookup::Fetchers standard(int limitMs);
     // The same without the failed-answer record (the command-line diagnostic leaves the database alone).
-    static AnswerLookup::Fetchers withoutRecord();
+    static AnswerLookup::Fetchers withoutRecord(int limitMs);
 };

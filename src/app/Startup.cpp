@@ -7,6 +7,7 @@
 #include "core/DiagnosticLog.h"
 #include "core/EventLines.h"
 #include "core/ProgramFolder.h"
+#include "core/Settings.h"
 #include "core/SingleInstance.h"
 #include "core/StartupTimeline.h"
 #include "platform/Platform.h"
@@ -142,9 +143,11 @@ int Startup::run(int argc, char **argv)
         if (!window.started())
             return -1;
         // With main/renew at 1 the catalogue is fetched again; the window does not wait for it.
-        CatalogueRefresh::renewIfAsked(window.settings(), [](const QString &address, QObject *context, auto done) {
-            PageFetch::fetch(address, context, std::move(done));
-        });
+        const int limitMs = window.settings().timeLimitMs();
+        CatalogueRefresh::renewIfAsked(window.settings(),
+                                       [limitMs](const QString &address, QObject *context, auto done) {
+                                           PageFetch::fetch(address, context, std::move(done), limitMs);
+                                       });
         window.showFullScreen();
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             window.setGeometry(screen->availableGeometry());

@@ -115,6 +115,11 @@ public:
     {
         return {m_values.randomAreaWidth, m_values.randomAreaHeight};
     }
+    // The time limit of any network or web-engine call, in milliseconds.
+    int timeLimitMs() const
+    {
+        return m_values.timeLimitSeconds * 1000;
+    }
 
     // Writes the field's one key and takes the value (held to its range or the desktop, as when read); emits
     // changed(field). False when the file could not be written: the value still serves this run.

@@ -241,11 +241,14 @@ void ManualTrialTab::slotStartFind()
         return;
     }
     WebPage *page = webPage();
-    PageCalls::load(page, QUrl(m_homeAddress), this, [page, text](bool loaded) {
-        if (!loaded)
-            return;
-        // Scripts run in the order they are sent: the button is pressed once the field holds the text.
-        page->runJavaScript(PageScripts::setFieldValue(QStringLiteral("q"), text));
-        page->runJavaScript(PageScripts::clickSubmitButtons(QStringLiteral("button[class=btn-list]")));
-    });
+    PageCalls::load(
+        page, QUrl(m_homeAddress), this,
+        [page, text](bool loaded) {
+            if (!loaded)
+                return;
+            // Scripts run in the order they are sent: the button is pressed once the field holds the text.
+            page->runJavaScript(PageScripts::setFieldValue(QStringLiteral("q"), text));
+            page->runJavaScript(PageScripts::clickSubmitButtons(QStringLiteral("button[class=btn-list]")));
+        },
+        settings().timeLimitMs());
 }

@@ -477,17 +477,19 @@ void RandomRunTab::readGridCells()
         points << QPoint(int(local.x() / zoom), int(local.y() / zoom));
     }
     // In a world of its own: the page's scripts cannot change what the walk reads.
-    PageCalls::runScriptInWorld(webPage(), PageScripts::linksAtPoints(points), QWebEngineScript::ApplicationWorld, this,
-                                [this, read](bool arrived, const QVariant &result) {
-                                    // A late answer, after the walk moved on, is dropped; the state's deadline covers
-                                    // one that never comes.
-                                    if (!arrived || read != m_gridReads || m_run.state() != State::WalkingList)
-                                        return;
-                                    bool ok = false;
-                                    const int cells = result.toInt(&ok);
-                                    m_run.setPageCells(ok ? quint8(cells & GridWalk::kAllCells) : GridWalk::kAllCells);
-                                    dispatch(Event::GridPauseOver);
-                                });
+    PageCalls::runScriptInWorld(
+        webPage(), PageScripts::linksAtPoints(points), QWebEngineScript::ApplicationWorld, this,
+        [this, read](bool arrived, const QVariant &result) {
+            // A late answer, after the walk moved on, is dropped; the state's deadline covers
+            // one that never comes.
+            if (!arrived || read != m_gridReads || m_run.state() != State::WalkingList)
+                return;
+            bool ok = false;
+            const int cells = result.toInt(&ok);
+            m_run.setPageCells(ok ? quint8(cells & GridWalk::kAllCells) : GridWalk::kAllCells);
+            dispatch(Event::GridPauseOver);
+        },
+        settings().timeLimitMs());
 }
 
 void RandomRunTab::clickGrid()

@@ -263,7 +263,9 @@ void WebTab::handleLoad(bool ok, quint64 serial)
             loadFailed();
         return;
     }
-    PageCalls::toHtml(m_page, this, [this, serial](bool, const QString &html) { handleHtml(serial, html); });
+    PageCalls::toHtml(
+        m_page, this, [this, serial](bool, const QString &html) { handleHtml(serial, html); },
+        m_settings.timeLimitMs());
 }
 
 void WebTab::handleHtml(quint64 serial, const QString &html)
@@ -352,7 +354,7 @@ void WebTab::lookUpAnswer(const LoadedPage &page, const QString &title, int mode
         m_lookup->disconnect(this);
         m_lookup->deleteLater();
     }
-    auto *lookup = new AnswerLookup(WebAnswerFetchers::standard(), this);
+    auto *lookup = new AnswerLookup(WebAnswerFetchers::standard(m_settings.timeLimitMs()), this);
     lookup->setItemPrefixes({m_settings.tmallItemPrefix(), m_settings.taobaoItemPrefix()});
     m_lookup = lookup;
     connect(lookup, &AnswerLookup::sigTipText, this, &WebTab::setTipText);
@@ -472,5 +474,5 @@ void WebTab::captureLoginName()
 
 void WebTab::writeAnswer(const QString &answer, std::function<void()> done)
 {
-    AnswerEntry::writeAnswer(m_page, answer, this, std::move(done));
+    AnswerEntry::writeAnswer(m_page, answer, this, std::move(done), m_settings.timeLimitMs());
 }

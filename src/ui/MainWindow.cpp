@@ -14,7 +14,6 @@
 #include "ui/ToolBar.h"
 #include "ui/TrayIcon.h"
 #include "ui/UserNotifier.h"
-#include "web/PageCalls.h"
 #include "web/PageRecognition.h"
 #include "widget/CommonServices.h"
 
@@ -68,12 +67,6 @@ MainWindow::MainWindow(CommonServices &common, QWidget *parent) : QWidget(parent
         });
     });
     m_settings->load();
-    // Every page call without a limit of its own waits at most main/timelimit.
-    PageCalls::setDefaultLimitSeconds(m_settings->timeLimitSeconds());
-    connect(m_settings, &Settings::changed, this, [this](Settings::Field field) {
-        if (field == Settings::Field::timeLimitSeconds)
-            PageCalls::setDefaultLimitSeconds(m_settings->timeLimitSeconds());
-    });
     StartupTimeline::mark("settings read");
     m_common.openFolderAccess();
     if (!m_common.openDatabase())

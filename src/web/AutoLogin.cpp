@@ -58,7 +58,8 @@ void AutoLogin::autoLogin(const Settings &settings, const QString &addressText, 
         return;
     }
     PageCalls::runScript(
-        page, countScript, page, [guard, loginPage, done = std::move(done)](bool, const QVariant &count) {
+        page, countScript, page,
+        [guard, loginPage, done = std::move(done)](bool, const QVariant &count) {
             const int buttons = count.toInt();
             const QString script = forLoginPage(guard, loginPage, PageScripts::clickSubmitButtons(kSubmitSelector));
             if (buttons <= 0 || script.isEmpty()) {
@@ -70,5 +71,6 @@ void AutoLogin::autoLogin(const Settings &settings, const QString &addressText, 
             // Not waited for: the click replaces the page, and then the script's result never comes.
             guard->runJavaScript(script);
             done(buttons);
-        });
+        },
+        settings.timeLimitMs());
 }

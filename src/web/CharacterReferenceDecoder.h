@@ -17,7 +17,7 @@ public:
 
     // Hands the text with its character references replaced to done; empty when the decoding page is missing or did
     // not answer in time. done comes from the event loop, unless the context has gone by then.
-    static void decode(const QString &text, QObject *context, Done done, int limitMs = -1);
+    static void decode(const QString &text, QObject *context, Done done, int limitMs);
 
     // The decoding page with the text as the value of its code variable; empty when the page has no
     // non-empty code value (then it is used unchanged).

@@ -16,5 +16,5 @@ public:
     using Done = std::function<void(const QString &html, bool loaded)>;
 
     // Starts the load; done comes from the event loop, unless the context has gone by then.
-    static void load(const QString &address, QObject *context, Done done, int limitMs = -1);
+    static void load(const QString &address, QObject *context, Done done, int limitMs);
 };

@@ -9,11 +9,9 @@
 
 namespace {
 
-constexpr int kFallbackLimitMs = 30000;
-
 int effectiveLimit(int limitMs)
 {
-    return limitMs > 0 ? limitMs : PageCalls::defaultLimitMs();
+    return limitMs > 0 ? limitMs : PageCalls::kFallbackLimitMs;
 }
 
 // One call under way: its result, its time limit or its page's end, whichever comes first, reaches the callback,
@@ -95,20 +93,6 @@ void startLoad(QWebEnginePage *page, QObject *context, PageCalls::Loaded done, i
 }
 
 } // namespace
-
-namespace {
-int g_defaultLimitMs = kFallbackLimitMs; // GUI thread only
-} // namespace
-
-int PageCalls::defaultLimitMs()
-{
-    return g_defaultLimitMs;
-}
-
-void PageCalls::setDefaultLimitSeconds(int seconds)
-{
-    g_defaultLimitMs = seconds > 0 ? seconds * 1000 : kFallbackLimitMs;
-}
 
 void PageCalls::load(QWebEnginePage *page, const QUrl &address, QObject *context, Loaded done, int limitMs)
 {

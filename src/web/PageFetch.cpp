@@ -76,5 +76,5 @@ void PageFetch::fetch(const QString &address, QObject *context, Done done, int l
         manager->deleteLater();
         state->done({});
     });
-    timer->start(limitMs > 0 ? limitMs : PageCalls::defaultLimitMs());
+    timer->start(limitMs > 0 ? limitMs : PageCalls::kFallbackLimitMs);
 }

@@ -122,6 +122,6 @@ void PageSourceLibrary::fetchSource(const QString &address, QObject *context, Do
         // The library hands back the page in the marketplace's code page (GBK), whatever this machine's locale is.
         end(PageDecoder::decode(outcome.source));
     });
-    timer->start(limitMs > 0 ? limitMs : PageCalls::defaultLimitMs());
+    timer->start(limitMs > 0 ? limitMs : PageCalls::kFallbackLimitMs);
     watcher->setFuture(future);
 }

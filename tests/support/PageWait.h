@@ -19,7 +19,7 @@ template <typename Start> inline void until(int limitMs, Start start)
     QObject context;
     bool ended = false;
     start(&context, [&ended] { ended = true; });
-    const int limit = limitMs > 0 ? limitMs : PageCalls::defaultLimitMs();
+    const int limit = limitMs > 0 ? limitMs : PageCalls::kFallbackLimitMs;
     // The call's own limit ends it; the margin only keeps a broken call from holding the test for good.
     if (!QTest::qWaitFor([&ended] { return ended; }, limit + 10000))
         qWarning("PageWait: the call did not end within its limit");

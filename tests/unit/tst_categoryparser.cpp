@@ -109,12 +109,17 @@ private:
     static void renew(Settings &settings)
     {
         bool fetched = false;
-        CatalogueRefresh::renewIfAsked(settings, [&fetched](const QString &address, QObject *context, auto done) {
-            PageFetch::fetch(address, context, [&fetched, done = std::move(done)](const QString &page) {
-                done(page);
-                fetched = true;
-            });
-        });
+        const int limitMs = settings.timeLimitMs();
+        CatalogueRefresh::renewIfAsked(settings,
+                                       [&fetched, limitMs](const QString &address, QObject *context, auto done) {
+                                           PageFetch::fetch(
+                                               address, context,
+                                               [&fetched, done = std::move(done)](const QString &page) {
+                                                   done(page);
+                                                   fetched = true;
+                                               },
+                                               limitMs);
+                                       });
         QTRY_VERIFY_WITH_TIMEOUT(fetched, 60000);
     }
     QStringList storedGroups()

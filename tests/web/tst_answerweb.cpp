@@ -25,12 +25,16 @@
 
 namespace {
 
+// The settings' default "main/timelimit".
+constexpr int kLimitMs = 30000;
+
 // Decodes through the decoding page and waits for it.
 QString decode(const QString &text)
 {
     QObject context;
     std::optional<QString> decoded;
-    CharacterReferenceDecoder::decode(text, &context, [&decoded](const QString &result) { decoded = result; });
+    CharacterReferenceDecoder::decode(
+        text, &context, [&decoded](const QString &result) { decoded = result; }, kLimitMs);
     if (!QTest::qWaitFor([&decoded] { return decoded.has_value(); }, 60000))
         qWarning("no decoding in time");
     return decoded.value_or(QStringLiteral("(no answer)"));
@@ -55,11 +59,7 @@ private slots:
         m_taobao = settings.value(QStringLiteral("main/taobaoprefix")).toString();
         QVERIFY(!m_tmall.isEmpty());
     }
-    void init()
-    {
-        ProgramFolder::setPath(m_folder.path());
-        PageCalls::setDefaultLimitSeconds(30);
-    }
+    void init() { ProgramFolder::setPath(m_folder.path()); }
 
     void eachMethodFindsItsPages_data()
     {
@@ -94,7 +94,7 @@ private slots:
         QVERIFY(loaded);
 
         QStringList recorded;
-        AnswerLookup::Fetchers fetchers = WebAnswerFetchers::withoutRecord();
+        AnswerLookup::Fetchers fetchers = WebAnswerFetchers::withoutRecord(kLimitMs);
         fetchers.recordFailure = [&recorded](const QString &address) { recorded << address; };
         AnswerLookup lookup(fetchers);
         lookup.setItemPrefixes({m_tmall, m_taobao});
@@ -142,7 +142,7 @@ private slots:
         const QJsonObject trial = m_sim->trialWith(QStringLiteral("shape"), shape);
         const QString html = PageWait::loadHidden(trial.value(QStringLiteral("url")).toString());
         QStringList recorded;
-        AnswerLookup::Fetchers fetchers = WebAnswerFetchers::withoutRecord();
+        AnswerLookup::Fetchers fetchers = WebAnswerFetchers::withoutRecord(kLimitMs);
         fetchers.recordFailure = [&recorded](const QString &address) { recorded << address; };
         AnswerLookup lookup(fetchers);
         lookup.setItemPrefixes({m_tmall, m_taobao});
@@ -177,10 +177,10 @@ private slots:
         QObject context;
         QString first;
         QString second;
-        CharacterReferenceDecoder::decode(QStringLiteral("&#65;"), &context,
-                                          [&first](const QString &decoded) { first = decoded; });
-        CharacterReferenceDecoder::decode(QStringLiteral("&#66;"), &context,
-                                          [&second](const QString &decoded) { second = decoded; });
+        CharacterReferenceDecoder::decode(
+            QStringLiteral("&#65;"), &context, [&first](const QString &decoded) { first = decoded; }, kLimitMs);
+        CharacterReferenceDecoder::decode(
+            QStringLiteral("&#66;"), &context, [&second](const QString &decoded) { second = decoded; }, kLimitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!first.isEmpty() && !second.isEmpty(), 60000);
         QCOMPARE(first, QStringLiteral("A"));
         QCOMPARE(second, QStringLiteral("B"));
@@ -259,12 +259,11 @@ private slots:
 
     void pageThatNeverFinishesEndsItsMethod()
     {
-        PageCalls::setDefaultLimitSeconds(2);
         const QString never = m_sim->base() + QStringLiteral("/__sim/never");
         const QString html = QStringLiteral("申请问题 : <em>品牌</em><a href=\"") % never %
                              QStringLiteral("?id=1\" target=\"_blank\">x</a>");
         QStringList tried;
-        AnswerLookup::Fetchers fetchers = WebAnswerFetchers::withoutRecord();
+        AnswerLookup::Fetchers fetchers = WebAnswerFetchers::withoutRecord(2000);
         const auto plain = fetchers.plain;
         const auto rendered = fetchers.rendered;
         fetchers.plain = [&](const QString &a, QObject *context, AnswerLookup::Reply reply) {

@@ -42,11 +42,7 @@ class TestWebPermissions : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        PageCalls::setDefaultLimitSeconds(30);
-        LogCapture::install();
-    }
+    void initTestCase() { LogCapture::install(); }
 
     void deniedToThePage_data()
     {

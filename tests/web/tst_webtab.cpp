@@ -61,7 +61,7 @@ public:
     {
         bool written = false;
         WebTab::writeAnswer(answer, [&written] { written = true; });
-        if (!QTest::qWaitFor([&written] { return written; }, PageCalls::defaultLimitMs() + 10000))
+        if (!QTest::qWaitFor([&written] { return written; }, settings().timeLimitMs() + 10000))
             qWarning("no answer in time");
     }
     // The automatic login on the page shown, as a finished load of it calls it; -1 when it did not end.
@@ -70,7 +70,7 @@ public:
         int pressed = -1;
         WebTab::autoLogin(addressText, LoadedPage{0, webView()->url(), pageHtml(), false},
                           [&pressed](int buttons) { pressed = buttons; });
-        if (!QTest::qWaitFor([&pressed] { return pressed >= 0; }, PageCalls::defaultLimitMs() + 10000))
+        if (!QTest::qWaitFor([&pressed] { return pressed >= 0; }, settings().timeLimitMs() + 10000))
             qWarning("no answer in time");
         return pressed;
     }
@@ -111,7 +111,6 @@ private slots:
         QString error;
         QVERIFY2(m_sim->start(&error), qPrintable(error));
         m_settings = std::make_unique<Settings>(m_home.path(), m_platform);
-        PageCalls::setDefaultLimitSeconds(30);
     }
     void cleanupTestCase() { m_sim.reset(); }
 
