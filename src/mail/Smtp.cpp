@@ -129,31 +129,6 @@ void Smtp::send(const QStringList &recipients, const QString &subject, const QSt
     QTimer::singleShot(0, this, &Smtp::openConnection);
 }
 
-void Smtp::setLogFolder(const QString &folder)
-{
-    m_settings.logFolder = folder;
-}
-
-void Smtp::addCaCertificates(const QList<QSslCertificate> &certificates)
-{
-    m_settings.caCertificates += certificates;
-}
-
-void Smtp::setTimeout(int milliseconds)
-{
-    m_settings.timeoutMs = milliseconds;
-}
-
-void Smtp::setAttemptLimit(int milliseconds)
-{
-    m_settings.attemptLimitMs = milliseconds;
-}
-
-void Smtp::setTlsForLoopback(bool tls)
-{
-    m_settings.tlsForLoopback = tls;
-}
-
 bool Smtp::usesTls() const
 {
     return m_settings.tlsForLoopback || !isLoopbackHost(m_settings.host);

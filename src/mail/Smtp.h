@@ -44,13 +44,6 @@ public:
     // call is ignored.
     void send(const QStringList &recipients, const QString &subject, const QString &htmlBody);
 
-    // These adjust the settings until send() is called.
-    void setLogFolder(const QString &folder);
-    void addCaCertificates(const QList<QSslCertificate> &certificates);
-    void setTimeout(int milliseconds);
-    void setAttemptLimit(int milliseconds);
-    void setTlsForLoopback(bool tls);
-
     // True when the connection goes over implicit TLS.
     bool usesTls() const;
     // Loopback addresses are the only hosts reached without TLS.

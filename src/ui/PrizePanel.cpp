@@ -187,11 +187,11 @@ void PrizePanel::sendMail()
     settings.password = m_password;
     settings.sender = m_sender;
     settings.logFolder = ProgramFolder::dataFolder();
+    if (m_smtpSetup)
+        m_smtpSetup(settings);
     // Nobody waits for the mail; the client removes itself once it is done either way.
     auto *smtp = new Smtp(settings);
     connect(smtp, &Smtp::finished, smtp, &QObject::deleteLater);
-    if (m_smtpSetup)
-        m_smtpSetup(smtp);
     smtp->send(m_recipients, text, text);
 
     qDebug().noquote() << QStringLiteral("m_smtpserver:%1\nm_serverPort:%2\nm_username:%3\nm_from:%4\nsubject:%5\n"

@@ -11,7 +11,7 @@ class Settings;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class Smtp;
+struct SmtpSettings;
 
 // The prize participation panel: once a day a mood button sends one mail from the user's own mailbox
 // to the makers' collection mailbox, and the days taken part are counted.
@@ -22,9 +22,9 @@ class PrizePanel : public QDialog
 public:
     PrizePanel(Settings &settings, CommonServices &common, QWidget *parent = nullptr);
 
-    // Called with every mail client this panel creates, before it connects (local servers with
-    // their own certificate, shorter time limits).
-    void setSmtpSetup(std::function<void(Smtp *)> setup) { m_smtpSetup = std::move(setup); }
+    // Called with the settings of every mail client this panel creates, before the client is made (local servers
+    // with their own certificate, shorter time limits).
+    void setSmtpSetup(std::function<void(SmtpSettings &)> setup) { m_smtpSetup = std::move(setup); }
 
 public slots:
     // Escape closes the panel like its close button, so the typed address is kept either way.
@@ -56,6 +56,6 @@ private:
     QString m_port;
     QLabel *m_countLabel = nullptr;
 
-    std::function<void(Smtp *)> m_smtpSetup;
+    std::function<void(SmtpSettings &)> m_smtpSetup;
     bool m_inCloseEvent = false;
 };

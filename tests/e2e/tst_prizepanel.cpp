@@ -132,11 +132,11 @@ QString TestPrizePanel::fileValue(const QString &key)
 std::unique_ptr<PrizePanel> TestPrizePanel::openPanel()
 {
     auto panel = std::make_unique<PrizePanel>(*m_settings, *m_common);
-    panel->setSmtpSetup([this](Smtp *smtp) {
+    panel->setSmtpSetup([this](SmtpSettings &settings) {
         ++m_mailClients;
-        smtp->setTlsForLoopback(true);
-        smtp->addCaCertificates(QSslCertificate::fromPath(m_certs.filePath(QStringLiteral("server.pem"))));
-        smtp->setTimeout(10000);
+        settings.tlsForLoopback = true;
+        settings.caCertificates += QSslCertificate::fromPath(m_certs.filePath(QStringLiteral("server.pem")));
+        settings.timeoutMs = 10000;
     });
     panel->show();
     if (!QTest::qWaitForWindowExposed(panel.get()))
