@@ -12,28 +12,8 @@ MouseSettings MouseSettings::from(const Settings &from)
     settings.clickMode = values.clickMode;
     settings.threshold = values.applyChangeThreshold;
     settings.longestWait = values.clickWaitSeconds;
-    settings.apply = QPoint(values.applyX, values.applyY);
-    settings.submit = QPoint(values.submitX, values.submitY);
-    settings.close = QPoint(values.closeX, values.closeY);
+    settings.apply = from.applyButton();
+    settings.submit = from.submitButton();
+    settings.close = from.closeButton();
     return settings;
-}
-
-bool MouseSettings::dependsOn(Settings::Field field)
-{
-    using Field = Settings::Field;
-    switch (field) {
-    case Field::windowTitle:
-    case Field::clickMode:
-    case Field::applyChangeThreshold:
-    case Field::clickWaitSeconds:
-    case Field::applyX:
-    case Field::applyY:
-    case Field::submitX:
-    case Field::submitY:
-    case Field::closeX:
-    case Field::closeY:
-        return true;
-    default:
-        return false;
-    }
 }

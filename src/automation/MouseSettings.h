@@ -21,8 +21,6 @@ struct MouseSettings
 
     // The click settings of these settings; GUI thread only.
     static MouseSettings from(const Settings &settings);
-    // Whether a change of this field changes the click settings.
-    static bool dependsOn(Settings::Field field);
 };
 
 Q_DECLARE_METATYPE(MouseSettings)

@@ -34,13 +34,9 @@
 #include <QWebEngineView>
 
 WebTab::WebTab(Settings &settings, CommonServices &common, QWidget *parent)
-    : QDialog(parent), m_settings(settings), m_common(common), m_clickSettings(MouseSettings::from(settings)),
-      m_logins(std::make_shared<LoginAttempts>()), m_account(std::make_shared<LoggedInAccount>())
+    : QDialog(parent), m_settings(settings), m_common(common), m_logins(std::make_shared<LoginAttempts>()),
+      m_account(std::make_shared<LoggedInAccount>())
 {
-    connect(&settings, &Settings::changed, this, [this](Settings::Field field) {
-        if (MouseSettings::dependsOn(field))
-            m_clickSettings = MouseSettings::from(m_settings);
-    });
     // Several loads that finish within one turn of the event loop are handled once, for the newest.
     m_finishTimer = new QTimer(this);
     m_finishTimer->setSingleShot(true);
@@ -383,7 +379,7 @@ void WebTab::lookUpAnswer(const LoadedPage &page, const QString &title, int mode
 
 bool WebTab::programInFront() const
 {
-    return m_common.platform().programInFront(m_mainTitle, m_clickSettings.executable);
+    return m_common.platform().programInFront(m_mainTitle, clickSettings().executable);
 }
 
 void WebTab::applyOnThisPage()

@@ -124,8 +124,8 @@ protected:
     Settings &settings() const { return m_settings; }
     // The main window's desktop services; they outlive the tab.
     CommonServices &common() const { return m_common; }
-    // What the mouse-action worker needs for a request, kept up to date with the settings.
-    const MouseSettings &clickSettings() const { return m_clickSettings; }
+    // What the mouse-action worker needs for a request, taken from the settings as they are now.
+    MouseSettings clickSettings() const { return MouseSettings::from(m_settings); }
     void showEvent(QShowEvent *event) override;
     // The row above the view where a tab puts its buttons.
     QHBoxLayout *buttonRow() const { return m_buttonRow; }
@@ -206,7 +206,6 @@ protected:
 private:
     Settings &m_settings;
     CommonServices &m_common;
-    MouseSettings m_clickSettings;
 
     void handlePendingLoad();
     void handleLoad(bool ok, quint64 serial);
