@@ -59,7 +59,7 @@ void TestX11Screen::initTestCase()
 void TestX11Screen::grabMatchesWindow()
 {
     QScopedPointer<QWidget> window(colouredWindow(QRect(100, 120, 80, 60), QColor(0x12, 0x84, 0xc6)));
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), kShownMs));
     x11::Rgb32Image image;
     QTRY_VERIFY_WITH_TIMEOUT(x11::grabRegion(90, 110, 100, 80, image) && pixelAt(image, 50, 40) == 0xff1284c6u,
                              kShownMs);
@@ -90,7 +90,7 @@ void TestX11Screen::grabLeavingScreenIsPadded()
     const QPoint screenEnd(QGuiApplication::primaryScreen()->size().width(),
                            QGuiApplication::primaryScreen()->size().height());
     QScopedPointer<QWidget> window(colouredWindow(QRect(screenEnd + windowCorner, QSize(60, 60)), Qt::red));
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), kShownMs));
     const QRect absolute = region.translated(screenEnd);
 
     x11::Rgb32Image image;
@@ -135,7 +135,7 @@ void TestX11Screen::sharedMemoryAndSocketAgree()
     // The virtual display offers the shared-memory extension, so both paths are taken here.
     QVERIFY(x11::sharedMemoryOffered());
     QScopedPointer<QWidget> window(colouredWindow(QRect(100, 120, 80, 60), QColor(0x40, 0x80, 0xc0)));
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), kShownMs));
     x11::Rgb32Image shared;
     QTRY_VERIFY_WITH_TIMEOUT(x11::grabRegion(100, 120, 1, 1, shared) && shared.pixels.at(0) == 0xff4080c0u, kShownMs);
 
@@ -159,7 +159,7 @@ void TestX11Screen::pointerClicksRealButton()
     button.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     button.setGeometry(400, 300, 160, 60);
     button.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    QVERIFY(QTest::qWaitForWindowExposed(&button, kShownMs));
     QSignalSpy clicked(&button, &QPushButton::clicked);
 
     const QPoint centre(480, 330);

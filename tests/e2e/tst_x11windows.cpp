@@ -25,7 +25,8 @@ private:
         window->setWindowTitle(title);
         window->setGeometry(x, 100, 300, 200);
         window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
+        // A loaded machine may take a while to map and paint a new window.
+        if (!QTest::qWaitForWindowExposed(window.get(), 15000))
             return nullptr;
         m_windows.push_back(std::move(window));
         return m_windows.back().get();
